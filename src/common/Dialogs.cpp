@@ -1,0 +1,42 @@
+#include "common/Dialogs.h"
+
+#include <cstdio>
+
+namespace lanhe {
+namespace {
+
+class StderrDialogs final : public TUserDialogs
+{
+public:
+    void ShowMessage(const QString& text) override { Inform(AppTitle, text); }
+    void Inform(const QString& title, const QString& text) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    bool Ask(const QString& title, const QString& text) override
+    {
+        Inform(title, text);
+        return false;
+    }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void OpenFolder(const QString&) override {}
+};
+
+TUserDialogs*& installed()
+{
+    static TUserDialogs* d = nullptr;
+    return d;
+}
+
+} // namespace
+
+TUserDialogs& Dialogs()
+{
+    static StderrDialogs fallback;
+    return installed() ? *installed() : fallback;
+}
+
+void SetDialogs(TUserDialogs* dialogs) { installed() = dialogs; }
+
+} // namespace lanhe

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+namespace lanhe {
+
+// Application title; captions every plain message dialog.
+inline const QString AppTitle = QStringLiteral("岚禾账通");
+
+// Every message box, question and file dialog goes through this, so tests can answer them.
+class TUserDialogs
+{
+public:
+    virtual ~TUserDialogs() = default;
+
+    // The plain message dialog, captioned with the application title.
+    virtual void ShowMessage(const QString& text) = 0;
+    // An OK box with its own title ("提示", "错误", ...).
+    virtual void Inform(const QString& title, const QString& text) = 0;
+    // A Yes/No box; true for Yes.
+    virtual bool Ask(const QString& title, const QString& text) = 0;
+    // File and folder choosers; an empty text means cancelled.
+    virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // Shows a folder in the desktop's file manager.
+    virtual void OpenFolder(const QString& folder) = 0;
+};
+
+// The installed implementation. Until one is installed, messages go to standard error and
+// questions answer No (a program without a window never blocks).
+TUserDialogs& Dialogs();
+// Installs an implementation (not owned); nullptr restores the fallback.
+void SetDialogs(TUserDialogs* dialogs);
+
+} // namespace lanhe

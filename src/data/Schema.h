@@ -1,0 +1,19 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace lanhe {
+
+// Creates the twelve tables, their indexes and the administrator operator in an empty
+// database file; used by the setup step and by tests. Throws TDbError.
+void CreateSchema(QSqlDatabase db);
+
+// Creates the database file with the schema when none exists; never touches an existing one.
+// Returns true when it created the file. The file is readable and writable by its owner only.
+bool CreateDatabaseIfMissing(const QString& path);
+
+// libsodium crypto_pwhash_str hash of a password, and its check.
+QString HashPassword(const QString& password);
+bool VerifyPassword(const QString& storedHash, const QString& password);
+
+} // namespace lanhe

@@ -1,0 +1,150 @@
+#pragma once
+#include <QDate>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+#include <vector>
+
+// A failing statement or connection: ends the action that ran it; its text is shown to the user.
+struct TDbError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// One query component of the data module, used by the idiom every page follows:
+// Close, replace the SQL, set named parameters (":yhbh") by type, Open or ExecSQL,
+// read fields by name. Open fetches every row (a static cursor), so grids and
+// navigation work on the fetched rows; aggregates are read by the alias the old
+// database gave them (expr1000 for the first unnamed expression, expr1001, ...).
+class TQuery : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQuery(const QString& name, QObject* parent = nullptr);
+
+    const QString& Name() const { return m_name; }
+
+    void Close();
+    void ClearSql();
+    void AddSql(const QString& line);     // lines are joined with line breaks
+    void SetSql(const QString& text);     // ClearSql + AddSql
+    QString Sql() const;
+
+    // The parameter's type follows the value: QString text, int/qlonglong integer, double,
+    // QDate date (stored "yyyy-MM-dd"), bool (0/1), a null QVariant for Null.
+    void ParamByName(const QString& name, const QVariant& value);
+
+    void Open();                          // statement that returns rows; throws TDbError
+    int ExecSQL();                        // insert/update/delete; rows affected; throws TDbError
+
+    bool Active() const { return m_active; }
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    bool Eof() const;
+    bool Bof() const;
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int RecNo() const { return m_row; }   // 0-based current row; -1 when empty or closed
+    void SetRecNo(int row);
+    bool Locate(const QString& field, const QVariant& value);
+
+    int FieldCount() const;
+    QString FieldName(int column) const;
+    int FieldIndex(const QString& name) const;      // -1 when absent; knows the exprNNNN aliases
+    QVariant FieldByName(const QString& name) const; // current row; invalid QVariant for Null
+    QVariant Value(int row, int column) const;
+    QString AsString(const QString& name) const;     // Null -> ""
+    double AsFloat(const QString& name) const;       // Null -> 0
+    qlonglong AsInteger(const QString& name) const;  // Null -> 0
+    bool AsBoolean(const QString& name) const;       // Null -> false
+    QDate AsDate(const QString& name) const;         // Null -> invalid date
+
+signals:
+    void dataChanged();          // opened, closed or rows refetched
+    void currentRowChanged(int row);
+
+private:
+    QString m_name;
+    QStringList m_sql;
+    std::vector<std::pair<QString, QVariant>> m_params;
+    QStringList m_fields;
+    std::vector<int> m_exprColumns;        // columns that carry no plain column name
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_row = -1;
+    bool m_active = false;
+};
+
+// The data module: the one connection democnn and every query the pages use.
+class Tdbhouse : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Tdbhouse(QObject* parent = nullptr);
+    ~Tdbhouse() override;
+
+    static QString DatabaseFileName() { return QStringLiteral("qmkDemo.db"); }
+    QString DatabasePath() const;        // ProgramFolder() + DatabaseFileName()
+
+    // Close, then open the database file of the program folder. False when it cannot be
+    // opened or is not a database of this system; the caller shows "data error".
+    bool OpenDatabaseConnection();
+    void CloseConnection();              // closes every query, then the connection
+    bool Connected() const;
+    QSqlDatabase democnn() const;
+
+    TQuery qin{QStringLiteral("qin"), this};
+    TQuery qup{QStringLiteral("qup"), this};
+    TQuery qy{QStringLiteral("qy"), this};
+    TQuery qsum{QStringLiteral("qsum"), this};
+    TQuery qcx{QStringLiteral("qcx"), this};
+    TQuery qlsh{QStringLiteral("qlsh"), this};
+    TQuery qdjcx{QStringLiteral("qdjcx"), this};
+    TQuery qdcyh{QStringLiteral("qdcyh"), this};
+    TQuery qsq{QStringLiteral("qsq"), this};
+    TQuery qkdst{QStringLiteral("qkdst"), this};
+    TQuery qdel{QStringLiteral("qdel"), this};
+    TQuery qhz{QStringLiteral("qhz"), this};
+    TQuery qzg{QStringLiteral("qzg"), this};
+    TQuery qtj{QStringLiteral("qtj"), this};
+    TQuery qkxnrsz{QStringLiteral("qkxnrsz"), this};
+    TQuery qkxlb{QStringLiteral("qkxlb"), this};
+    TQuery qmx{QStringLiteral("qmx"), this};
+    TQuery qdz{QStringLiteral("qdz"), this};
+    TQuery qjzqy{QStringLiteral("qjzqy"), this};
+    TQuery qkdcb{QStringLiteral("qkdcb"), this};
+    TQuery qins{QStringLiteral("qins"), this};
+    TQuery qkdtz{QStringLiteral("qkdtz"), this};
+    TQuery qch{QStringLiteral("qch"), this};
+    TQuery qss{QStringLiteral("qss"), this};
+};
+
+// The one instance, created by the start-up right after the main window.
+extern Tdbhouse* dbhouse;
+
+// Current operator, set by a successful login.
+extern QString CurrentOperatorCode;
+extern QString CurrentOperatorRights;
+// Print-mode flags of the template prints.
+extern bool BatchPrintFlag;
+extern bool TickedPrintFlag;
+extern bool NoticePrintFlag;
+
+// Every user action that writes several statements runs inside one of these: it begins on
+// democnn, and rolls back unless Commit() was called before it goes out of scope.
+class TTransaction
+{
+public:
+    TTransaction();                      // throws TDbError when no transaction can begin
+    ~TTransaction();
+    void Commit();                       // throws TDbError
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+
+private:
+    bool m_done = false;
+};

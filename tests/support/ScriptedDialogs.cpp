@@ -1,0 +1,49 @@
+#include "ScriptedDialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() { lanhe::SetDialogs(this); }
+ScriptedDialogs::~ScriptedDialogs() { lanhe::SetDialogs(nullptr); }
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const auto& s : shown)
+        out << s.text;
+    return out;
+}
+
+void ScriptedDialogs::ShowMessage(const QString& text) { shown.push_back({"message", lanhe::AppTitle, text}); }
+
+void ScriptedDialogs::Inform(const QString& title, const QString& text) { shown.push_back({"inform", title, text}); }
+
+bool ScriptedDialogs::Ask(const QString& title, const QString& text)
+{
+    shown.push_back({"ask", title, text});
+    if (answers.empty())
+        return false;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+static QString nextFile(std::deque<QString>& files)
+{
+    if (files.empty())
+        return {};
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString ScriptedDialogs::OpenFileName(const QString& caption, const QString&, const QString&)
+{
+    shown.push_back({"open", caption, QString()});
+    return nextFile(files);
+}
+
+QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, const QString&)
+{
+    shown.push_back({"save", caption, QString()});
+    return nextFile(files);
+}
+
+void ScriptedDialogs::OpenFolder(const QString& folder) { shown.push_back({"folder", QString(), folder}); }

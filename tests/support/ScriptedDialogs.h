@@ -1,0 +1,36 @@
+#pragma once
+#include "common/Dialogs.h"
+
+#include <QStringList>
+#include <deque>
+
+// Answers dialogs from a script and records every message, so no test blocks on a window.
+// Installed while it lives.
+class ScriptedDialogs final : public lanhe::TUserDialogs
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    struct Shown
+    {
+        QString kind;   // "message", "inform", "ask", "open", "save", "folder"
+        QString title;
+        QString text;
+    };
+
+    // Answers for the questions and file choosers, taken in order; an empty queue answers No / cancel.
+    std::deque<bool> answers;
+    std::deque<QString> files;
+
+    std::vector<Shown> shown;
+    QStringList texts() const;   // the texts of every message, in order
+    void clear() { shown.clear(); }
+
+    void ShowMessage(const QString& text) override;
+    void Inform(const QString& title, const QString& text) override;
+    bool Ask(const QString& title, const QString& text) override;
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    void OpenFolder(const QString& folder) override;
+};
