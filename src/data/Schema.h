@@ -1,12 +1,16 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace lanhe {
 
 // Creates the twelve tables, their indexes and the administrator operator in an empty
 // database file; used by the setup step and by tests. Throws TDbError.
 void CreateSchema(QSqlDatabase db);
+
+// The twelve tables of this system's database; a file without them is not one of ours.
+QStringList TableNames();
 
 // Creates the database file with the schema when none exists; never touches an existing one.
 // Returns true when it created the file. The file is readable and writable by its owner only.

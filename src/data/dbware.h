@@ -43,6 +43,8 @@ public:
     bool Active() const { return m_active; }
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
+    // As the old datasets: Open and First set Bof, Last sets Eof; Next past the last row sets
+    // Eof and Prior before the first sets Bof, the row staying put; an empty result is both.
     bool Eof() const;
     bool Bof() const;
     void First();
@@ -51,7 +53,7 @@ public:
     void Last();
     int RecNo() const { return m_row; }   // 0-based current row; -1 when empty or closed
     void SetRecNo(int row);
-    bool Locate(const QString& field, const QVariant& value);
+    bool Locate(const QString& field, const QVariant& value);  // exact match, from the first row
 
     int FieldCount() const;
     QString FieldName(int column) const;
@@ -77,6 +79,11 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     int m_row = -1;
     bool m_active = false;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    void MoveTo(int row);
+    void ApplyNavigation(int row, bool bof, bool eof);
 };
 
 // The data module: the one connection democnn and every query the pages use.
@@ -147,4 +154,5 @@ public:
 
 private:
     bool m_done = false;
+    int m_level = 0;                     // nesting depth: an inner transaction is a savepoint
 };

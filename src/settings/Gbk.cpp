@@ -1,4 +1,4 @@
-#include "common/Gbk.h"
+#include "settings/Gbk.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

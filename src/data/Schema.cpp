@@ -1,0 +1,208 @@
+#include "data/Schema.h"
+
+#include "data/dbware.h"
+#include "settings/Global.h"
+#include "settings/SystemConfig.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <mutex>
+#include <sodium.h>
+
+namespace lanhe {
+namespace {
+
+// Column kinds: t text, i integer, d double, dt date ("yyyy-MM-dd" text), b yes/no (0/1).
+struct Table
+{
+    const char* name;
+    const char* columns;   // "name:kind" separated by blanks, in insert order
+    bool keyed;            // has the growing key iid
+};
+
+const Table Tables[] = {
+    {"x_dfdjb",
+     "djh:t yhbh:t yhmc:t pyzjh:t qm1:d zm1:d qm2:d zm2:d cjdl1:d cjdl2:d ss1:d ss2:d hj1:d hj2:d "
+     "dj1:d dj2:d je1:d je2:d zje:d skr:t drq:dt nf:i yf:i dyf:t scjy:d ssje:d bcjy:d cbr:t zsl:d "
+     "ysje:d kxnr1:t kxlb1:t kxje1:d kxnr2:t kxlb2:t kxje2:d kxnr3:t kxlb3:t kxje3:d bzsm:t sfrq:dt "
+     "mj:d dj:d wysl:d wyje:d wybzsm:t ssqy:t sbzsm:t dbzsm:t qm3:d zm3:d cjdl3:d ss3:d hj3:d dj3:d "
+     "je3:d dbzsm3:t drrq:dt sfxz:b",
+     true},
+    {"x_djmxb",
+     "djh:t yhbh:t yhmc:t kxnr:t kxlb:t je:d nf:i yf:i drq:dt dyf:t sfrq:dt ssqy:t bzsm:t drrq:dt",
+     true},
+    {"x_yhmcb",
+     "yhmc:t pyzjh:t yhbh:t xh:i lxdh:t sdj:d ddj:d bzsm:t mj:d dj:d sfmj:t ssqy:t ddj2:d sqcsl:d "
+     "dqcsl1:d dqcsl2:d sshbl:d",
+     true},
+    {"x_ssqyb", "ssqy:t", true},
+    {"x_kxnrb", "kxnr:t", true},
+    {"x_kxlbb", "kxlb:t", true},
+    {"zgxxb", "py:t zgxm:t bz:t mm:t qxmc:t", true},
+    {"x_chjlb", "nf:i yf:i yhbh:t yhmc:t ssqy:t drrq:dt", true},
+    {"x_tjlsb", "yhbh:t yhmc:t zje:d ssje:d wsje:d ysje:d ssqy:t", false},
+    {"tb_fhzb",
+     "djh:t yhbh:t yhmc:t pyzjh:t qm1:t zm1:t qm2:t zm2:t cjdl1:t cjdl2:t ss1:t ss2:t hj1:t hj2:t "
+     "dj1:t dj2:t je1:t je2:t zje:t skr:t drq:t nf:t yf:t dyf:t jedx:t dwz:t scjy:t ssje:t bcjy:t "
+     "cbr:t ysje:t kxnr1:t kxlb1:t kxje1:d kxnr2:t kxlb2:t kxje2:d kxnr3:t kxlb3:t kxje3:d bzsm:t "
+     "mj:t dj:t wysl:t wyje:t wybzsm:t wymc:t gsmc:t ssqy:t sbzsm:t dbzsm:t qm3:t zm3:t cjdl3:t "
+     "ss3:t hj3:t dj3:t je3:t dbzsm3:t",
+     true},
+    {"x_cbmxb", "yhbh:t yhmc:t lxdh:t sqcs:d bqcs:d shsl:d hjsl:d xmmc:t ixh:i dysj:t", true},
+    {"x_tzdyb",
+     "dyrq:dt hh:t hm:t zm1:d qm1:d cjdl:d shsl:d hjsl:d dj:d je:d bzsm:t sfsf:t jesum:d",
+     true},
+};
+
+// Lookups by bill number, household number, year and month, and import date.
+const char* const Indexes[] = {
+    "create index ix_dfdjb_djh on x_dfdjb (djh)",
+    "create index ix_dfdjb_yhbh on x_dfdjb (yhbh)",
+    "create index ix_dfdjb_nf_yf on x_dfdjb (nf, yf)",
+    "create index ix_dfdjb_drrq on x_dfdjb (drrq)",
+    "create index ix_djmxb_djh on x_djmxb (djh)",
+    "create index ix_djmxb_yhbh on x_djmxb (yhbh)",
+    "create index ix_djmxb_nf_yf on x_djmxb (nf, yf)",
+    "create index ix_djmxb_drrq on x_djmxb (drrq)",
+    "create index ix_yhmcb_yhbh on x_yhmcb (yhbh)",
+};
+
+QString ColumnDefinition(const QString& spec)
+{
+    const QString name = spec.section(u':', 0, 0);
+    const QString kind = spec.section(u':', 1, 1);
+    if (kind == u"t")
+        return name + QStringLiteral(" TEXT COLLATE NOCASE");
+    if (kind == u"i")
+        return name + QStringLiteral(" INTEGER");
+    if (kind == u"d")
+        return name + QStringLiteral(" REAL");
+    if (kind == u"dt")
+        return name + QStringLiteral(" TEXT");
+    // A new bill is not ticked.
+    return name + QStringLiteral(" INTEGER DEFAULT 0");
+}
+
+QString CreateTableSql(const Table& table)
+{
+    QStringList columns;
+    for (const QString& spec : QString::fromLatin1(table.columns).split(u' ', Qt::SkipEmptyParts))
+        columns.append(ColumnDefinition(spec));
+    if (table.keyed)
+        columns.append(QStringLiteral("iid INTEGER PRIMARY KEY AUTOINCREMENT"));
+    return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+}
+
+void Run(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        throw TDbError(q.lastError().text().toStdString());
+}
+
+void InitSodium()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0)
+            throw std::runtime_error("The password library cannot start");
+    });
+}
+
+} // namespace
+
+QStringList TableNames()
+{
+    QStringList names;
+    for (const Table& table : Tables)
+        names.append(QLatin1String(table.name));
+    return names;
+}
+
+void CreateSchema(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    for (const Table& table : Tables)
+        Run(q, CreateTableSql(table));
+    for (const char* index : Indexes)
+        Run(q, QLatin1String(index));
+    // The administrator, who holds every right and starts with the shipped default password.
+    if (!q.prepare(QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (?, ?, ?, ?, ?)")))
+        throw TDbError(q.lastError().text().toStdString());
+    q.addBindValue(QString::fromUtf16(AdminCode));
+    q.addBindValue(QStringLiteral("系统管理员"));
+    q.addBindValue(QStringLiteral("收款人"));
+    q.addBindValue(HashPassword(DefaultOperatorPassword()));
+    q.addBindValue(QStringLiteral("所有|"));
+    if (!q.exec())
+        throw TDbError(q.lastError().text().toStdString());
+}
+
+bool CreateDatabaseIfMissing(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    // Built under a temporary name and renamed when complete, so a half-made database is
+    // never taken for a real one. The temporary file is created owner-only.
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw TDbError(QStringLiteral("Cannot create %1: %2").arg(path, temp.errorString()).toStdString());
+    temp.close();
+    const QString connection = QStringLiteral("lanhe-setup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(temp.fileName());
+        try {
+            if (!db.open())
+                throw TDbError(db.lastError().text().toStdString());
+            if (!db.transaction())
+                throw TDbError(db.lastError().text().toStdString());
+            CreateSchema(db);
+            if (!db.commit())
+                throw TDbError(db.lastError().text().toStdString());
+            db.close();
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            throw;
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    // rename() refuses to replace a file: one that appeared meanwhile is kept as it is.
+    temp.setAutoRemove(false);
+    if (!temp.rename(path)) {
+        const QString reason = temp.errorString();
+        QFile::remove(temp.fileName());
+        if (QFileInfo::exists(path))
+            return false;
+        throw TDbError(QStringLiteral("Cannot create %1: %2").arg(path, reason).toStdString());
+    }
+    return true;
+}
+
+QString HashPassword(const QString& password)
+{
+    InitSodium();
+    const QByteArray utf8 = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
+        throw std::runtime_error("Not enough memory to protect the password");
+    return QString::fromLatin1(hash);
+}
+
+bool VerifyPassword(const QString& storedHash, const QString& password)
+{
+    InitSodium();
+    const QByteArray hash = storedHash.toLatin1();
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+} // namespace lanhe

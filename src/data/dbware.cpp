@@ -1,0 +1,457 @@
+#include "data/dbware.h"
+
+#include "data/Schema.h"
+#include "settings/ProgramFolder.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <cmath>
+
+Tdbhouse* dbhouse = nullptr;
+QString CurrentOperatorCode;
+QString CurrentOperatorRights;
+bool BatchPrintFlag = false;
+bool TickedPrintFlag = false;
+bool NoticePrintFlag = false;
+
+namespace {
+
+const QString ConnectionName = QStringLiteral("democnn");
+
+QSqlDatabase Connection()
+{
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+    if (!db.isOpen())
+        throw TDbError("The database is not open");
+    return db;
+}
+
+std::string ErrorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.toStdString();
+}
+
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The statement with its ":name" parameters turned into positional ones, and the names in
+// order of appearance. Quoted literals and names are copied unchanged, so a time such as
+// '12:30' in a literal is no parameter.
+struct ParsedSql
+{
+    QString text;
+    QStringList params;
+};
+
+ParsedSql ParseParams(const QString& sql)
+{
+    ParsedSql out;
+    out.text.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out.text += QStringView(sql).sliced(i, stop - i);
+            i = stop;
+        } else if (c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && IsNameChar(sql[end]))
+                ++end;
+            out.params.append(sql.mid(i + 1, end - i - 1));
+            out.text += u'?';
+            i = end;
+        } else {
+            out.text += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString ParamKey(const QString& name) { return (name.startsWith(u':') ? name.mid(1) : name).toLower(); }
+
+// Text stays text (an empty text is "", never Null), dates become "yyyy-MM-dd", yes/no 0/1.
+QVariant BindValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return text.isNull() ? QVariant(QString("")) : QVariant(text);
+    }
+    case QMetaType::QDate:
+        return value.toDate().isValid() ? QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value.isNull() ? QVariant() : value;
+    }
+}
+
+// A result column that carries a plain name; anything else is an unnamed expression,
+// which the old database called expr1000, expr1001, ... in column order.
+bool IsPlainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_]*$)"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TQuery::TQuery(const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_name(name)
+{
+    setObjectName(name);
+}
+
+void TQuery::Close()
+{
+    const bool wasActive = m_active;
+    m_active = false;
+    m_fields.clear();
+    m_exprColumns.clear();
+    m_rows.clear();
+    m_row = -1;
+    m_bof = m_eof = true;
+    if (wasActive)
+        emit dataChanged();
+}
+
+void TQuery::ClearSql()
+{
+    m_sql.clear();
+    m_params.clear();
+}
+
+void TQuery::AddSql(const QString& line) { m_sql.append(line); }
+
+void TQuery::SetSql(const QString& text)
+{
+    ClearSql();
+    AddSql(text);
+}
+
+QString TQuery::Sql() const { return m_sql.join(u'\n'); }
+
+void TQuery::ParamByName(const QString& name, const QVariant& value)
+{
+    const QString key = ParamKey(name);
+    const QStringList used = ParseParams(Sql()).params;
+    const bool known = std::any_of(used.begin(), used.end(), [&](const QString& p) { return p.toLower() == key; });
+    if (!known)
+        throw TDbError(QStringLiteral("Parameter '%1' not found in %2").arg(name, m_name).toStdString());
+    for (auto& [k, v] : m_params) {
+        if (k == key) {
+            v = value;
+            return;
+        }
+    }
+    m_params.emplace_back(key, value);
+}
+
+namespace {
+
+QSqlQuery Execute(const QString& queryName, const QString& sql,
+                  const std::vector<std::pair<QString, QVariant>>& values)
+{
+    const ParsedSql parsed = ParseParams(sql);
+    QSqlQuery q(Connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(parsed.text))
+        throw TDbError(ErrorText(q.lastError()));
+    for (int i = 0; i < parsed.params.size(); ++i) {
+        const QString key = parsed.params[i].toLower();
+        const auto it = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == key; });
+        if (it == values.end())
+            throw TDbError(QStringLiteral("Parameter '%1' of %2 has no value").arg(parsed.params[i], queryName).toStdString());
+        q.bindValue(i, BindValue(it->second));
+    }
+    if (!q.exec())
+        throw TDbError(ErrorText(q.lastError()));
+    return q;
+}
+
+} // namespace
+
+void TQuery::Open()
+{
+    Close();
+    QSqlQuery q = Execute(m_name, Sql(), m_params);
+    if (!q.isSelect())
+        throw TDbError(QStringLiteral("The statement of %1 returns no rows").arg(m_name).toStdString());
+    const QSqlRecord record = q.record();
+    for (int c = 0; c < record.count(); ++c) {
+        m_fields.append(record.fieldName(c));
+        if (!IsPlainName(record.fieldName(c)))
+            m_exprColumns.push_back(c);
+    }
+    while (q.next()) {
+        std::vector<QVariant> row(record.count());
+        for (int c = 0; c < record.count(); ++c) {
+            const QVariant v = q.value(c);
+            if (!v.isNull())
+                row[c] = v;
+        }
+        m_rows.push_back(std::move(row));
+    }
+    q.finish();
+    m_active = true;
+    m_row = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    emit dataChanged();
+}
+
+int TQuery::ExecSQL()
+{
+    Close();
+    QSqlQuery q = Execute(m_name, Sql(), m_params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+int TQuery::RecordCount() const { return static_cast<int>(m_rows.size()); }
+
+bool TQuery::Eof() const { return m_eof; }
+
+bool TQuery::Bof() const { return m_bof; }
+
+void TQuery::ApplyNavigation(int row, bool bof, bool eof)
+{
+    m_bof = bof;
+    m_eof = eof;
+    if (row != m_row) {
+        m_row = row;
+        emit currentRowChanged(row);
+    }
+}
+
+void TQuery::MoveTo(int row)
+{
+    if (m_rows.empty())
+        return;
+    ApplyNavigation(std::clamp(row, 0, RecordCount() - 1), false, false);
+}
+
+void TQuery::First() { ApplyNavigation(m_rows.empty() ? -1 : 0, true, m_rows.empty()); }
+
+void TQuery::Last() { ApplyNavigation(RecordCount() - 1, m_rows.empty(), true); }
+
+void TQuery::Next()
+{
+    if (m_row + 1 < RecordCount())
+        ApplyNavigation(m_row + 1, false, false);
+    else
+        m_eof = true;
+}
+
+void TQuery::Prior()
+{
+    if (m_row > 0)
+        ApplyNavigation(m_row - 1, false, false);
+    else
+        m_bof = true;
+}
+
+void TQuery::SetRecNo(int row) { MoveTo(row); }
+
+bool TQuery::Locate(const QString& field, const QVariant& value)
+{
+    const int column = FieldIndex(field);
+    if (column < 0)
+        throw TDbError(QStringLiteral("Field '%1' not found in %2").arg(field, m_name).toStdString());
+    const QVariant wanted = BindValue(value);
+    for (int r = 0; r < RecordCount(); ++r) {
+        const QVariant& cell = m_rows[r][column];
+        if (cell.isValid() != wanted.isValid())
+            continue;
+        if (!cell.isValid() || QVariant::compare(cell, wanted) == QPartialOrdering::Equivalent) {
+            MoveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+int TQuery::FieldCount() const { return static_cast<int>(m_fields.size()); }
+
+QString TQuery::FieldName(int column) const { return m_fields.value(column); }
+
+int TQuery::FieldIndex(const QString& name) const
+{
+    for (int c = 0; c < FieldCount(); ++c) {
+        if (m_fields[c].compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    static const QRegularExpression alias(QStringLiteral("^expr(\\d{4})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = alias.match(name);
+    if (!m.hasMatch())
+        return -1;
+    const int nth = m.captured(1).toInt() - 1000;
+    if (nth < 0 || nth >= static_cast<int>(m_exprColumns.size()))
+        return -1;
+    return m_exprColumns[nth];
+}
+
+QVariant TQuery::Value(int row, int column) const
+{
+    if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
+        return QVariant();
+    return m_rows[row][column];
+}
+
+QVariant TQuery::FieldByName(const QString& name) const
+{
+    const int column = FieldIndex(name);
+    if (column < 0)
+        throw TDbError(QStringLiteral("Field '%1' not found in %2").arg(name, m_name).toStdString());
+    return Value(m_row, column);
+}
+
+QString TQuery::AsString(const QString& name) const
+{
+    const QVariant v = FieldByName(name);
+    // Numbers read back as the old system showed them: 15 significant digits, no trailing zeros.
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+double TQuery::AsFloat(const QString& name) const { return FieldByName(name).toDouble(); }
+
+qlonglong TQuery::AsInteger(const QString& name) const
+{
+    const QVariant v = FieldByName(name);
+    if (v.typeId() == QMetaType::Double)
+        return std::llround(v.toDouble());
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok ? n : std::llround(v.toDouble());
+}
+
+bool TQuery::AsBoolean(const QString& name) const { return FieldByName(name).toBool(); }
+
+QDate TQuery::AsDate(const QString& name) const
+{
+    const QVariant v = FieldByName(name);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Tdbhouse::Tdbhouse(QObject* parent)
+    : QObject(parent)
+{
+    if (!QSqlDatabase::contains(ConnectionName))
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+}
+
+Tdbhouse::~Tdbhouse()
+{
+    CloseConnection();
+    QSqlDatabase::removeDatabase(ConnectionName);
+    if (dbhouse == this)
+        dbhouse = nullptr;
+}
+
+QString Tdbhouse::DatabasePath() const { return lanhe::ProgramFolder() + DatabaseFileName(); }
+
+bool Tdbhouse::OpenDatabaseConnection()
+{
+    CloseConnection();
+    const QString path = DatabasePath();
+    if (!QFileInfo(path).isFile())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+    // mode=rw: a file that vanished in the meantime is not created empty.
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return false;
+    // A file that is no database, or a database of another program, is refused.
+    QStringList present = db.tables();
+    for (QString& table : present)
+        table = table.toLower();
+    for (const QString& table : lanhe::TableNames()) {
+        if (!present.contains(table.toLower())) {
+            db.close();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tdbhouse::CloseConnection()
+{
+    for (TQuery* query : findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
+        query->Close();
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+    if (db.isValid())
+        db.close();
+}
+
+bool Tdbhouse::Connected() const { return QSqlDatabase::database(ConnectionName, false).isOpen(); }
+
+QSqlDatabase Tdbhouse::democnn() const { return QSqlDatabase::database(ConnectionName, false); }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+int& TransactionDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+void RunStatement(const QString& sql)
+{
+    QSqlQuery q(Connection());
+    if (!q.exec(sql))
+        throw TDbError(ErrorText(q.lastError()));
+}
+
+QString SavepointName(int level) { return QStringLiteral("lanhe_%1").arg(level); }
+
+} // namespace
+
+TTransaction::TTransaction()
+    : m_level(TransactionDepth() + 1)
+{
+    // A savepoint begins the transaction, or nests in the one already running.
+    RunStatement(QStringLiteral("SAVEPOINT ") + SavepointName(m_level));
+    TransactionDepth() = m_level;
+}
+
+TTransaction::~TTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        RunStatement(QStringLiteral("ROLLBACK TO ") + SavepointName(m_level));
+        RunStatement(QStringLiteral("RELEASE ") + SavepointName(m_level));
+    } catch (const TDbError&) {
+    }
+    TransactionDepth() = m_level - 1;
+}
+
+void TTransaction::Commit()
+{
+    RunStatement(QStringLiteral("RELEASE ") + SavepointName(m_level));
+    m_done = true;
+    TransactionDepth() = m_level - 1;
+}

@@ -1,0 +1,136 @@
+#include "settings/IniFile.h"
+
+#include "settings/Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace lanhe {
+namespace {
+
+QString HeaderName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
+        return QString();
+    return t.mid(1, t.size() - 2).trimmed();
+}
+
+bool IsComment(const QString& line)
+{
+    return line.trimmed().startsWith(u';');
+}
+
+QString DecodeText(const QByteArray& bytes)
+{
+    if (IsValidUtf8(bytes)) {
+        QString text = QString::fromUtf8(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    return FromGbk(bytes);
+}
+
+} // namespace
+
+IniFile IniFile::Load(const QString& path)
+{
+    IniFile ini;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ini;
+    const QString text = DecodeText(file.readAll());
+    if (text.contains(u"\r\n"))
+        ini.m_eol = QStringLiteral("\r\n");
+    ini.m_lines = text.split(u'\n');
+    for (QString& line : ini.m_lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    // A final line break leaves one empty piece behind; it is written again on save.
+    if (!ini.m_lines.isEmpty() && ini.m_lines.last().isEmpty())
+        ini.m_lines.removeLast();
+    return ini;
+}
+
+qsizetype IniFile::SectionStart(const QString& section) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (HeaderName(m_lines[i]).compare(section, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+qsizetype IniFile::SectionEnd(qsizetype start) const
+{
+    qsizetype i = start;
+    while (i < m_lines.size() && HeaderName(m_lines[i]).isEmpty())
+        ++i;
+    return i;
+}
+
+qsizetype IniFile::KeyLine(qsizetype start, qsizetype end, const QString& key) const
+{
+    for (qsizetype i = start; i < end; ++i) {
+        const QString& line = m_lines[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || IsComment(line))
+            continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::Value(const QString& section, const QString& key, const QString& fallback) const
+{
+    const qsizetype start = SectionStart(section);
+    if (start < 0)
+        return fallback;
+    const qsizetype line = KeyLine(start, SectionEnd(start), key);
+    if (line < 0)
+        return fallback;
+    const QString& text = m_lines[line];
+    return text.mid(text.indexOf(u'=') + 1).trimmed();
+}
+
+void IniFile::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    const QString entry = key + u'=' + value;
+    qsizetype start = SectionStart(section);
+    if (start < 0) {
+        m_lines.append(u'[' + section + u']');
+        m_lines.append(entry);
+        return;
+    }
+    const qsizetype end = SectionEnd(start);
+    const qsizetype line = KeyLine(start, end, key);
+    if (line >= 0) {
+        const QString& old = m_lines[line];
+        m_lines[line] = old.left(old.indexOf(u'=') + 1) + value;
+        return;
+    }
+    // New keys go after the section's last non-blank line, before the blank lines that part it
+    // from the next section.
+    qsizetype at = end;
+    while (at > start && m_lines[at - 1].trimmed().isEmpty())
+        --at;
+    m_lines.insert(at, entry);
+}
+
+void IniFile::Save(const QString& path) const
+{
+    QSaveFile file(path);
+    QByteArray bytes;
+    for (const QString& line : m_lines)
+        bytes += line.toUtf8() + m_eol.toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+}
+
+} // namespace lanhe
