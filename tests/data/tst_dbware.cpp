@@ -1,0 +1,413 @@
+#include "TestDatabase.h"
+#include "TestFolder.h"
+#include "data/dbware.h"
+#include "settings/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// Three households, xh 1 to 3, one without a telephone.
+void AddHouseholds()
+{
+    TQuery& q = dbhouse->qin;
+    const std::tuple<const char*, const char*, int, QVariant> rows[] = {
+        {"001", "王一", 1, QString("555")}, {"002", "李二", 2, QVariant()}, {"003", "张三", 3, QString("777")}};
+    for (const auto& [yhbh, yhmc, xh, lxdh] : rows) {
+        q.Close();
+        q.ClearSql();
+        q.AddSql("insert into x_yhmcb (yhbh,yhmc,xh,lxdh) ");
+        q.AddSql(" values (:yhbh,:yhmc,:xh,:lxdh)");
+        q.ParamByName("yhbh", QString(yhbh));
+        q.ParamByName("yhmc", QString(yhmc));
+        q.ParamByName("xh", xh);
+        q.ParamByName("lxdh", lxdh);
+        QCOMPARE(q.ExecSQL(), 1);
+    }
+}
+
+int Count(const QString& table)
+{
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select count(*) from " + table);
+    q.Open();
+    return int(q.AsInteger("expr1000"));
+}
+
+} // namespace
+
+class TestDbware : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parametersBindByType_data();
+    void parametersBindByType();
+    void expressionAliases();
+    void nullsReadAsEmpty();
+    void navigation();
+    void emptyResult();
+    void locate();
+    void signalsForGrids();
+    void statementErrors_data();
+    void statementErrors();
+    void colonInsideLiteralIsNoParameter();
+    void withoutTransactionFirstStatementStays();
+    void transactionRollsBackUnlessCommitted();
+    void nestedTransaction();
+    void openRefusesMissingOrForeignFile_data();
+    void openRefusesMissingOrForeignFile();
+    void openInFolderWithBlanksAndChinese();
+};
+
+void TestDbware::parametersBindByType_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("storedType");
+    QTest::addColumn<QString>("storedText");
+    QTest::newRow("text") << "yhmc" << QVariant(QString("王一")) << "text" << "王一";
+    QTest::newRow("empty text is no Null") << "yhmc" << QVariant(QString()) << "text" << "";
+    QTest::newRow("integer") << "nf" << QVariant(2024) << "integer" << "2024";
+    QTest::newRow("double") << "zje" << QVariant(12.5) << "real" << "12.5";
+    QTest::newRow("date") << "drq" << QVariant(QDate(2024, 3, 9)) << "text" << "2024-03-09";
+    QTest::newRow("absent date") << "sfrq" << QVariant() << "null" << "";
+    QTest::newRow("true") << "sfxz" << QVariant(true) << "integer" << "1";
+    QTest::newRow("false") << "sfxz" << QVariant(false) << "integer" << "0";
+}
+
+void TestDbware::parametersBindByType()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, storedType);
+    QFETCH(QString, storedText);
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    q.Close();
+    q.ClearSql();
+    q.AddSql("insert into x_dfdjb (djh," + column + ") ");
+    q.AddSql(" values (:djh,:" + column + ")");
+    q.ParamByName("djh", QString("202403000001"));
+    q.ParamByName(column, value);
+    q.ExecSQL();
+    QSqlQuery check(dbhouse->democnn());
+    QVERIFY(check.exec("select typeof(" + column + "), " + column + " from x_dfdjb"));
+    QVERIFY(check.next());
+    QCOMPARE(check.value(0).toString(), storedType);
+    QCOMPARE(check.value(1).toString(), storedText);
+}
+
+void TestDbware::expressionAliases()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qsum;
+    q.Close();
+    q.SetSql("select count(*), max(xh), yhbh, sum(xh) as total, min(x_yhmcb.xh), 1 from x_yhmcb where xh>= :xh");
+    q.ParamByName("xh", 2);
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 2);
+    QCOMPARE(q.AsInteger("EXPR1001"), 3);
+    QCOMPARE(q.AsInteger("total"), 5);
+    QCOMPARE(q.AsInteger("expr1002"), 2);
+    QCOMPARE(q.AsInteger("expr1003"), 1);
+    QCOMPARE(q.FieldIndex("expr1004"), -1);
+    QCOMPARE(q.FieldIndex("YHBH"), 2);
+    q.Close();
+    q.SetSql("select max(xh) as expr1000, count(*) as expr1001 from x_yhmcb ");
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 3);
+    QCOMPARE(q.AsInteger("expr1001"), 3);
+}
+
+void TestDbware::nullsReadAsEmpty()
+{
+    TestFolder folder;
+    TestDatabase db;
+    dbhouse->qin.SetSql("insert into x_dfdjb (djh) values ('1')");
+    dbhouse->qin.ExecSQL();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select yhmc, zje, nf, sfrq, max(zje) from x_dfdjb group by djh");
+    q.Open();
+    QVERIFY(!q.FieldByName("zje").isValid());
+    QVERIFY(!q.FieldByName("expr1000").isValid());
+    QCOMPARE(q.AsString("yhmc"), "");
+    QCOMPARE(q.AsFloat("zje"), 0.0);
+    QCOMPARE(q.AsInteger("nf"), 0);
+    QCOMPARE(q.AsBoolean("zje"), false);
+    QVERIFY(!q.AsDate("sfrq").isValid());
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.FieldByName("nosuchfield"));
+}
+
+void TestDbware::navigation()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qhz;
+    q.SetSql("select * from x_yhmcb order by xh ");
+    q.Open();
+    QVERIFY(q.Active());
+    QCOMPARE(q.RecordCount(), 3);
+    QVERIFY(q.Bof());
+    QVERIFY(!q.Eof());
+    QStringList seen;
+    while (!q.Eof()) {
+        seen << q.AsString("yhbh");
+        q.Next();
+    }
+    QCOMPARE(seen, QStringList({"001", "002", "003"}));
+    QCOMPARE(q.RecNo(), 2);
+    q.Prior();
+    QCOMPARE(q.AsString("yhmc"), "李二");
+    QVERIFY(!q.Eof() && !q.Bof());
+    q.Prior();
+    q.Prior();
+    QVERIFY(q.Bof());
+    QCOMPARE(q.RecNo(), 0);
+    q.Last();
+    QVERIFY(q.Eof());
+    QCOMPARE(q.AsString("yhbh"), "003");
+    q.SetRecNo(1);
+    QCOMPARE(q.AsString("yhbh"), "002");
+    QCOMPARE(q.Value(2, q.FieldIndex("xh")).toInt(), 3);
+    q.First();
+    QVERIFY(q.Bof());
+    QCOMPARE(q.AsString("yhbh"), "001");
+    q.Close();
+    QVERIFY(!q.Active());
+    QCOMPARE(q.RecordCount(), 0);
+    QCOMPARE(q.RecNo(), -1);
+}
+
+void TestDbware::emptyResult()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qzg;
+    q.SetSql("select * from zgxxb where 1=0 ");
+    q.Open();
+    QVERIFY(q.IsEmpty());
+    QVERIFY(q.Bof() && q.Eof());
+    QCOMPARE(q.RecNo(), -1);
+    QCOMPARE(q.FieldName(0), "py");
+    QVERIFY(!q.FieldByName("py").isValid());
+    q.Next();
+    q.Last();
+    QCOMPARE(q.RecNo(), -1);
+}
+
+void TestDbware::locate()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qhz;
+    q.SetSql("select * from x_yhmcb order by xh ");
+    q.Open();
+    QVERIFY(q.Locate("yhbh", QString("003")));
+    QCOMPARE(q.AsString("yhmc"), "张三");
+    QVERIFY(q.Locate("xh", 2));
+    QCOMPARE(q.AsString("yhbh"), "002");
+    QVERIFY(!q.Locate("yhbh", QString("004")));
+    QCOMPARE(q.AsString("yhbh"), "002");
+    QVERIFY(q.Locate("lxdh", QVariant()));
+    QCOMPARE(q.AsString("yhbh"), "002");
+    const qlonglong iid = q.AsInteger("iid");
+    q.First();
+    QVERIFY(q.Locate("iid", iid));
+    QCOMPARE(q.RecNo(), 1);
+}
+
+void TestDbware::signalsForGrids()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qhz;
+    QSignalSpy data(&q, &TQuery::dataChanged);
+    QSignalSpy row(&q, &TQuery::currentRowChanged);
+    q.SetSql("select * from x_yhmcb order by xh ");
+    q.Open();
+    QCOMPARE(data.count(), 1);
+    q.Next();
+    QCOMPARE(row.count(), 1);
+    QCOMPARE(row.last().at(0).toInt(), 1);
+    q.Close();
+    q.Close();
+    QCOMPARE(data.count(), 2);
+}
+
+void TestDbware::statementErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing table") << "select * from nope" << "" << true << "no such table: nope";
+    QTest::newRow("parameter without value") << "select * from zgxxb where py= :py " << "" << true << "Parameter 'py' of qcx has no value";
+    QTest::newRow("unknown parameter") << "select * from zgxxb " << "py" << true << "Parameter 'py' not found in qcx";
+    QTest::newRow("open on an update") << "update zgxxb set bz='x' where 1=0 " << "" << true << "The statement of qcx returns no rows";
+    QTest::newRow("bad column in update") << "update zgxxb set nope=1 " << "" << false << "no such column: nope";
+}
+
+void TestDbware::statementErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, param);
+    QFETCH(bool, open);
+    QFETCH(QString, message);
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qcx;
+    q.Close();
+    q.SetSql(sql);
+    try {
+        if (!param.isEmpty())
+            q.ParamByName(param, QString("913"));
+        if (open)
+            q.Open();
+        else
+            q.ExecSQL();
+        QFAIL("no error");
+    } catch (const TDbError& e) {
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
+    QVERIFY(!q.Active());
+}
+
+void TestDbware::colonInsideLiteralIsNoParameter()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select '12:30' as t, \"py\" from zgxxb where py= :py");
+    q.ParamByName(":py", QString("913"));
+    q.Open();
+    QCOMPARE(q.AsString("t"), "12:30");
+    QCOMPARE(q.AsString("py"), "913");
+}
+
+void TestDbware::withoutTransactionFirstStatementStays()
+{
+    TestFolder folder;
+    TestDatabase db;
+    dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('东区')");
+    dbhouse->qin.ExecSQL();
+    dbhouse->qin.SetSql("insert into x_ssqyb (nope) values ('西区')");
+    QVERIFY_THROWS_EXCEPTION(TDbError, dbhouse->qin.ExecSQL());
+    QCOMPARE(Count("x_ssqyb"), 1);
+}
+
+void TestDbware::transactionRollsBackUnlessCommitted()
+{
+    TestFolder folder;
+    TestDatabase db;
+    try {
+        TTransaction t;
+        dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('东区')");
+        dbhouse->qin.ExecSQL();
+        dbhouse->qin.SetSql("insert into x_ssqyb (nope) values ('西区')");
+        dbhouse->qin.ExecSQL();
+        t.Commit();
+    } catch (const TDbError&) {
+    }
+    QCOMPARE(Count("x_ssqyb"), 0);
+    {
+        TTransaction t;
+        dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('东区')");
+        dbhouse->qin.ExecSQL();
+        t.Commit();
+    }
+    QCOMPARE(Count("x_ssqyb"), 1);
+}
+
+void TestDbware::nestedTransaction()
+{
+    TestFolder folder;
+    TestDatabase db;
+    {
+        TTransaction outer;
+        dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('东区')");
+        dbhouse->qin.ExecSQL();
+        {
+            TTransaction inner;
+            dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('西区')");
+            dbhouse->qin.ExecSQL();
+        }
+        QCOMPARE(Count("x_ssqyb"), 1);
+        outer.Commit();
+    }
+    QCOMPARE(Count("x_ssqyb"), 1);
+    {
+        TTransaction outer;
+        {
+            TTransaction inner;
+            dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('南区')");
+            dbhouse->qin.ExecSQL();
+            inner.Commit();
+        }
+    }
+    QCOMPARE(Count("x_ssqyb"), 1);
+}
+
+void TestDbware::openRefusesMissingOrForeignFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("sqliteOfOtherProgram");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("text file") << QByteArray("this is no database\n") << false;
+    QTest::newRow("other database") << QByteArray() << true;
+}
+
+void TestDbware::openRefusesMissingOrForeignFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, sqliteOfOtherProgram);
+    TestFolder folder;
+    Tdbhouse house;
+    const QString path = folder.file("qmkDemo.db");
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    if (sqliteOfOtherProgram) {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("create table x_dfdjb (djh text)"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    }
+    QVERIFY(!house.OpenDatabaseConnection());
+    QVERIFY(!house.Connected());
+    QCOMPARE(QFile::exists(path), !content.isEmpty() || sqliteOfOtherProgram);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+}
+
+void TestDbware::openInFolderWithBlanksAndChinese()
+{
+    TestFolder folder;
+    const QString sub = folder.path() + "收费 数据 #1%";
+    QVERIFY(QDir().mkpath(sub));
+    lanhe::SetProgramFolder(sub);
+    TestDatabase db;
+    QVERIFY(dbhouse->Connected());
+    QCOMPARE(db.path(), sub + "/qmkDemo.db");
+    QCOMPARE(Count("zgxxb"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDbware)
+#include "tst_dbware.moc"

@@ -1,0 +1,197 @@
+#include "TestDatabase.h"
+#include "TestFolder.h"
+#include "data/Schema.h"
+#include "data/dbware.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tablesAndColumns_data();
+    void tablesAndColumns();
+    void keyGrowsAfterDeletes();
+    void newBillIsNotTicked();
+    void textComparesWithoutCase();
+    void administratorOperator();
+    void administratorTakesShippedPassword();
+    void createdOwnerOnlyWithoutLeftovers();
+    void existingFileNeverTouched();
+    void passwordHash();
+};
+
+void TestSchema::tablesAndColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+    QTest::newRow("x_dfdjb")
+        << "x_dfdjb"
+        << "djh yhbh yhmc pyzjh qm1 zm1 qm2 zm2 cjdl1 cjdl2 ss1 ss2 hj1 hj2 dj1 dj2 je1 je2 zje skr drq nf "
+           "yf dyf scjy ssje bcjy cbr zsl ysje kxnr1 kxlb1 kxje1 kxnr2 kxlb2 kxje2 kxnr3 kxlb3 kxje3 bzsm "
+           "sfrq mj dj wysl wyje wybzsm ssqy sbzsm dbzsm qm3 zm3 cjdl3 ss3 hj3 dj3 je3 dbzsm3 drrq sfxz iid";
+    QTest::newRow("x_djmxb") << "x_djmxb"
+                             << "djh yhbh yhmc kxnr kxlb je nf yf drq dyf sfrq ssqy bzsm drrq iid";
+    QTest::newRow("x_yhmcb") << "x_yhmcb"
+                             << "yhmc pyzjh yhbh xh lxdh sdj ddj bzsm mj dj sfmj ssqy ddj2 sqcsl dqcsl1 "
+                                "dqcsl2 sshbl iid";
+    QTest::newRow("x_ssqyb") << "x_ssqyb" << "ssqy iid";
+    QTest::newRow("x_kxnrb") << "x_kxnrb" << "kxnr iid";
+    QTest::newRow("x_kxlbb") << "x_kxlbb" << "kxlb iid";
+    QTest::newRow("zgxxb") << "zgxxb" << "py zgxm bz mm qxmc iid";
+    QTest::newRow("x_chjlb") << "x_chjlb" << "nf yf yhbh yhmc ssqy drrq iid";
+    QTest::newRow("x_tjlsb") << "x_tjlsb" << "yhbh yhmc zje ssje wsje ysje ssqy";
+    QTest::newRow("tb_fhzb")
+        << "tb_fhzb"
+        << "djh yhbh yhmc pyzjh qm1 zm1 qm2 zm2 cjdl1 cjdl2 ss1 ss2 hj1 hj2 dj1 dj2 je1 je2 zje skr drq nf "
+           "yf dyf jedx dwz scjy ssje bcjy cbr ysje kxnr1 kxlb1 kxje1 kxnr2 kxlb2 kxje2 kxnr3 kxlb3 kxje3 "
+           "bzsm mj dj wysl wyje wybzsm wymc gsmc ssqy sbzsm dbzsm qm3 zm3 cjdl3 ss3 hj3 dj3 je3 dbzsm3 iid";
+    QTest::newRow("x_cbmxb") << "x_cbmxb" << "yhbh yhmc lxdh sqcs bqcs shsl hjsl xmmc ixh dysj iid";
+    QTest::newRow("x_tzdyb") << "x_tzdyb"
+                             << "dyrq hh hm zm1 qm1 cjdl shsl hjsl dj je bzsm sfsf jesum iid";
+}
+
+void TestSchema::tablesAndColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+    TestFolder folder;
+    TestDatabase db;
+    QVERIFY(lanhe::TableNames().contains(table));
+    QSqlQuery q(dbhouse->democnn());
+    QVERIFY(q.exec("pragma table_info(" + table + ")"));
+    QStringList found;
+    while (q.next())
+        found << q.value("name").toString();
+    QCOMPARE(found, columns.split(' '));
+}
+
+void TestSchema::keyGrowsAfterDeletes()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qins;
+    for (int i = 0; i < 3; ++i) {
+        q.SetSql("insert into x_tzdyb (hh) values (:hh)");
+        q.ParamByName("hh", QString::number(i));
+        q.ExecSQL();
+    }
+    q.SetSql("delete from x_tzdyb");
+    q.ExecSQL();
+    q.SetSql("insert into x_tzdyb (hh) values ('next')");
+    q.ExecSQL();
+    q.SetSql("select iid from x_tzdyb");
+    q.Open();
+    QCOMPARE(q.AsInteger("iid"), 4);
+}
+
+void TestSchema::newBillIsNotTicked()
+{
+    TestFolder folder;
+    TestDatabase db;
+    dbhouse->qin.SetSql("insert into x_dfdjb (djh, yhbh) values ('202401000001', '001')");
+    dbhouse->qin.ExecSQL();
+    TQuery& q = dbhouse->qdjcx;
+    q.SetSql("select * from x_dfdjb where sfxz= :t0");
+    q.ParamByName("t0", false);
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldByName("sfxz").toInt(), 0);
+    QCOMPARE(q.AsBoolean("sfxz"), false);
+}
+
+void TestSchema::textComparesWithoutCase()
+{
+    TestFolder folder;
+    TestDatabase db;
+    dbhouse->qin.SetSql("insert into x_yhmcb (yhbh, yhmc) values ('Ab-01', 'Wang')");
+    dbhouse->qin.ExecSQL();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select count(*) as expr1001 from x_yhmcb where yhbh= :yhbh ");
+    q.ParamByName("yhbh", QString("ab-01"));
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1001"), 1);
+    q.Close();
+    q.SetSql("select yhmc from x_yhmcb where yhmc like :yhmc order by yhbh");
+    q.ParamByName("yhmc", QString("wa%"));
+    q.Open();
+    QCOMPARE(q.AsString("yhmc"), "Wang");
+}
+
+void TestSchema::administratorOperator()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qzg;
+    q.SetSql("select * from zgxxb order by iid");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.AsString("py"), "913");
+    QVERIFY(!q.AsString("zgxm").isEmpty());
+    QCOMPARE(q.AsString("bz"), "收款人");
+    QCOMPARE(q.AsString("qxmc"), "所有|");
+    QVERIFY(q.AsString("mm") != "1");
+    QVERIFY(lanhe::VerifyPassword(q.AsString("mm"), "1"));
+}
+
+void TestSchema::administratorTakesShippedPassword()
+{
+    TestFolder folder;
+    QFile conf(folder.file("lanhe.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[login]\ndefault_password=7x\n");
+    conf.close();
+    TestDatabase db;
+    TQuery& q = dbhouse->qzg;
+    q.SetSql("select mm from zgxxb");
+    q.Open();
+    QVERIFY(lanhe::VerifyPassword(q.AsString("mm"), "7x"));
+    QVERIFY(!lanhe::VerifyPassword(q.AsString("mm"), "1"));
+}
+
+void TestSchema::createdOwnerOnlyWithoutLeftovers()
+{
+    TestFolder folder;
+    const QString path = folder.file("qmkDemo.db");
+    QVERIFY(lanhe::CreateDatabaseIfMissing(path));
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                         | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"qmkDemo.db"});
+}
+
+void TestSchema::existingFileNeverTouched()
+{
+    TestFolder folder;
+    const QString path = folder.file("qmkDemo.db");
+    QVERIFY(lanhe::CreateDatabaseIfMissing(path));
+    Tdbhouse house;
+    QVERIFY(house.OpenDatabaseConnection());
+    house.qin.SetSql("insert into x_ssqyb (ssqy) values ('东区')");
+    house.qin.ExecSQL();
+    house.CloseConnection();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(!lanhe::CreateDatabaseIfMissing(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestSchema::passwordHash()
+{
+    const QString hash = lanhe::HashPassword("密码1");
+    QVERIFY(hash.startsWith("$argon2"));
+    QVERIFY(lanhe::VerifyPassword(hash, "密码1"));
+    QVERIFY(!lanhe::VerifyPassword(hash, "密码2"));
+    QVERIFY(!lanhe::VerifyPassword(hash, ""));
+    QVERIFY(hash != lanhe::HashPassword("密码1"));
+    QVERIFY(!lanhe::VerifyPassword("1", "1"));
+}
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"
