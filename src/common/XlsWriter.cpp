@@ -1,0 +1,253 @@
+#include "common/XlsWriter.h"
+
+#include "common/Gbk.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace lanhe {
+namespace {
+
+// Byte for byte as the old files carry them, slashes included.
+constexpr std::array<const char*, 21> BuiltinFormats = {
+    "General",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    R"(/"$/"#,##0_);//(/"$/"#,##0//))",
+    R"(/"$/"#,##0_);[Red]//(/"$/"#,##0//))",
+    R"(/"$/"#,##0.00_);//(/"$/"#,##0.00//))",
+    R"(/"$/"#,##0.00_);[Red]//(/"$/"#,##0.00//))",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "m/d/yy",
+    "d//-mmm//-yy",
+    "d//-mmm",
+    "mmm//-yy",
+    "h:mm// AM/PM",
+    "h:mm:ss// AM/PM",
+    "h:mm",
+    "h:mm:ss",
+    "m/d/yy// h:mm",
+};
+
+// Shared by every open file, as the cells of one export all look the same.
+std::array<quint8, 3> CellAttributes = {0, 0, 0};
+
+// Large enough that the file sees few writes, small enough to stay in cache.
+constexpr qsizetype FlushSize = 64 * 1024;
+
+void WriteCellHeader(TXlsFile& handle, XlsRecord opcode, quint16 dataLength, quint16 row, quint16 column)
+{
+    XlsWriteRecordHeader(handle, opcode, dataLength);
+    XlsWriteWord(handle, row);
+    XlsWriteWord(handle, column);
+    handle.Append(QByteArrayView(reinterpret_cast<const char*>(CellAttributes.data()), 3));
+}
+
+// Length of the longest prefix of at most `limit` GBK bytes that ends on a whole character:
+// 0x81..0xFE opens a two-byte character, every other byte stands alone.
+qsizetype WholeCharPrefix(QByteArrayView gbk, qsizetype limit)
+{
+    qsizetype i = 0;
+    while (i < gbk.size()) {
+        const auto b = static_cast<unsigned char>(gbk[i]);
+        const qsizetype len = (b >= 0x81 && b <= 0xFE) ? 2 : 1;
+        if (i + len > limit)
+            break;
+        i += len;
+    }
+    return i;
+}
+
+void WriteCountedText(TXlsFile& handle, const QByteArray& bytes)
+{
+    XlsWriteByte(handle, static_cast<quint8>(bytes.size()));
+    XlsWriteChars(handle, bytes);
+}
+
+} // namespace
+
+TXlsFile::TXlsFile(const QString& fileName)
+    : m_file(fileName)
+{
+    m_buffer.resize(FlushSize);
+    if (!m_file.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("无法创建文件 %1：%2").arg(fileName, m_file.errorString()));
+}
+
+void TXlsFile::Fail(const QString& reason)
+{
+    if (!Failed())
+        m_error = reason;
+    m_used = 0;
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+void TXlsFile::WriteOut(QByteArrayView bytes)
+{
+    if (Failed() || bytes.isEmpty())
+        return;
+    if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
+        Fail(QStringLiteral("无法写入文件 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+}
+
+void TXlsFile::Spill(QByteArrayView bytes)
+{
+    Flush();
+    if (bytes.size() > m_buffer.size())
+        WriteOut(bytes);
+    else {
+        std::memcpy(m_buffer.data(), bytes.data(), bytes.size());
+        m_used = bytes.size();
+    }
+}
+
+void TXlsFile::Flush()
+{
+    WriteOut(QByteArrayView(m_buffer.constData(), m_used));
+    m_used = 0;
+}
+
+bool TXlsFile::Commit()
+{
+    Flush();
+    if (Failed())
+        return false;
+    if (!m_file.commit()) {
+        Fail(QStringLiteral("无法写入文件 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+XlsHandle XlsCreateFile(const QString& fileName)
+{
+    auto handle = std::make_unique<TXlsFile>(fileName);
+    XlsWriteBof(*handle, 5, 0x0010);
+    XlsWriteCodePage(*handle, XlsGbkCodePage);
+    CellAttributes = {0, 0, 0};
+    XlsWriteBuiltinFormatCount(*handle, static_cast<quint16>(BuiltinFormats.size()));
+    for (const char* format : BuiltinFormats)
+        XlsWriteFormat(*handle, QString::fromLatin1(format));
+    return handle;
+}
+
+bool XlsCloseFile(TXlsFile& handle)
+{
+    XlsWriteEof(handle);
+    return handle.Commit();
+}
+
+void XlsSetCellProtection(bool hidden, bool locked)
+{
+    CellAttributes[0] = (hidden ? 0x80 : 0) | (locked ? 0x40 : 0);
+}
+
+void XlsSetCellFontFormat(int font, int format)
+{
+    CellAttributes[1] = static_cast<quint8>(font * 64 + format);
+}
+
+void XlsSetCellStyle(bool shaded, bool bottom, bool top, bool right, bool left, int alignment)
+{
+    CellAttributes[2] = static_cast<quint8>(alignment + (shaded ? 0x80 : 0) + (bottom ? 0x40 : 0)
+                                            + (top ? 0x20 : 0) + (right ? 0x10 : 0) + (left ? 0x08 : 0));
+}
+
+QByteArray XlsTextBytes(QStringView text)
+{
+    // Plain ASCII (household numbers, digits) is the same in GBK; only the rest needs the converter.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QByteArray bytes = ascii ? text.toLatin1() : ToGbk(text);
+    if (bytes.size() > XlsMaxTextBytes)
+        bytes.truncate(WholeCharPrefix(bytes, XlsMaxTextBytes));
+    return bytes;
+}
+
+void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView text)
+{
+    const QByteArray bytes = XlsTextBytes(text);
+    WriteCellHeader(handle, XlsRecord::Label, static_cast<quint16>(bytes.size() + 8), row, column);
+    WriteCountedText(handle, bytes);
+}
+
+void XlsWriteInteger(TXlsFile& handle, quint16 row, quint16 column, quint16 value)
+{
+    WriteCellHeader(handle, XlsRecord::Integer, 9, row, column);
+    XlsWriteWord(handle, value);
+}
+
+void XlsWriteNumber(TXlsFile& handle, quint16 row, quint16 column, double value)
+{
+    WriteCellHeader(handle, XlsRecord::Number, 15, row, column);
+    XlsWriteDouble(handle, value);
+}
+
+void XlsWriteFormat(TXlsFile& handle, QStringView text)
+{
+    const QByteArray bytes = XlsTextBytes(text);
+    XlsWriteRecordHeader(handle, XlsRecord::Format, static_cast<quint16>(bytes.size() + 1));
+    WriteCountedText(handle, bytes);
+}
+
+void XlsWriteBuiltinFormatCount(TXlsFile& handle, quint16 count)
+{
+    XlsWriteRecordHeader(handle, XlsRecord::BuiltinFormatCount, 2);
+    XlsWriteWord(handle, count);
+}
+
+void XlsWriteCodePage(TXlsFile& handle, quint16 codePage)
+{
+    XlsWriteRecordHeader(handle, XlsRecord::CodePage, 2);
+    XlsWriteWord(handle, codePage);
+}
+
+void XlsWriteBof(TXlsFile& handle, quint16 version, quint16 kind)
+{
+    XlsWriteRecordHeader(handle, XlsRecord::Bof, 4);
+    XlsWriteWord(handle, version);
+    XlsWriteWord(handle, kind);
+}
+
+void XlsWriteEof(TXlsFile& handle)
+{
+    XlsWriteRecordHeader(handle, XlsRecord::Eof, 0);
+}
+
+void XlsWriteRecordHeader(TXlsFile& handle, XlsRecord opcode, quint16 length)
+{
+    XlsWriteWord(handle, static_cast<quint16>(opcode));
+    XlsWriteWord(handle, length);
+}
+
+void XlsWriteWord(TXlsFile& handle, quint16 value)
+{
+    const quint16 le = qToLittleEndian(value);
+    handle.Append(QByteArrayView(reinterpret_cast<const char*>(&le), 2));
+}
+
+void XlsWriteByte(TXlsFile& handle, quint8 value)
+{
+    handle.Append(QByteArrayView(reinterpret_cast<const char*>(&value), 1));
+}
+
+void XlsWriteChars(TXlsFile& handle, QByteArrayView bytes)
+{
+    handle.Append(bytes);
+}
+
+void XlsWriteDouble(TXlsFile& handle, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const quint64 le = qToLittleEndian(bits);
+    handle.Append(QByteArrayView(reinterpret_cast<const char*>(&le), 8));
+}
+
+} // namespace lanhe

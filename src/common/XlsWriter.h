@@ -1,0 +1,97 @@
+#pragma once
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QStringView>
+#include <cstring>
+#include <memory>
+
+// Excel 2.1 worksheet files: a flat run of little-endian records (opcode, length, data).
+namespace lanhe {
+
+enum class XlsRecord : quint16 {
+    Integer = 0x0002,
+    Number = 0x0003,
+    Label = 0x0004,
+    Bof = 0x0009,
+    Eof = 0x000A,
+    Format = 0x001E,
+    BuiltinFormatCount = 0x001F,
+    CodePage = 0x0042,
+};
+
+// Code page of the labels: other readers need it to decode the GBK texts.
+inline constexpr quint16 XlsGbkCodePage = 936;
+// A label's length byte holds at most this many text bytes.
+inline constexpr int XlsMaxTextBytes = 255;
+
+// One file being written. The records go to a temporary file beside the target, which replaces
+// the target only when the file is closed without error: a failed export leaves no half file.
+class TXlsFile
+{
+public:
+    explicit TXlsFile(const QString& fileName);
+    TXlsFile(const TXlsFile&) = delete;
+    TXlsFile& operator=(const TXlsFile&) = delete;
+
+    QString FileName() const { return m_file.fileName(); }
+    bool Failed() const { return !m_error.isEmpty(); }
+    QString ErrorString() const { return m_error; }   // for the user; empty while all is well
+
+    // Nothing once failed. Cells are small and many: the common case is one copy into the buffer.
+    void Append(QByteArrayView bytes)
+    {
+        if (m_used + bytes.size() > m_buffer.size())
+            Spill(bytes);
+        else {
+            std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+            m_used += bytes.size();
+        }
+    }
+    bool Commit();                                     // false when anything failed
+
+private:
+    void Spill(QByteArrayView bytes);
+    void WriteOut(QByteArrayView bytes);
+    void Flush();
+    void Fail(const QString& reason);
+
+    QSaveFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    QString m_error;
+};
+
+using XlsHandle = std::unique_ptr<TXlsFile>;
+
+// Creates the file (replacing one of the same name on close), writes BOF (5, 16), the code page,
+// the built-in format count 21 and the 21 built-in formats, and clears the cell attributes.
+// Never null; a file that cannot be created is Failed().
+XlsHandle XlsCreateFile(const QString& fileName);
+// Writes EOF and puts the file in place; false (and no file) when it could not be written.
+bool XlsCloseFile(TXlsFile& handle);
+
+// The three attribute bytes copied into every cell written after they are set.
+void XlsSetCellProtection(bool hidden, bool locked);
+void XlsSetCellFontFormat(int font, int format);
+void XlsSetCellStyle(bool shaded, bool bottom, bool top, bool right, bool left, int alignment);
+
+// Texts are written in GBK; one longer than 255 bytes is cut at a whole character.
+void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView text);
+void XlsWriteInteger(TXlsFile& handle, quint16 row, quint16 column, quint16 value);
+void XlsWriteNumber(TXlsFile& handle, quint16 row, quint16 column, double value);
+void XlsWriteFormat(TXlsFile& handle, QStringView text);
+void XlsWriteBuiltinFormatCount(TXlsFile& handle, quint16 count);
+void XlsWriteCodePage(TXlsFile& handle, quint16 codePage);
+void XlsWriteBof(TXlsFile& handle, quint16 version, quint16 kind);
+void XlsWriteEof(TXlsFile& handle);
+void XlsWriteRecordHeader(TXlsFile& handle, XlsRecord opcode, quint16 length);
+void XlsWriteWord(TXlsFile& handle, quint16 value);
+void XlsWriteByte(TXlsFile& handle, quint8 value);
+void XlsWriteChars(TXlsFile& handle, QByteArrayView bytes);
+void XlsWriteDouble(TXlsFile& handle, double value);
+
+// The GBK bytes of a label or format text, cut to at most 255 bytes without splitting a character.
+QByteArray XlsTextBytes(QStringView text);
+
+} // namespace lanhe
