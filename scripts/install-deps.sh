@@ -7,6 +7,7 @@ pkgs=(
   libgl-dev libsodium-dev
   fonts-noto-cjk fonts-arphic-uming
   xvfb xauth poppler-utils python3 python3-xlrd
+  unicode-data
 )
 missing=()
 for p in "${pkgs[@]}"; do
