@@ -34,7 +34,9 @@ public:
     QString Sql() const;
 
     // The parameter's type follows the value: QString text, int/qlonglong integer, double,
-    // QDate date (stored "yyyy-MM-dd"), bool (0/1), a null QVariant for Null.
+    // QDate date (stored "yyyy-MM-dd"), bool (0/1), a null QVariant for Null. Names compare
+    // without case; a name the current SQL does not hold throws TDbError, and so does Open or
+    // ExecSQL when a parameter of the SQL was given no value.
     void ParamByName(const QString& name, const QVariant& value);
 
     void Open();                          // statement that returns rows; throws TDbError
@@ -58,7 +60,9 @@ public:
     int FieldCount() const;
     QString FieldName(int column) const;
     int FieldIndex(const QString& name) const;      // -1 when absent; knows the exprNNNN aliases
-    QVariant FieldByName(const QString& name) const; // current row; invalid QVariant for Null
+    // Current row; invalid QVariant for Null and on an empty result; throws TDbError for a
+    // name the result does not hold. Names compare without case.
+    QVariant FieldByName(const QString& name) const;
     QVariant Value(int row, int column) const;
     QString AsString(const QString& name) const;     // Null -> ""
     double AsFloat(const QString& name) const;       // Null -> 0
