@@ -12,6 +12,7 @@ struct DateTimeParts
     int minute = 0;
     int second = 0;
     int millisecond = 0;
+    long long totalMilliseconds = 0; // the whole serial, for elapsed hours, minutes, seconds
 };
 
 namespace lanhe {

@@ -1,0 +1,637 @@
+#include "workbook/ExcelMask.h"
+
+#include "common/Gbk.h"
+#include "workbook/DateSerial.h"
+#include "workbook/DecimalDigits.h"
+#include "workbook/NumberText.h"
+#include "workbook/WorkbookLocale.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+
+using lanhe::kWorkbookLocale;
+
+namespace {
+
+constexpr qsizetype kMaxMaskBytes = 255;
+// A number needing more integer characters than this is not shown at all rather than cut.
+constexpr qsizetype kMaxIntegerChars = 299;
+constexpr int kMaxScalingCommas = 4;
+constexpr int kSectionCount = 4;
+
+// The mask under which the size of an attachment column was shown in the old workbooks.
+constexpr QStringView kByteSizeMask = u"##,_b_y_t_e_s";
+
+struct NamedColour
+{
+    QStringView name;
+    std::uint32_t rgb;
+};
+
+constexpr NamedColour kMaskColours[] = {
+    {u"BLACK", 0x000000}, {u"CYAN", 0x00FFFF},  {u"MAGENTA", 0xFF00FF}, {u"WHITE", 0xFFFFFF},
+    {u"BLUE", 0x0000FF},  {u"GREEN", 0x00FF00}, {u"RED", 0xFF0000},     {u"YELLOW", 0xFFFF00},
+};
+
+struct ElapsedBracket
+{
+    QStringView name;
+    MaskTokenKind kind;
+};
+
+constexpr ElapsedBracket kElapsedBrackets[] = {
+    {u"H", mtElapsedHours},   {u"HH", mtElapsedHours},   {u"M", mtElapsedMinutes},
+    {u"MM", mtElapsedMinutes}, {u"S", mtElapsedSeconds}, {u"SS", mtElapsedSeconds},
+};
+
+bool IsDigitPlaceholder(std::uint8_t kind)
+{
+    return kind == mtDigitOptional || kind == mtDigitSpace || kind == mtDigitZero;
+}
+
+bool IsElapsed(std::uint8_t kind)
+{
+    return kind == mtElapsedHours || kind == mtElapsedMinutes || kind == mtElapsedSeconds;
+}
+
+// Hours on either clock, and elapsed hours: a run of "m" after them counts minutes.
+bool IsHour(std::uint8_t kind)
+{
+    return (kind >= mtHour && kind <= mtHour12_2) || kind == mtElapsedHours;
+}
+
+// One character, or both halves of a character outside the basic plane.
+qsizetype CharLength(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+std::uint8_t LetterRunKind(char16_t letter, qsizetype run, bool afterHour)
+{
+    switch (letter) {
+    case u'y':
+        return run <= 2 ? mtYear2 : mtYear4;
+    case u'm':
+        if (afterHour)
+            return run == 1 ? mtMinute : mtMinute2;
+        return run == 1 ? mtMonth : run == 2 ? mtMonth2 : run == 3 ? mtMonthShortName
+             : run == 4 ? mtMonthLongName : mtMonthInitial;
+    case u'd':
+        return run == 1 ? mtDay : run == 2 ? mtDay2 : run == 3 ? mtDayShortName : mtDayLongName;
+    case u'h':
+        return run == 1 ? mtHour : mtHour2;
+    default:
+        return run == 1 ? mtSecond : mtSecond2;
+    }
+}
+
+long long FloorDiv(long long a, long long b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+void AddPlain(MaskSection& section, QChar c)
+{
+    MaskToken token;
+    token.kind = mtChar;
+    token.character = c;
+    section.tokens.push_back(token);
+}
+
+// What a token shows in a number section apart from the digits.
+QString NumberTokenText(const MaskToken& token)
+{
+    switch (token.kind) {
+    case mtChar:
+        return QString(token.character);
+    case mtText:
+        return token.text;
+    case mtPercent:
+        return QStringLiteral("%");
+    default:
+        return {};
+    }
+}
+
+QString TwoDigits(long long value)
+{
+    return lanhe::DigitText(value, 2);
+}
+
+QString DateTimeTokenText(const MaskToken& token, const DateTimeParts& p)
+{
+    const auto& loc = kWorkbookLocale;
+    const int hour12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+    const bool morning = p.hour < 12;
+    switch (token.kind) {
+    case mtChar:
+        if (token.character == u'/')
+            return QString(loc.dateSeparator);
+        if (token.character == u':')
+            return QString(loc.timeSeparator);
+        return QString(token.character);
+    case mtText:
+        return token.text;
+    case mtYear2:
+        return TwoDigits(p.year % 100);
+    case mtYear4:
+        return lanhe::DigitText(p.year, 4);
+    case mtMonth:
+        return lanhe::DigitText(p.month, 1);
+    case mtMonth2:
+        return TwoDigits(p.month);
+    case mtMonthShortName:
+        return loc.shortMonthNames[static_cast<size_t>(p.month - 1)].toString();
+    case mtMonthLongName:
+        return loc.longMonthNames[static_cast<size_t>(p.month - 1)].toString();
+    case mtMonthInitial:
+        return loc.shortMonthNames[static_cast<size_t>(p.month - 1)].left(1).toString();
+    case mtDay:
+        return lanhe::DigitText(p.day, 1);
+    case mtDay2:
+        return TwoDigits(p.day);
+    case mtDayShortName:
+        return loc.shortDayNames[static_cast<size_t>(p.dayOfWeek)].toString();
+    case mtDayLongName:
+        return loc.longDayNames[static_cast<size_t>(p.dayOfWeek)].toString();
+    case mtHour:
+        return lanhe::DigitText(p.hour, 1);
+    case mtHour2:
+        return TwoDigits(p.hour);
+    case mtHour12:
+        return lanhe::DigitText(hour12, 1);
+    case mtHour12_2:
+        return TwoDigits(hour12);
+    case mtMinute:
+        return lanhe::DigitText(p.minute, 1);
+    case mtMinute2:
+        return TwoDigits(p.minute);
+    case mtSecond:
+        return lanhe::DigitText(p.second, 1);
+    case mtSecond2:
+        return TwoDigits(p.second);
+    // Elapsed units are whole units gone by, so "[h]:mm" of 1.99 days reads 47:45.
+    case mtElapsedHours:
+        return lanhe::DigitText(p.totalMilliseconds / 3'600'000, 1);
+    case mtElapsedMinutes:
+        return lanhe::DigitText(p.totalMilliseconds / 60'000, 1);
+    case mtElapsedSeconds:
+        return lanhe::DigitText(p.totalMilliseconds / 1000, 1);
+    case mtAmPmUpper:
+        return morning ? QStringLiteral("AM") : QStringLiteral("PM");
+    case mtAmPmLower:
+        return morning ? QStringLiteral("am") : QStringLiteral("pm");
+    case mtAP:
+        return morning ? QStringLiteral("a") : QStringLiteral("p");
+    default:
+        return {};
+    }
+}
+
+// The mantissa of an exponent section in fixed notation, and its exponent. With "#" among
+// several integer places the exponent is a multiple of their count ("##0.0E+0" gives
+// 12.3E+3), otherwise the integer places are all filled ("00.0E+0" gives 12.3E+2).
+QString ExponentMantissa(const MaskSection& section, int point, int end, double value, int& exponent)
+{
+    int integerPlaces = 0;
+    int fractionPlaces = 0;
+    bool hasOptional = false;
+    for (int i = 0; i < end; ++i) {
+        const std::uint8_t kind = section.tokens[static_cast<size_t>(i)].kind;
+        if (!IsDigitPlaceholder(kind))
+            continue;
+        if (point < 0 || i < point) {
+            ++integerPlaces;
+            hasOptional = hasOptional || kind == mtDigitOptional;
+        } else {
+            ++fractionPlaces;
+        }
+    }
+    lanhe::DecimalDigits d = lanhe::SignificantDigits(value);
+    exponent = 0;
+    if (d.digits.empty())
+        return lanhe::FixedDigitsText(d, fractionPlaces, false);
+    const int group = std::max(integerPlaces, 1);
+    const auto exponentFor = [&](int pointPos) {
+        return static_cast<int>(hasOptional && group > 1 ? FloorDiv(pointPos - 1, group) * group
+                                                         : pointPos - group);
+    };
+    exponent = exponentFor(d.pointPos);
+    lanhe::RoundDigits(d, d.pointPos - exponent + fractionPlaces);
+    // Rounding up may have added a digit in front (9.996 is 1.00E+01).
+    exponent = exponentFor(d.pointPos);
+    d.pointPos -= exponent;
+    return lanhe::FixedDigitsText(d, fractionPlaces, false);
+}
+
+// The exponent marker and the tokens after it: the marker shows "E", the sign and the
+// exponent with at least as many digits as "0" places follow it; those places show nothing more.
+QString ExponentText(const MaskSection& section, int exponent)
+{
+    const auto& tokens = section.tokens;
+    const auto markerPos = static_cast<size_t>(section.exponentPos);
+    const auto zeros = std::count_if(tokens.begin() + section.exponentPos, tokens.end(),
+                                     [](const MaskToken& t) { return t.kind == mtDigitZero; });
+    QString text;
+    for (size_t i = markerPos; i < tokens.size(); ++i) {
+        const MaskToken& token = tokens[i];
+        if (i == markerPos) {
+            const QString& marker = token.text;
+            text += marker.left(1);
+            if (exponent < 0)
+                text += u'-';
+            else if (marker.size() > 1 && marker[1] == u'+')
+                text += u'+';
+            text += lanhe::DigitText(std::abs(exponent), std::max<int>(1, static_cast<int>(zeros)));
+        } else if (!IsDigitPlaceholder(token.kind)) {
+            text += NumberTokenText(token);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void TExcelMask::ParseMask(const QString& mask)
+{
+    ClearMaskSections();
+    if (lanhe::ToGbk(mask).size() > kMaxMaskBytes) {
+        m_mask.clear();
+        throw std::runtime_error("Format string more than 255 characthers");
+    }
+    m_mask = mask;
+    const QStringView text(m_mask);
+    qsizetype start = 0;
+    int number = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i <= text.size() && number < kSectionCount; ++i) {
+        if (i == text.size() || (!quoted && text[i] == u';')) {
+            const QStringView sectionText = text.mid(start, i - start);
+            if (!sectionText.isEmpty())
+                CompileMaskSection(number, sectionText);
+            ++number;
+            start = i + 1;
+        } else if (text[i] == u'"') {
+            quoted = !quoted;
+        }
+    }
+}
+
+const std::optional<MaskSection>& TExcelMask::Section(int number) const
+{
+    static const std::optional<MaskSection> none;
+    return number >= 0 && number < kSectionCount ? m_sections[static_cast<size_t>(number)] : none;
+}
+
+void TExcelMask::ClearMaskSections()
+{
+    for (auto& section : m_sections)
+        section.reset();
+}
+
+MaskToken& TExcelMask::AddMaskToken(MaskSection& section, std::uint8_t kind)
+{
+    MaskToken token;
+    token.kind = kind;
+    section.tokens.push_back(token);
+    return section.tokens.back();
+}
+
+void TExcelMask::CompileMaskSection(int number, QStringView text)
+{
+    if (number < 0 || number >= kSectionCount)
+        return;
+    MaskSection& s = m_sections[static_cast<size_t>(number)].emplace();
+    if (number == 2)
+        s.flags = msfZeroSection;
+    auto& tokens = s.tokens;
+    const auto lastIndex = [&] { return static_cast<int>(tokens.size()) - 1; };
+    // The last token made from a run of date letters (or an elapsed bracket); the month/minute
+    // choice of "m" looks back to it.
+    int lastLetter = -1;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"': {
+            const qsizetype close = text.indexOf(u'"', i + 1);
+            if (close < 0) {
+                i = n;
+                break;
+            }
+            AddMaskToken(s, mtText).text = text.mid(i + 1, close - i - 1).toString();
+            i = close + 1;
+            break;
+        }
+        case u'#':
+        case u'0':
+        case u'?':
+            AddMaskToken(s, c == u'#' ? mtDigitOptional : c == u'0' ? mtDigitZero : mtDigitSpace);
+            if (s.flags & msfDecimalPoint)
+                ++s.decimals;
+            s.scalingCommas = 0;
+            ++i;
+            break;
+        case u'%':
+            s.flags |= msfPercent;
+            AddMaskToken(s, mtPercent);
+            ++i;
+            break;
+        case u',':
+            s.flags |= msfThousands;
+            ++s.scalingCommas;
+            ++i;
+            break;
+        case u'.':
+            s.flags |= msfDecimalPoint;
+            if (s.decimalPointPos < 0)
+                s.decimalPointPos = lastIndex() + 1;
+            AddMaskToken(s, mtDecimalPoint);
+            ++i;
+            break;
+        case u'@':
+            AddMaskToken(s, mtNothing);
+            s.flags = msfText;
+            ++i;
+            break;
+        case u'E':
+        case u'e':
+            if (i + 1 < n && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+                if (s.exponentPos < 0)
+                    s.exponentPos = lastIndex() + 1;
+                AddMaskToken(s, mtNothing).text = text.mid(i, 2).toString();
+                s.flags |= msfExponent;
+                i += 2;
+            } else {
+                AddPlain(s, text[i]);
+                ++i;
+            }
+            break;
+        case u'\\':
+            ++i;
+            if (i < n) {
+                const qsizetype len = CharLength(text, i);
+                for (qsizetype k = 0; k < len; ++k)
+                    AddPlain(s, text[i + k]);
+                i += len;
+            }
+            break;
+        case u'_':
+            ++i;
+            if (i < n) {
+                AddPlain(s, u' ');
+                i += CharLength(text, i);
+            }
+            break;
+        case u'*':
+            ++i;
+            break;
+        case u'[': {
+            const qsizetype close = text.indexOf(u']', i + 1);
+            if (close < 0) {
+                i = n;
+                break;
+            }
+            const QString name = text.mid(i + 1, close - i - 1).toString().toUpper();
+            for (const auto& e : kElapsedBrackets) {
+                if (name == e.name) {
+                    AddMaskToken(s, e.kind);
+                    lastLetter = lastIndex();
+                }
+            }
+            for (const auto& colour : kMaskColours) {
+                if (name == colour.name)
+                    s.colour = colour.rgb;
+            }
+            if (!tokens.empty() && IsElapsed(tokens.back().kind))
+                s.flags |= msfDateTime;
+            i = close + 1;
+            break;
+        }
+        case u'd':
+        case u'h':
+        case u'm':
+        case u's':
+        case u'y': {
+            qsizetype run = 1;
+            while (i + run < n && text[i + run] == c)
+                ++run;
+            s.flags |= msfDateTime;
+            if (c == u's' && lastLetter >= 0) {
+                auto& kind = tokens[static_cast<size_t>(lastLetter)].kind;
+                if (kind == mtMonth)
+                    kind = mtMinute;
+                else if (kind == mtMonth2)
+                    kind = mtMinute2;
+            }
+            const bool afterHour = lastLetter >= 0 && IsHour(tokens[static_cast<size_t>(lastLetter)].kind);
+            AddMaskToken(s, LetterRunKind(c, run, afterHour));
+            lastLetter = lastIndex();
+            i += run;
+            break;
+        }
+        default: {
+            const QStringView rest = text.mid(i);
+            std::uint8_t marker = mtChar;
+            qsizetype len = 1;
+            if (c == u'a' && rest.startsWith(u"a/p")) {
+                marker = mtAP;
+                len = 3;
+            } else if (c == u'a' && rest.startsWith(u"am/pm")) {
+                marker = mtAmPmLower;
+                len = 5;
+            } else if (c == u'A' && rest.startsWith(u"AM/PM")) {
+                marker = mtAmPmUpper;
+                len = 5;
+            }
+            if (marker == mtChar) {
+                AddPlain(s, text[i]);
+            } else {
+                AddMaskToken(s, marker);
+                const auto hour = std::find_if(tokens.rbegin(), tokens.rend(), [](const MaskToken& t) {
+                    return t.kind == mtHour || t.kind == mtHour2;
+                });
+                if (hour != tokens.rend())
+                    hour->kind = hour->kind == mtHour ? mtHour12 : mtHour12_2;
+            }
+            i += len;
+            break;
+        }
+        }
+    }
+
+    const auto first = std::find_if(tokens.begin(), tokens.end(), [](const MaskToken& t) {
+        return IsDigitPlaceholder(t.kind) || t.kind == mtDecimalPoint;
+    });
+    if (first != tokens.end()) {
+        const int at = static_cast<int>(first - tokens.begin());
+        // Digits before any point make a number section even when date letters stand in it.
+        if (IsDigitPlaceholder(first->kind))
+            s.flags &= static_cast<std::uint8_t>(~msfDateTime);
+        MaskToken rest;
+        rest.kind = mtIntegerRest;
+        tokens.insert(first, rest);
+        if (s.decimalPointPos >= at)
+            ++s.decimalPointPos;
+        if (s.exponentPos >= at)
+            ++s.exponentPos;
+    }
+    s.scalingCommas = std::min(s.scalingCommas, kMaxScalingCommas);
+}
+
+QString TExcelMask::RenderMaskedNumber(double value) const
+{
+    if (!std::isfinite(value))
+        return {};
+    if (m_mask == kByteSizeMask)
+        return RenderByteSize(value);
+    if (m_sections[1] && value < 0)
+        return RenderNumberSection(&*m_sections[1], std::fabs(value));
+    if (m_sections[2] && value == 0)
+        return RenderNumberSection(&*m_sections[2], value);
+    return RenderNumberSection(m_sections[0] ? &*m_sections[0] : nullptr, value);
+}
+
+QString TExcelMask::RenderNumberSection(const MaskSection* section, double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (!section || section->tokens.empty() || (section->flags & msfText))
+        return lanhe::GeneralNumberText(value);
+    if (section->flags & msfDateTime)
+        return RenderDateTimeSection(*section, value);
+
+    const auto& tokens = section->tokens;
+    const int count = static_cast<int>(tokens.size());
+    const int end = section->exponentPos >= 0 && section->exponentPos < count ? section->exponentPos : count;
+    const int point = section->decimalPointPos >= 0 && section->decimalPointPos < end ? section->decimalPointPos : -1;
+
+    QString number;
+    int exponent = 0;
+    if (!(section->flags & msfZeroSection)) {
+        double scaled = value / RaiseToPower(10, 3.0 * section->scalingCommas);
+        if (section->flags & msfPercent)
+            scaled *= 100;
+        if (!std::isfinite(scaled))
+            return {};
+        if (end < count)
+            number = ExponentMantissa(*section, point, end, scaled, exponent);
+        else
+            number = lanhe::FixedNumberText(scaled, section->decimals, section->flags & msfThousands);
+    }
+    const qsizetype sep = number.indexOf(kWorkbookLocale.decimalSeparator);
+    const QStringView integer = sep < 0 ? QStringView(number) : QStringView(number).left(sep);
+    const QStringView fraction = sep < 0 ? QStringView() : QStringView(number).mid(sep + 1);
+    if (integer.size() > kMaxIntegerChars)
+        return {};
+
+    // Integer places take the integer characters from the right; the inserted rest token
+    // takes whatever is left (further digits, separators, the minus sign).
+    QString text;
+    qsizetype left = integer.size();
+    for (int i = point >= 0 ? point : end - 1; i >= 0; --i) {
+        const MaskToken& token = tokens[static_cast<size_t>(i)];
+        switch (token.kind) {
+        case mtDigitOptional:
+            if (left > 0)
+                text.prepend(integer[--left]);
+            break;
+        case mtDigitSpace:
+            text.prepend(left > 0 ? integer[--left] : QChar(u' '));
+            break;
+        case mtDigitZero:
+            text.prepend(left > 0 ? integer[--left] : QChar(u'0'));
+            break;
+        case mtIntegerRest:
+            text.prepend(integer.left(left));
+            left = 0;
+            break;
+        default:
+            text.prepend(NumberTokenText(token));
+        }
+    }
+
+    if (point >= 0) {
+        qsizetype next = 0;
+        for (int i = point; i < end; ++i) {
+            const MaskToken& token = tokens[static_cast<size_t>(i)];
+            switch (token.kind) {
+            case mtDigitOptional:
+                if (next < fraction.size())
+                    text += fraction[next++];
+                break;
+            case mtDigitSpace:
+                text += next < fraction.size() ? fraction[next++] : QChar(u' ');
+                break;
+            case mtDigitZero:
+                text += next < fraction.size() ? fraction[next++] : QChar(u'0');
+                break;
+            case mtDecimalPoint:
+                text += kWorkbookLocale.decimalSeparator;
+                break;
+            default:
+                text += NumberTokenText(token);
+            }
+        }
+    }
+    if (end < count)
+        text += ExponentText(*section, exponent);
+    return text;
+}
+
+QString TExcelMask::RenderDateTimeSection(const MaskSection& section, double value)
+{
+    const std::optional<DateTimeParts> parts = lanhe::DecodeDateSerial(value);
+    if (!parts)
+        return {};
+    QString text;
+    for (const MaskToken& token : section.tokens)
+        text += DateTimeTokenText(token, *parts);
+    return text;
+}
+
+QString TExcelMask::RenderByteSize(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        return QStringLiteral("0 bytes");
+    if (value < 1024)
+        return lanhe::GeneralNumberText(std::nearbyint(value)) + QStringLiteral(" bytes");
+    if (value < 1048576)
+        return lanhe::FixedNumberText(value / 1024, 2, false) + QStringLiteral(" kb");
+    if (value >= 1073741824)
+        return lanhe::FixedNumberText(value / 1073741824, 2, false) + QStringLiteral(" Gb");
+    return lanhe::FixedNumberText(value / 1048576, 2, false) + QStringLiteral(" Mb");
+}
+
+double TExcelMask::RaiseToIntPower(double base, int exponent)
+{
+    long long n = exponent;
+    const bool reciprocal = n < 0;
+    if (reciprocal)
+        n = -n;
+    double result = 1;
+    double square = base;
+    while (n > 0) {
+        if (n & 1)
+            result *= square;
+        square *= square;
+        n >>= 1;
+    }
+    return reciprocal ? 1 / result : result;
+}
+
+double TExcelMask::RaiseToPower(double base, double exponent)
+{
+    if (exponent == 0)
+        return 1;
+    if (base == 0 && exponent > 0)
+        return 0;
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= INT_MAX)
+        return RaiseToIntPower(base, static_cast<int>(exponent));
+    return std::exp(exponent * std::log(base));
+}
