@@ -1,0 +1,98 @@
+#include "workbook/BiffRecords.h"
+
+#include "common/Gbk.h"
+#include "workbook/WorkbookMessages.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cstring>
+
+namespace lanhe {
+
+QString DecodeByteText(QByteArrayView bytes, TExcelVersion version)
+{
+    return version >= xvExcel97 ? QString::fromLatin1(bytes) : FromGbk(bytes);
+}
+
+QString Utf16LeText(QByteArrayView bytes)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(bytes.data() + 2 * i));
+    return text;
+}
+
+double DecodeRK(std::uint32_t rk)
+{
+    double value;
+    if (rk & 2) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;
+        value = std::bit_cast<double>(bits);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
+
+std::uint8_t ErrorCodeToIndex(std::uint8_t code)
+{
+    switch (code) {
+    case 0x00: return 1;
+    case 0x07: return 2;
+    case 0x0F: return 3;
+    case 0x17: return 4;
+    case 0x1D: return 5;
+    case 0x24: return 6;
+    case 0x2A: return 7;
+    default: return 0;
+    }
+}
+
+void TRecord::Need(qsizetype at, qsizetype count) const
+{
+    if (at < 0 || count < 0 || at > m_data.size() || count > m_data.size() - at)
+        throw EWorkbookError(QString::fromLatin1(MsgRecordTooShort).arg(m_id, 4, 16, QLatin1Char('0')));
+}
+
+std::uint8_t TRecord::Byte(qsizetype at) const
+{
+    Need(at, 1);
+    return static_cast<std::uint8_t>(m_data[at]);
+}
+
+std::uint16_t TRecord::Word(qsizetype at) const
+{
+    Need(at, 2);
+    return qFromLittleEndian<quint16>(m_data.data() + at);
+}
+
+std::uint32_t TRecord::Dword(qsizetype at) const
+{
+    Need(at, 4);
+    return qFromLittleEndian<quint32>(m_data.data() + at);
+}
+
+double TRecord::Double(qsizetype at) const
+{
+    Need(at, 8);
+    return std::bit_cast<double>(qFromLittleEndian<quint64>(m_data.data() + at));
+}
+
+QByteArrayView TRecord::Bytes(qsizetype at, qsizetype count) const
+{
+    Need(at, count);
+    return m_data.sliced(at, count);
+}
+
+QString TRecord::BiffString(TExcelVersion version, qsizetype at, qsizetype count) const
+{
+    const std::uint8_t first = Byte(at);
+    if (first == 0)
+        return DecodeByteText(Bytes(at + 1, count), version);
+    if (version >= xvExcel97)
+        return Utf16LeText(Bytes(at + 1, 2 * count));
+    return DecodeByteText(Bytes(at, count), version);
+}
+
+} // namespace lanhe

@@ -1,0 +1,97 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace lanhe {
+
+// The workbook version found when the file is opened; it steers how every record is decoded.
+enum TExcelVersion : std::uint8_t {
+    xvNone = 0,
+    xvExcelUnknown = 1,
+    xvExcel21 = 2,
+    xvExcel30 = 3,
+    xvExcel40 = 4,
+    xvExcel50 = 5,
+    xvExcel97 = 6,
+};
+
+// Record ids the reader acts on.
+namespace biff {
+enum : std::uint16_t {
+    Blank2 = 0x0001,
+    Integer2 = 0x0002,
+    Number2 = 0x0003,
+    Label2 = 0x0004,
+    Formula2 = 0x0006,
+    String2 = 0x0007,
+    Eof = 0x000A,
+    Header = 0x0014,
+    Footer = 0x0015,
+    DateMode = 0x0022,
+    FilePass = 0x002F,
+    Continue = 0x003C,
+    CodePage = 0x0042,
+    Rk2 = 0x007E,
+    BoundSheet = 0x0085,
+    ShrFmla2 = 0x00BC,
+    MulRk = 0x00BD,
+    MulBlank = 0x00BE,
+    Sst = 0x00FC,
+    LabelSst = 0x00FD,
+    Rstring = 0x00D6,
+    Xf8 = 0x00E0,
+    Dimensions2 = 0x0000,
+    Dimensions = 0x0200,
+    Blank = 0x0201,
+    Number = 0x0203,
+    Label = 0x0204,
+    BoolErr = 0x0205,
+    Formula3 = 0x0206,
+    String = 0x0207,
+    Row = 0x0208,
+    Array = 0x0221,
+    Xf3 = 0x0243,
+    Rk = 0x027E,
+    Formula4 = 0x0406,
+    Format = 0x041E,
+    Xf4 = 0x0443,
+    ShrFmla = 0x04BC,
+};
+enum : std::uint16_t { BofWorksheet = 0x0010, BofChart = 0x0020 };
+} // namespace biff
+
+// The 8-bit text of a record: BIFF8 keeps Latin-1 in its compressed strings, older versions
+// the GBK code page of the Chinese installation that wrote them.
+QString DecodeByteText(QByteArrayView bytes, TExcelVersion version);
+
+double DecodeRK(std::uint32_t rk);
+// Index into ErrorValueTexts for a BIFF error code.
+std::uint8_t ErrorCodeToIndex(std::uint8_t code);
+
+// Checked access to one record's data: every read outside the bytes the record holds raises.
+class TRecord
+{
+public:
+    TRecord(std::uint16_t id, QByteArrayView data) : m_id(id), m_data(data) {}
+    std::uint16_t Id() const { return m_id; }
+    qsizetype Size() const { return m_data.size(); }
+    QByteArrayView Data() const { return m_data; }
+    std::uint8_t Byte(qsizetype at) const;
+    std::uint16_t Word(qsizetype at) const;
+    std::uint32_t Dword(qsizetype at) const;
+    double Double(qsizetype at) const;
+    QByteArrayView Bytes(qsizetype at, qsizetype count) const;
+    // A string with the BIFF8 option byte (version 6) or plain bytes (older versions).
+    QString BiffString(TExcelVersion version, qsizetype at, qsizetype count) const;
+
+private:
+    void Need(qsizetype at, qsizetype count) const;
+    std::uint16_t m_id;
+    QByteArrayView m_data;
+};
+
+QString Utf16LeText(QByteArrayView bytes);
+
+} // namespace lanhe

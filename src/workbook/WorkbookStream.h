@@ -1,0 +1,38 @@
+#pragma once
+#include "workbook/BiffRecords.h"
+#include "workbook/CompoundFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace lanhe {
+
+// One read-only byte stream over a workbook file, whether a compound file's "Workbook"/"Book"
+// stream or a plain BIFF file. The file is read whole into memory; every read is bounded by it.
+class TWorkbookStream
+{
+public:
+    TExcelVersion OpenWorkbookFile(const QString& fileName);
+    TExcelVersion OpenCompoundWorkbook(QByteArray data);
+    TExcelVersion OpenPlainBiffFile(QByteArray data);
+    // Bytes actually read; fewer than count only at the end of the stream.
+    qint64 ReadStreamBytes(void* buffer, qint64 count);
+    qint64 ReadRecordHeader(void* header) { return ReadStreamBytes(header, 4); }
+    // Origin 0: from the start, 1: from the current position, 2: from the end.
+    std::uint32_t SeekData(qint64 offset, int origin);
+    std::uint32_t StreamPosition() const { return static_cast<std::uint32_t>(m_position); }
+    std::uint64_t StreamSize() const { return m_size; }
+    void CloseWorkbookFile();
+
+private:
+    QByteArray m_data;                       // the plain file, or the compound file's bytes
+    std::unique_ptr<TCompoundFile> m_compound;
+    TCompoundFile::TStreamMap m_map;         // the workbook stream's sectors (compound files)
+    std::uint64_t m_size = 0;
+    std::uint64_t m_position = 0;
+};
+
+} // namespace lanhe
