@@ -1,0 +1,226 @@
+#include "workbook/SST.h"
+
+#include "common/Gbk.h"
+#include "workbook/WorkbookMessages.h"
+#include "workbook/WorkbookStream.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace lanhe {
+
+namespace {
+
+// Reads the SST record and its CONTINUE records piece by piece, knowing how much of the current
+// record is left.
+class TSstReader
+{
+public:
+    explicit TSstReader(TWorkbookStream& stream) : m_stream(stream) {}
+
+    void NextRecord(bool first)
+    {
+        unsigned char h[4];
+        if (m_stream.ReadRecordHeader(h) != 4 || (!first && qFromLittleEndian<quint16>(h) != biff::Continue))
+            throw EWorkbookError(QString::fromLatin1(MsgContinueMissing));
+        m_left = qFromLittleEndian<quint16>(h + 2);
+    }
+    qint64 Left() const { return m_left; }
+    // Bytes that may cross into CONTINUE records without an option byte (counts, runs, phonetics).
+    QByteArray Raw(qint64 count)
+    {
+        QByteArray out;
+        out.reserve(count);
+        while (count > 0) {
+            if (m_left == 0)
+                NextRecord(false);
+            const qint64 take = std::min(count, m_left);
+            out.append(Piece(take));
+            count -= take;
+        }
+        return out;
+    }
+    void Skip(qint64 count)
+    {
+        while (count > 0) {
+            if (m_left == 0)
+                NextRecord(false);
+            const qint64 take = std::min(count, m_left);
+            Piece(take);
+            count -= take;
+        }
+    }
+    // Bytes of the current record only.
+    QByteArray Piece(qint64 count)
+    {
+        QByteArray out(count, Qt::Uninitialized);
+        if (m_stream.ReadStreamBytes(out.data(), count) != count)
+            throw EWorkbookError(QString::fromLatin1(MsgContinueMissing));
+        m_left -= count;
+        return out;
+    }
+
+private:
+    TWorkbookStream& m_stream;
+    qint64 m_left = 0;
+};
+
+bool KnownOption(std::uint8_t option)
+{
+    return (option & ~0x0D) == 0;
+}
+
+// Widens 8-bit characters to UTF-16 units of the same value.
+QByteArray Widen(QByteArrayView bytes)
+{
+    QByteArray out(bytes.size() * 2, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[2 * i] = bytes[i];
+    return out;
+}
+
+} // namespace
+
+std::uint16_t TSST2::StringHash16(QByteArrayView bytes)
+{
+    std::uint16_t h = 0;
+    for (char c : bytes) {
+        h = static_cast<std::uint16_t>((h << 5) | (h >> 11));
+        h = static_cast<std::uint16_t>((h & 0xFF00) | ((h & 0xFF) ^ static_cast<unsigned char>(c)));
+    }
+    return h;
+}
+
+void TSST2::Append(TEntry entry)
+{
+    m_byHash.insert(entry.Hash, int(m_entries.size()));
+    m_entries.push_back(std::move(entry));
+}
+
+void TSST2::LoadSharedStrings(TWorkbookStream& stream)
+{
+    TSstReader in(stream);
+    in.NextRecord(true);
+    const QByteArray counts = in.Raw(8);
+    m_total = qFromLittleEndian<quint32>(counts.constData());
+    const std::uint32_t unique = qFromLittleEndian<quint32>(counts.constData() + 4);
+    for (std::uint32_t n = 1; n <= unique && n != 0; ++n) {
+        if (in.Left() == 0)
+            in.NextRecord(false);
+        const QByteArray head = in.Raw(3);
+        TEntry e;
+        e.CharCount = qFromLittleEndian<quint16>(head.constData());
+        e.Option = static_cast<std::uint8_t>(head[2]);
+        if (!KnownOption(e.Option))
+            throw EWorkbookError(QString::fromLatin1(MsgUnhandledStringType)
+                                     .arg(e.Option, 2, 16, QLatin1Char('0')).toUpper().arg(n));
+        std::uint16_t runs = 0;
+        std::uint32_t phonetic = 0;
+        if (e.Option & 0x08)
+            runs = qFromLittleEndian<quint16>(in.Raw(2).constData());
+        if (e.Option & 0x04)
+            phonetic = qFromLittleEndian<quint32>(in.Raw(4).constData());
+
+        // The characters come in pieces, one per record, each with its own width.
+        qint64 remaining = e.CharCount;
+        bool wide = e.Option & 0x01;
+        bool anyWide = false;
+        QByteArray chars;
+        while (true) {
+            const qint64 fits = wide ? in.Left() / 2 : in.Left();
+            const qint64 take = std::min(remaining, fits);
+            QByteArray piece = in.Piece(wide ? 2 * take : take);
+            if (wide && !anyWide) {
+                chars = Widen(chars);
+                anyWide = true;
+            }
+            chars.append(wide || !anyWide ? piece : Widen(piece));
+            remaining -= take;
+            if (remaining == 0)
+                break;
+            // A UTF-16 piece never ends inside a character; a stray byte of a damaged file is dropped.
+            in.Piece(in.Left());
+            in.NextRecord(false);
+            wide = static_cast<std::uint8_t>(in.Piece(1)[0]) == 1;
+        }
+        in.Skip(4 * qint64(runs));
+        in.Skip(phonetic);
+
+        if (anyWide)
+            e.Option |= 0x01;
+        e.Chars = std::move(chars);
+        e.Hash = StringHash16(e.Chars);
+        Append(std::move(e));
+    }
+}
+
+int TSST2::FindSharedString(std::uint16_t hash, QByteArrayView bytes, std::uint8_t option) const
+{
+    int found = -1;
+    for (auto it = m_byHash.constFind(hash); it != m_byHash.cend() && it.key() == hash; ++it) {
+        const TEntry& e = m_entries[std::size_t(it.value())];
+        if ((e.Option & 0x01) == (option & 0x01) && e.Chars == bytes && (found < 0 || it.value() < found))
+            found = it.value();
+    }
+    return found;
+}
+
+int TSST2::AddCellString(QByteArray chars, std::uint16_t count, std::uint8_t option, bool gbk)
+{
+    ++m_total;
+    const std::uint16_t hash = StringHash16(chars);
+    const int found = FindSharedString(hash, chars, option);
+    if (found >= 0 && m_entries[std::size_t(found)].Gbk == gbk) {
+        ++m_entries[std::size_t(found)].RefCount;
+        return found;
+    }
+    TEntry e;
+    e.Hash = hash;
+    e.RefCount = 1;
+    e.CharCount = count;
+    e.Option = option;
+    e.Gbk = gbk;
+    e.Chars = std::move(chars);
+    Append(std::move(e));
+    return int(m_entries.size()) - 1;
+}
+
+int TSST2::AddAnsiSharedString(QByteArrayView bytes, TExcelVersion version)
+{
+    return AddCellString(bytes.toByteArray(), static_cast<std::uint16_t>(bytes.size()), 0x00, version < xvExcel97);
+}
+
+int TSST2::AddWideSharedString(QStringView text)
+{
+    QByteArray chars(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text[i].unicode(), chars.data() + 2 * i);
+    return AddCellString(std::move(chars), static_cast<std::uint16_t>(text.size()), 0x01, false);
+}
+
+void TSST2::AddSharedStringRef(qint64 index)
+{
+    if (index < 0 || index >= Count())
+        throw EWorkbookError(QString::fromLatin1(MsgSstIndex).arg(index).arg(Count()));
+    ++m_entries[std::size_t(index)].RefCount;
+}
+
+QString TSST2::SharedStringText(qint64 index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    const TEntry& e = m_entries[std::size_t(index)];
+    if (e.Option & 0x01)
+        return Utf16LeText(e.Chars);
+    return e.Gbk ? FromGbk(e.Chars) : QString::fromLatin1(e.Chars);
+}
+
+void TSST2::ClearSharedStrings()
+{
+    m_entries.clear();
+    m_byHash.clear();
+    m_total = 0;
+}
+
+} // namespace lanhe

@@ -1,0 +1,54 @@
+#pragma once
+#include "workbook/BiffRecords.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace lanhe {
+
+class TWorkbookStream;
+
+// The workbook's one table of texts: the shared strings of the file followed by the texts of
+// string cells carried inline; string cells hold an index into it.
+class TSST2
+{
+public:
+    struct TEntry
+    {
+        std::uint16_t Hash = 0;
+        std::uint32_t RefCount = 0;
+        std::uint16_t CharCount = 0;
+        std::uint8_t Option = 0;    // bit 0: the characters are UTF-16
+        bool Gbk = false;           // 8-bit characters of an older version
+        QByteArray Chars;           // as stored: 1 or 2 bytes a character
+    };
+
+    // Reads the SST record at the stream's position and its CONTINUE records; the stream is
+    // left after the last string read.
+    void LoadSharedStrings(TWorkbookStream& stream);
+    int AddAnsiSharedString(QByteArrayView bytes, TExcelVersion version);
+    int AddWideSharedString(QStringView text);
+    void AddSharedStringRef(qint64 index);
+    int FindSharedString(std::uint16_t hash, QByteArrayView bytes, std::uint8_t option) const;
+    QString SharedStringText(qint64 index) const;
+    void ClearSharedStrings();
+    static std::uint16_t StringHash16(QByteArrayView bytes);
+
+    qsizetype Count() const { return qsizetype(m_entries.size()); }
+    const TEntry& Entry(qsizetype index) const { return m_entries[std::size_t(index)]; }
+    std::uint32_t Total() const { return m_total; }
+
+private:
+    int AddCellString(QByteArray chars, std::uint16_t count, std::uint8_t option, bool gbk);
+    void Append(TEntry entry);
+
+    std::vector<TEntry> m_entries;
+    QMultiHash<std::uint16_t, int> m_byHash; // speeds the look-up of cell texts
+    std::uint32_t m_total = 0;
+};
+
+} // namespace lanhe

@@ -1,0 +1,422 @@
+#include "workbook/WorkbookRead.h"
+
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookMessages.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace lanhe {
+
+namespace {
+
+constexpr std::uint16_t MaxFirstBofSize = 256;
+constexpr int MaxHeaderFooterChars = 255;
+
+bool IsBof(std::uint16_t id)
+{
+    return (id & 0xFF) == 0x09;
+}
+
+bool IsSharedFormula(std::uint16_t id)
+{
+    return id == biff::ShrFmla2 || id == biff::ShrFmla;
+}
+
+} // namespace
+
+TWorkbookRead::TWorkbookRead(TWorkbook& owner, std::function<void(const QString&)> notice)
+    : m_owner(owner), m_notice(std::move(notice))
+{
+}
+
+bool TWorkbookRead::ReadHeader(std::uint16_t& id, std::uint16_t& length)
+{
+    unsigned char h[4] = {0, 0, 0, 0};
+    const qint64 got = m_stream.ReadRecordHeader(h);
+    id = qFromLittleEndian<quint16>(h);
+    length = qFromLittleEndian<quint16>(h + 2);
+    return got == 4;
+}
+
+TRecord TWorkbookRead::ReadData(std::uint16_t id, std::uint16_t length, QByteArray& buffer)
+{
+    if (buffer.size() < length)
+        buffer.resize(length);
+    const qint64 got = m_stream.ReadStreamBytes(buffer.data(), length);
+    return TRecord(id, QByteArrayView(buffer.constData(), got));
+}
+
+void TWorkbookRead::StepBack(qint64 bytes)
+{
+    m_stream.SeekData(-bytes, 1);
+}
+
+TSheet& TWorkbookRead::Sheet()
+{
+    return m_owner.Sheets().SheetByIndex(m_sheetIndex);
+}
+
+void TWorkbookRead::ReadAllRecords()
+{
+    m_sheetIndex = -1;
+    m_boundSheets.clear();
+    m_boundPos = -1;
+    m_insideWorksheet = false;
+    m_sharedFormulas.clear();
+    m_recordCount = 0;
+    m_done = false;
+
+    struct TCloser
+    {
+        TWorkbookRead& r;
+        ~TCloser()
+        {
+            r.m_stream.CloseWorkbookFile();
+            r.m_buffer = QByteArray();
+            r.m_lookahead = QByteArray();
+            r.m_sharedFormulas.clear();
+        }
+    } closer{*this};
+
+    m_version = m_stream.OpenWorkbookFile(m_owner.Filename());
+    m_owner.SetVersion(m_version);
+
+    std::uint16_t id = 0, length = 0;
+    ReadHeader(id, length);
+    if (!IsBof(id))
+        throw EWorkbookError(QString::fromLatin1(MsgBofMissing));
+    if (length > MaxFirstBofSize)
+        throw EWorkbookError(QString::fromLatin1(MsgInvalidBofSize));
+    const TRecord bof = ReadData(id, length, m_buffer);
+    // BIFF2 to BIFF4 files start with the worksheet itself.
+    if (bof.Size() >= 4 && bof.Word(2) == biff::BofWorksheet)
+        m_sheetIndex = 0;
+    m_owner.IsMac = m_version >= xvExcel97 && bof.Size() >= 12 && (bof.Dword(8) & 0x10);
+
+    try {
+        ReadLoop();
+    } catch (const EWorkbookError& e) {
+        throw EWorkbookError(QString::fromLatin1(MsgReadingRecord).arg(m_recordCount) + e.Message());
+    } catch (const std::exception& e) {
+        throw EWorkbookError(QString::fromLatin1(MsgReadingRecord).arg(m_recordCount) + QString::fromUtf8(e.what()));
+    }
+}
+
+void TWorkbookRead::ReadLoop()
+{
+    std::uint16_t id = 0, length = 0;
+    while (!m_done && ReadHeader(id, length)) {
+        ++m_recordCount;
+        if (length > m_owner.MaxRecordLength()) {
+            m_stream.SeekData(length, 1);
+            continue;
+        }
+        Dispatch(ReadData(id, length, m_buffer));
+    }
+}
+
+void TWorkbookRead::Dispatch(const TRecord& rec)
+{
+    const std::uint16_t id = rec.Id();
+    switch (id) {
+    case biff::Blank:
+        Sheet().SetBlankCell(rec.Word(2), rec.Word(0), rec.Word(4));
+        return;
+    case biff::MulBlank: {
+        const int row = rec.Word(0);
+        const int first = rec.Word(2);
+        const qsizetype count = (rec.Size() - 6) / 2;
+        for (qsizetype i = 0; i < count; ++i)
+            Sheet().SetBlankCell(first + int(i), row, rec.Word(4 + 2 * i));
+        return;
+    }
+    case biff::Number:
+        Sheet().SetFloatCell(rec.Word(2), rec.Word(0), rec.Double(6), rec.Word(4));
+        return;
+    case biff::Rk2:
+    case biff::Rk:
+        Sheet().SetFloatCell(rec.Word(2), rec.Word(0), DecodeRK(rec.Dword(6)), rec.Word(4));
+        return;
+    case biff::MulRk: {
+        const int row = rec.Word(0);
+        const int first = rec.Word(2);
+        const qsizetype count = (rec.Size() - 6) / 6;
+        for (qsizetype i = 0; i < count; ++i)
+            Sheet().SetFloatCell(first + int(i), row, DecodeRK(rec.Dword(6 + 6 * i)), rec.Word(4 + 6 * i));
+        return;
+    }
+    case biff::Integer2:
+        Sheet().SetFloatCell(rec.Byte(2), rec.Word(0), rec.Word(7), -1);
+        return;
+    case biff::Number2:
+        Sheet().SetFloatCell(rec.Byte(2), rec.Word(0), rec.Double(7), -1);
+        return;
+    case biff::Label2:
+        Sheet().SetStringCell(rec.Byte(2), rec.Word(0), rec.Bytes(8, rec.Byte(7)), m_version, -1);
+        return;
+    case biff::Label:
+        HandleLabel(rec);
+        return;
+    case biff::Rstring:
+        Sheet().SetStringCell(rec.Word(2), rec.Word(0), rec.Bytes(8, rec.Word(6)), m_version, rec.Word(4));
+        return;
+    case biff::LabelSst:
+        Sheet().SetSharedStringCell(rec.Word(2), rec.Word(0), rec.Dword(6), rec.Word(4));
+        return;
+    case biff::BoolErr:
+        if (rec.Byte(7) == 0)
+            Sheet().SetBooleanCell(rec.Word(2), rec.Word(0), rec.Byte(6), rec.Word(4));
+        else
+            Sheet().SetErrorCell(rec.Word(2), rec.Word(0), ErrorCodeToIndex(rec.Byte(6)), rec.Word(4));
+        return;
+    case biff::Formula2:
+        if (m_version <= xvExcel21)
+            HandleFormula2(rec);
+        else
+            HandleFormula(rec);
+        return;
+    case biff::Formula3:
+    case biff::Formula4: {
+        const int row = rec.Word(0), col = rec.Word(2), xf = rec.Word(4);
+        const QByteArray tokens = rec.Bytes(18, rec.Word(16)).toByteArray();
+        Sheet().SetNumberFormulaCell(col, row, rec.Double(6), tokens, xf);
+        if (rec.Byte(12) == 0xFF && rec.Byte(13) == 0xFF)
+            StoreFormulaOtherResult(rec.Byte(6), rec.Byte(8), col, row, tokens, xf);
+        return;
+    }
+    case biff::Row:
+        Sheet().AddRowRecord({rec.Word(0), rec.Word(2), rec.Word(4), rec.Word(6), rec.Word(12), rec.Word(14)});
+        return;
+    case biff::Sst:
+        StepBack(rec.Size() + 4);
+        m_owner.Sheets().SST().LoadSharedStrings(m_stream);
+        return;
+    case biff::Xf8:
+    case biff::Xf3:
+    case biff::Xf4:
+        if (m_version >= xvExcel40) {
+            TCellFormats& formats = m_owner.Formats();
+            formats.AddCellFormat();
+            if (m_version >= xvExcel97)
+                formats.ReadXF8(rec);
+            else if (m_version == xvExcel50)
+                formats.ReadXF5(rec);
+            else
+                formats.ReadXF4(rec);
+        }
+        return;
+    case biff::Format: {
+        const QString text = m_version >= xvExcel97 ? rec.BiffString(m_version, 4, rec.Word(2))
+                                                    : DecodeByteText(rec.Bytes(3, rec.Byte(2)), m_version);
+        if (m_version >= xvExcel50)
+            m_owner.Formats().SetNumberFormatAt(text, rec.Word(0));
+        else
+            m_owner.Formats().AppendNumberFormat(text);
+        return;
+    }
+    case biff::Dimensions2:
+    case biff::Dimensions: {
+        const bool wide = m_version >= xvExcel97;
+        const std::uint32_t firstRow = wide ? rec.Dword(0) : rec.Word(0);
+        const std::uint32_t lastRow = wide ? rec.Dword(4) : rec.Word(2);
+        const std::uint16_t firstCol = rec.Word(wide ? 8 : 4);
+        const std::uint16_t lastCol = rec.Word(wide ? 10 : 6);
+        TSheet& sheet = Sheet();
+        sheet.UsedFirstRow = std::uint16_t(firstRow);
+        sheet.UsedLastRow = std::uint16_t(lastRow > 0 ? lastRow - 1 : 0);
+        sheet.UsedFirstCol = firstCol;
+        sheet.UsedLastCol = std::uint16_t(lastCol > 0 ? lastCol - 1 : 0);
+        return;
+    }
+    case biff::BoundSheet: {
+        TBoundSheet bs;
+        bs.Offset = rec.Dword(0);
+        const std::uint8_t chars = rec.Byte(6);
+        if (m_version >= xvExcel97)
+            bs.Name = rec.Byte(7) == 1 ? Utf16LeText(rec.Bytes(8, 2 * chars))
+                                       : DecodeByteText(rec.Bytes(8, chars), m_version);
+        else
+            bs.Name = DecodeByteText(rec.Bytes(7, chars), m_version);
+        m_boundSheets.push_back(bs);
+        return;
+    }
+    case biff::CodePage:
+        m_owner.Codepage = rec.Word(0) == 0 ? 1252 : rec.Word(0);
+        return;
+    case biff::DateMode:
+        if (rec.Word(0) == 1)
+            m_owner.Date1904 = true;
+        return;
+    case biff::FilePass:
+        throw EWorkbookError(QString::fromLatin1(MsgPasswordProtected));
+    case biff::Header:
+        HandleHeaderFooter(rec, MsgHeaderTooLong);
+        return;
+    case biff::Footer:
+        HandleHeaderFooter(rec, MsgFooterTooLong);
+        return;
+    case biff::Eof:
+        m_insideWorksheet = false;
+        m_sharedFormulas.clear();
+        if (m_boundSheets.empty() || m_boundPos >= int(m_boundSheets.size()) - 1)
+            m_done = true;
+        return;
+    default:
+        if (IsBof(id))
+            HandleBof(rec);
+        return;
+    }
+}
+
+void TWorkbookRead::HandleBof(const TRecord& rec)
+{
+    const std::uint16_t subType = rec.Word(2);
+    const bool inWorksheet = m_insideWorksheet;
+    if (!m_insideWorksheet && subType == biff::BofWorksheet)
+        m_insideWorksheet = true;
+    if (subType == biff::BofChart) {
+        // A chart sheet takes its place in the sheet list but never becomes a sheet.
+        if (!inWorksheet)
+            ++m_boundPos;
+        SkipChart();
+        return;
+    }
+    ++m_boundPos;
+    ++m_sheetIndex;
+    if (m_sheetIndex > 0)
+        m_owner.Sheets().Add();
+    if (m_boundPos < 0 || m_boundPos >= int(m_boundSheets.size()))
+        RaiseListIndex(m_boundPos);
+    Sheet().SetName(m_boundSheets[std::size_t(m_boundPos)].Name);
+}
+
+void TWorkbookRead::SkipChart()
+{
+    std::uint16_t id = 0, length = 0;
+    while (ReadHeader(id, length)) {
+        m_stream.SeekData(length, 1);
+        if (id == biff::Eof)
+            return;
+    }
+}
+
+void TWorkbookRead::HandleLabel(const TRecord& rec)
+{
+    const int row = rec.Word(0), col = rec.Word(2), xf = rec.Word(4);
+    const std::uint16_t count = rec.Word(6);
+    const std::uint8_t option = count > 0 ? rec.Byte(8) : 0xFF;
+    if (option == 1)
+        Sheet().SetWideStringCell(col, row, Utf16LeText(rec.Bytes(9, 2 * qsizetype(count))), xf);
+    else if (option == 0)
+        Sheet().SetStringCell(col, row, rec.Bytes(9, count), m_version, xf);
+    else
+        Sheet().SetStringCell(col, row, rec.Bytes(8, count), m_version, xf);
+}
+
+void TWorkbookRead::HandleFormula2(const TRecord& rec)
+{
+    const int row = rec.Word(0), col = rec.Byte(2);
+    const QByteArray tokens = rec.Bytes(17, rec.Byte(16)).toByteArray();
+    if (rec.Byte(13) == 0xFF && rec.Byte(14) == 0xFF)
+        StoreFormulaOtherResult(rec.Byte(7), rec.Byte(9), col, row, tokens, -1);
+    else
+        Sheet().SetNumberFormulaCell(col, row, rec.Double(7), tokens, -1);
+}
+
+void TWorkbookRead::HandleFormula(const TRecord& rec)
+{
+    const int row = rec.Word(0), col = rec.Word(2), xf = rec.Word(4);
+    const std::uint16_t options = rec.Word(14);
+    QByteArray tokens = rec.Bytes(22, rec.Word(20)).toByteArray();
+    const bool refersToShared = !tokens.isEmpty() && tokens[0] == 0x01;
+    std::uint16_t id = 0, length = 0;
+    if (refersToShared && (options & 0x0008)) {
+        if (ReadHeader(id, length) && IsSharedFormula(id))
+            ReadSharedFormula(ReadData(id, length, m_lookahead));
+        else
+            StepBack(4);
+        for (const TSharedFormula& sf : m_sharedFormulas) {
+            if (row >= sf.FirstRow && row <= sf.LastRow && col >= sf.FirstCol && col <= sf.LastCol) {
+                tokens = sf.Tokens;
+                break;
+            }
+        }
+    } else if (refersToShared) {
+        if (ReadHeader(id, length) && id == biff::Array) {
+            const TRecord array = ReadData(id, length, m_lookahead);
+            Sheet().SetArrayFormulaCell(col, row, array.Data().toByteArray(), rec.Double(6), tokens, xf);
+            return;
+        }
+        StepBack(4);
+    }
+    if (rec.Byte(6) < 4 && rec.Byte(12) == 0xFF && rec.Byte(13) == 0xFF) {
+        StoreFormulaOtherResult(rec.Byte(6), rec.Byte(8), col, row, tokens, xf);
+        return;
+    }
+    if (rec.Word(20) == 0)
+        return;
+    Sheet().SetNumberFormulaCell(col, row, rec.Double(6), tokens, xf);
+}
+
+void TWorkbookRead::ReadSharedFormula(const TRecord& rec)
+{
+    TSharedFormula sf;
+    sf.FirstRow = rec.Word(0);
+    sf.LastRow = rec.Word(2);
+    sf.FirstCol = rec.Byte(4);
+    sf.LastCol = rec.Byte(5);
+    sf.Tokens = rec.Bytes(10, rec.Word(8)).toByteArray();
+    m_sharedFormulas.push_back(std::move(sf));
+}
+
+void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resultByte2, int col, int row,
+                                            const QByteArray& tokens, std::int32_t xf)
+{
+    switch (type) {
+    case 1:
+        Sheet().SetBooleanFormulaCell(col, row, resultByte2, tokens, xf);
+        return;
+    case 2:
+        Sheet().SetErrorFormulaCell(col, row, resultByte2, tokens, xf);
+        return;
+    case 3:
+        Sheet().SetStringFormulaCell(col, row, QString(), tokens, xf);
+        return;
+    case 0: {
+        // The text of a string result follows in a STRING record.
+        std::uint16_t id = 0, length = 0;
+        if (!ReadHeader(id, length))
+            return;
+        if (IsSharedFormula(id)) {
+            ReadData(id, length, m_lookahead);
+            if (!ReadHeader(id, length))
+                return;
+        }
+        if (id == biff::String) {
+            const TRecord s = ReadData(id, length, m_lookahead);
+            Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 2, s.Word(0)), tokens, xf);
+        } else if (id == biff::String2) {
+            const TRecord s = ReadData(id, length, m_lookahead);
+            Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 1, s.Byte(0)), tokens, xf);
+        } else {
+            StepBack(4);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TWorkbookRead::HandleHeaderFooter(const TRecord& rec, const char* message)
+{
+    if (rec.Size() == 0)
+        return;
+    const int chars = m_version >= xvExcel97 && rec.Size() >= 2 ? rec.Word(0) : rec.Byte(0);
+    if (chars > MaxHeaderFooterChars)
+        m_notice(QString::fromLatin1(message));
+}
+
+} // namespace lanhe

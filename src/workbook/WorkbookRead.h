@@ -1,0 +1,68 @@
+#pragma once
+#include "workbook/BiffRecords.h"
+#include "workbook/WorkbookStream.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace lanhe {
+
+class TSheet;
+class TWorkbook;
+
+// One read of a workbook file, record by record, into the workbook.
+class TWorkbookRead
+{
+public:
+    TWorkbookRead(TWorkbook& owner, std::function<void(const QString&)> notice);
+    void ReadAllRecords();
+
+private:
+    struct TBoundSheet
+    {
+        QString Name;
+        std::uint32_t Offset = 0;
+    };
+    struct TSharedFormula
+    {
+        std::uint16_t FirstRow = 0, LastRow = 0;
+        std::uint8_t FirstCol = 0, LastCol = 0;
+        QByteArray Tokens;
+    };
+
+    bool ReadHeader(std::uint16_t& id, std::uint16_t& length);
+    // The record's data as far as the stream holds it.
+    TRecord ReadData(std::uint16_t id, std::uint16_t length, QByteArray& buffer);
+    void StepBack(qint64 bytes);
+    void ReadLoop();
+    void Dispatch(const TRecord& rec);
+    void HandleBof(const TRecord& rec);
+    void SkipChart();
+    void HandleLabel(const TRecord& rec);
+    void HandleFormula(const TRecord& rec);
+    void HandleFormula2(const TRecord& rec);
+    void StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resultByte2, int col, int row,
+                                 const QByteArray& tokens, std::int32_t xf);
+    void ReadSharedFormula(const TRecord& rec);
+    void HandleHeaderFooter(const TRecord& rec, const char* message);
+    TSheet& Sheet();
+
+    TWorkbook& m_owner;
+    std::function<void(const QString&)> m_notice;
+    TWorkbookStream m_stream;
+    TExcelVersion m_version = xvNone;
+    QByteArray m_buffer;
+    QByteArray m_lookahead;
+    int m_sheetIndex = -1;
+    std::vector<TBoundSheet> m_boundSheets;
+    int m_boundPos = -1;
+    bool m_insideWorksheet = false;
+    std::vector<TSharedFormula> m_sharedFormulas;
+    int m_recordCount = 0;
+    bool m_done = false;
+};
+
+} // namespace lanhe
