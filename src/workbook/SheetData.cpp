@@ -1,0 +1,127 @@
+#include "workbook/SheetData.h"
+
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookMessages.h"
+
+namespace lanhe {
+
+TSheet::TSheet(TWorkbook& owner, int id) : m_owner(owner), m_name(QStringLiteral("Sheet %1").arg(id + 1)) {}
+
+void TSheet::Store(std::unique_ptr<TCell> cell)
+{
+    const std::uint32_t key = cell->Key;
+    m_cells.StoreCell(key, std::move(cell));
+}
+
+void TSheet::SetBlankCell(int col, int row, std::int32_t xf)
+{
+    Store(std::make_unique<TBlankCell>(xf, CellKey(col, row)));
+}
+
+void TSheet::SetFloatCell(int col, int row, double value, std::int32_t xf)
+{
+    Store(std::make_unique<TFloatCell>(xf, CellKey(col, row), value));
+}
+
+void TSheet::SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf)
+{
+    Store(std::make_unique<TBooleanCell>(xf, CellKey(col, row), value));
+}
+
+void TSheet::SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf)
+{
+    Store(std::make_unique<TErrorCell>(xf, CellKey(col, row), errorIndex));
+}
+
+void TSheet::SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf)
+{
+    const int index = m_owner.Sheets().SST().AddAnsiSharedString(text, version);
+    Store(std::make_unique<TStringCell>(xf, CellKey(col, row), index));
+}
+
+void TSheet::SetWideStringCell(int col, int row, QStringView text, std::int32_t xf)
+{
+    const int index = m_owner.Sheets().SST().AddWideSharedString(text);
+    Store(std::make_unique<TStringCell>(xf, CellKey(col, row), index));
+}
+
+void TSheet::SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
+{
+    Store(std::make_unique<TStringCell>(xf, CellKey(col, row), index));
+    m_owner.Sheets().SST().AddSharedStringRef(index);
+}
+
+void TSheet::SetNumberFormulaCell(int col, int row, double value, QByteArray tokens, std::int32_t xf)
+{
+    Store(std::make_unique<TNumberFormulaCell>(xf, CellKey(col, row), std::move(tokens), value));
+}
+
+void TSheet::SetStringFormulaCell(int col, int row, QString value, QByteArray tokens, std::int32_t xf)
+{
+    Store(std::make_unique<TStringFormulaCell>(xf, CellKey(col, row), std::move(tokens), std::move(value)));
+}
+
+void TSheet::SetBooleanFormulaCell(int col, int row, std::uint8_t value, QByteArray tokens, std::int32_t xf)
+{
+    Store(std::make_unique<TBooleanFormulaCell>(xf, CellKey(col, row), std::move(tokens), value));
+}
+
+void TSheet::SetErrorFormulaCell(int col, int row, std::uint8_t errorCode, QByteArray tokens, std::int32_t xf)
+{
+    Store(std::make_unique<TErrorFormulaCell>(xf, CellKey(col, row), std::move(tokens), ErrorCodeToIndex(errorCode)));
+}
+
+void TSheet::SetArrayFormulaCell(int col, int row, QByteArray arrayData, double value, QByteArray tokens, std::int32_t xf)
+{
+    Store(std::make_unique<TArrayFormulaCell>(xf, CellKey(col, row), std::move(tokens), value, std::move(arrayData)));
+}
+
+TCell* TSheet::FindCell(int col, int row)
+{
+    return m_cells.FindCell(CellKey(col, row));
+}
+
+QString TSheet::CellText(int col, int row)
+{
+    if (col < 0 || row < 0 || row > 65535)
+        return {};
+    const TCell* cell = FindCell(col, row);
+    return cell ? m_owner.CellValueText(*cell) : QString();
+}
+
+void TSheet::ClearSheet()
+{
+    UsedFirstCol = 65535;
+    UsedFirstRow = 65535;
+    UsedLastCol = 0;
+    UsedLastRow = 0;
+    m_rows.clear();
+    m_cells.FreeAllCells();
+}
+
+TSheets::TSheets(TWorkbook& owner) : m_owner(owner)
+{
+    Add();
+}
+
+TSheet& TSheets::SheetByIndex(int index)
+{
+    if (index < 0 || index >= Count())
+        RaiseListIndex(index);
+    return *m_sheets[std::size_t(index)];
+}
+
+TSheet& TSheets::Add()
+{
+    m_sheets.push_back(std::make_unique<TSheet>(m_owner, m_nextId++));
+    return *m_sheets.back();
+}
+
+void TSheets::ClearAllSheets()
+{
+    m_sst.ClearSharedStrings();
+    m_sheets.clear();
+    Add();
+}
+
+} // namespace lanhe

@@ -1,0 +1,94 @@
+#pragma once
+#include "workbook/CellStorage.h"
+#include "workbook/ExcelMask.h"
+#include "workbook/SST.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace lanhe {
+
+class TWorkbook;
+
+struct RowRecord
+{
+    std::uint16_t Row = 0;
+    std::uint16_t FirstCol = 0;
+    std::uint16_t LastCol = 0; // last column + 1
+    std::uint16_t Height = 0;
+    std::uint16_t Options = 0;
+    std::uint16_t XF = 0;
+};
+
+// One worksheet: its cells, its ROW records and its used range.
+class TSheet
+{
+public:
+    TSheet(TWorkbook& owner, int id);
+
+    QString Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+
+    void SetBlankCell(int col, int row, std::int32_t xf);
+    void SetFloatCell(int col, int row, double value, std::int32_t xf);
+    void SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf);
+    void SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf);
+    void SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf);
+    void SetWideStringCell(int col, int row, QStringView text, std::int32_t xf);
+    void SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf);
+    void SetNumberFormulaCell(int col, int row, double value, QByteArray tokens, std::int32_t xf);
+    void SetStringFormulaCell(int col, int row, QString value, QByteArray tokens, std::int32_t xf);
+    void SetBooleanFormulaCell(int col, int row, std::uint8_t value, QByteArray tokens, std::int32_t xf);
+    void SetErrorFormulaCell(int col, int row, std::uint8_t errorCode, QByteArray tokens, std::int32_t xf);
+    void SetArrayFormulaCell(int col, int row, QByteArray arrayData, double value, QByteArray tokens, std::int32_t xf);
+
+    void AddRowRecord(const RowRecord& row) { m_rows.push_back(row); }
+    // How many ROW records the file holds for this sheet (the import's row bound).
+    int RowRecordCount() const { return int(m_rows.size()); }
+    const std::vector<RowRecord>& RowRecords() const { return m_rows; }
+
+    TCell* FindCell(int col, int row);
+    // The text the cell shows; never raises, "" where there is no cell.
+    QString CellText(int col, int row);
+    void ClearSheet();
+
+    std::uint16_t UsedFirstCol = 65535;
+    std::uint16_t UsedFirstRow = 65535;
+    std::uint16_t UsedLastCol = 0;
+    std::uint16_t UsedLastRow = 0;
+
+private:
+    void Store(std::unique_ptr<TCell> cell);
+
+    TWorkbook& m_owner;
+    QString m_name;
+    TCellStorage m_cells;
+    std::vector<RowRecord> m_rows;
+};
+
+// The sheets of a workbook in file order, with the workbook's shared strings and the one mask
+// every number text goes through. It always holds at least one sheet.
+class TSheets
+{
+public:
+    explicit TSheets(TWorkbook& owner);
+
+    int Count() const { return int(m_sheets.size()); }
+    TSheet& SheetByIndex(int index);
+    TSheet& Add();
+    void ClearAllSheets();
+
+    TSST2& SST() { return m_sst; }
+    TExcelMask& Mask() { return m_mask; }
+
+private:
+    TWorkbook& m_owner;
+    std::vector<std::unique_ptr<TSheet>> m_sheets;
+    int m_nextId = 0;
+    TSST2 m_sst;
+    TExcelMask m_mask;
+};
+
+} // namespace lanhe
