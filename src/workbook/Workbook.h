@@ -1,0 +1,58 @@
+#pragma once
+#include "workbook/BiffRecords.h"
+#include "workbook/CellFormats.h"
+#include "workbook/SheetData.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace lanhe {
+
+// A workbook read from an Excel file: its sheets, shared strings and cell formats, and the
+// text each cell shows. Reading raises EWorkbookError with the reader's English message.
+class TWorkbook
+{
+public:
+    // Receives the notices a read gives while it goes on (an over-long page header or footer).
+    using TNoticeHandler = std::function<void(const QString&)>;
+
+    TWorkbook();
+
+    QString Filename() const { return m_filename; }
+    void SetFilename(const QString& name) { m_filename = name; }
+    TExcelVersion Version() const { return m_version; }
+    void SetVersion(TExcelVersion version);
+    int MaxRecordLength() const { return m_maxRecordLength; }
+
+    TSheets& Sheets() { return m_sheets; }
+    TCellFormats& Formats() { return m_formats; }
+    TSheet& SheetByIndex(int index) { return m_sheets.SheetByIndex(index); }
+
+    // Reads the file named by Filename, replacing everything held; notices go to the system's
+    // message dialog unless a handler is set.
+    void LoadWorkbook();
+    void ClearWorkbook();
+    void SetNoticeHandler(TNoticeHandler handler) { m_notice = std::move(handler); }
+
+    QString CellValueText(const TCell& cell);
+    QString NumberCellText(int xf, double value);
+    QString MaskedNumberText(int xf, double value);
+
+    QString StrTRUE = QStringLiteral("TRUE");
+    QString StrFALSE = QStringLiteral("FALSE");
+    std::uint16_t Codepage = 1200;
+    bool IsMac = false;
+    bool Date1904 = false; // kept from the file; dates are never shifted by it
+
+private:
+    QString m_filename;
+    TExcelVersion m_version = xvExcel97;
+    int m_maxRecordLength = 8224;
+    TSheets m_sheets;
+    TCellFormats m_formats;
+    TNoticeHandler m_notice;
+    QString m_parsedMask; // the mask string the sheets' mask holds compiled
+};
+
+} // namespace lanhe
