@@ -1,0 +1,39 @@
+// Prints every cell of a workbook as sheet, row, column and text, tab-separated, and each
+// sheet's count of row records; for checking what an import will see in a payment file.
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookMessages.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "usage: xlsdump WORKBOOK\n";
+        return 2;
+    }
+    lanhe::TWorkbook book;
+    book.SetFilename(args[1]);
+    book.SetNoticeHandler([&err](const QString& text) { err << text << '\n'; });
+    int rc = 0;
+    try {
+        book.LoadWorkbook();
+    } catch (const lanhe::EWorkbookError& e) {
+        err << e.Message() << '\n';
+        rc = 1;
+    }
+    // What was read before an error stays, and is shown too.
+    for (int s = 0; s < book.Sheets().Count(); ++s) {
+        lanhe::TSheet& sheet = book.SheetByIndex(s);
+        out << "sheet\t" << s << '\t' << sheet.Name() << "\trows\t" << sheet.RowRecordCount() << '\n';
+        for (int row = 0; row <= 65535; ++row)
+            for (int col = 0; col <= 255; ++col)
+                if (sheet.FindCell(col, row))
+                    out << s << '\t' << row << '\t' << col << '\t' << sheet.CellText(col, row) << '\n';
+    }
+    return rc;
+}
