@@ -1,0 +1,52 @@
+#pragma once
+#include "reports/ReportDataset.h"
+#include "reports/ReportTemplate.h"
+
+#include <QDateTime>
+#include <QPointF>
+#include <memory>
+
+// Layout: a template and its datasets become pages of drawing commands (never pictures), which
+// the screen, the printer and the picture export all paint the same way.
+namespace lanhe::report {
+
+// One object as it lands on a page.
+struct TPageItem
+{
+    const TReportObject* object = nullptr;   // style and size; lives in the prepared report's template
+    QPointF origin;                          // top-left corner on the page, mm
+    QString text;                            // the evaluated text; a picture's file
+    bool highlighted = false;
+};
+
+// Where a band was put, for the record (the designer's preview and tests read it).
+struct TPlacedBand
+{
+    BandKind kind;
+    double top;                              // mm from the paper's top edge
+    int row;                                 // master row, -1 for other bands
+};
+
+struct TPreparedPage
+{
+    std::vector<TPlacedBand> bands;
+    std::vector<TPageItem> items;
+};
+
+struct TPreparedReport
+{
+    std::shared_ptr<const TReportTemplate> tpl;
+    QString folder;                          // pictures are found relative to it
+    std::vector<TPreparedPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    double pageWidth() const { return tpl ? tpl->page.pageWidth() : 210; }
+    double pageHeight() const { return tpl ? tpl->page.pageHeight() : 297; }
+};
+
+// Lays the template out over the datasets. The master band runs once per row of its dataset
+// (once when it names none); datasets are opened first. A template with no bands gives one empty page.
+TPreparedReport PrepareReport(const TReportTemplate& tpl, const TDatasetMap& datasets, const QString& folder = {},
+                              const QDateTime& now = QDateTime::currentDateTime());
+
+} // namespace lanhe::report
