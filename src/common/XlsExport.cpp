@@ -1,6 +1,7 @@
 #include "common/XlsExport.h"
 
 #include "common/Dialogs.h"
+#include "common/Gbk.h"
 #include "common/XlsWriter.h"
 
 #include <QDateTime>
@@ -31,7 +32,9 @@ QString CellText(const QVariant& value)
     }
 }
 
-void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& value)
+enum class CellKind { Integer, Number, Label };
+
+CellKind KindOf(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Short:
@@ -41,7 +44,68 @@ void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& valu
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: {
+    case QMetaType::ULongLong:
+        return CellKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return CellKind::Number;
+    default:
+        return CellKind::Label;
+    }
+}
+
+// The GBK bytes of all labels of a file, in writing order. Opening the converter costs more than
+// converting a name, so the texts go through it together, each ended by a NUL (which no GBK
+// character contains); a text holding a NUL of its own goes alone.
+class TGbkTexts
+{
+public:
+    explicit TGbkTexts(const QStringList& texts)
+    {
+        m_ends.reserve(texts.size());
+        QString run;
+        for (const QString& text : texts) {
+            if (text.contains(QChar::Null)) {
+                AddRun(run);
+                run.clear();
+                m_bytes += ToGbk(text);
+                m_ends.push_back(m_bytes.size());
+            } else {
+                run += text;
+                run += QChar::Null;
+            }
+        }
+        AddRun(run);
+    }
+
+    QByteArrayView operator[](size_t i) const
+    {
+        const qsizetype start = i == 0 ? 0 : m_ends[i - 1];
+        return QByteArrayView(m_bytes).sliced(start, m_ends[i] - start);
+    }
+
+private:
+    void AddRun(const QString& run)
+    {
+        const QByteArray bytes = ToGbk(run);
+        const qsizetype base = m_bytes.size();
+        m_bytes.reserve(base + bytes.size());
+        qsizetype start = 0;
+        for (qsizetype end; (end = bytes.indexOf('\0', start)) >= 0; start = end + 1) {
+            m_bytes += QByteArrayView(bytes).sliced(start, end - start);
+            m_ends.push_back(m_bytes.size());
+        }
+    }
+
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};
+
+void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& value, CellKind kind,
+               QByteArrayView label)
+{
+    switch (kind) {
+    case CellKind::Integer: {
         // The integer record holds 0..65535; anything else keeps its value as a number.
         const bool fits = value.typeId() == QMetaType::ULongLong
                               ? value.toULongLong() <= 0xFFFF
@@ -52,12 +116,28 @@ void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& valu
             XlsWriteNumber(file, row, column, value.toDouble());
         return;
     }
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case CellKind::Number:
         XlsWriteNumber(file, row, column, value.toDouble());
         return;
-    default:
-        XlsWriteLabel(file, row, column, CellText(value));
+    case CellKind::Label:
+        XlsWriteLabelGbk(file, row, column, label);
+        return;
+    }
+}
+
+// Calls write(row, column, value) for every data cell that goes into the file, in file order,
+// and rowDone(row) after each row.
+template <typename Write, typename RowDone>
+void ForEachCell(const TXlsTable& table, size_t columnCount, Write write, RowDone rowDone)
+{
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<TXlsCell>& cells = table.rows[r];
+        const size_t n = std::min(columnCount, cells.size());
+        for (size_t c = 0; c < n; ++c) {
+            if (table.columns[c].visible && cells[c])
+                write(r, c, *cells[c]);
+        }
+        rowDone(r);
     }
 }
 
@@ -83,25 +163,41 @@ QString WriteXlsTable(const QString& fileName, const TXlsTable& table, const TXl
     if (QString limit = XlsTableLimitError(table); !limit.isEmpty())
         return limit;
 
-    const XlsHandle file = XlsCreateFile(fileName);
-    XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     // Only the first 256 columns can be visible (checked above), so indexes fit a word.
     const size_t columnCount = std::min(table.columns.size(), static_cast<size_t>(MaxColumns));
+    QStringList texts;
     for (size_t c = 0; c < columnCount; ++c) {
         if (table.columns[c].visible)
-            XlsWriteLabel(*file, 0, static_cast<quint16>(c), table.columns[c].title);
+            texts += table.columns[c].title;
+    }
+    ForEachCell(
+        table, columnCount,
+        [&](size_t, size_t, const QVariant& value) {
+            if (KindOf(value) == CellKind::Label)
+                texts += CellText(value);
+        },
+        [](size_t) {});
+    const TGbkTexts labels(texts);
+
+    const XlsHandle file = XlsCreateFile(fileName);
+    XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    size_t next = 0;
+    for (size_t c = 0; c < columnCount; ++c) {
+        if (table.columns[c].visible)
+            XlsWriteLabelGbk(*file, 0, static_cast<quint16>(c), labels[next++]);
     }
     const int rowCount = static_cast<int>(table.rows.size());
-    for (int r = 0; r < rowCount && !file->Failed(); ++r) {
-        const std::vector<TXlsCell>& cells = table.rows[r];
-        const size_t n = std::min(columnCount, cells.size());
-        for (size_t c = 0; c < n; ++c) {
-            if (table.columns[c].visible && cells[c])
-                WriteCell(*file, static_cast<quint16>(r + 1), static_cast<quint16>(c), *cells[c]);
-        }
-        if (progress)
-            progress(r + 1, rowCount);
-    }
+    ForEachCell(
+        table, columnCount,
+        [&](size_t r, size_t c, const QVariant& value) {
+            const CellKind kind = KindOf(value);
+            WriteCell(*file, static_cast<quint16>(r + 1), static_cast<quint16>(c), value, kind,
+                      kind == CellKind::Label ? labels[next++] : QByteArrayView());
+        },
+        [&](size_t r) {
+            if (progress)
+                progress(static_cast<int>(r + 1), rowCount);
+        });
     if (!XlsCloseFile(*file))
         return file->ErrorString();
     return {};

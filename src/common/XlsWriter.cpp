@@ -3,7 +3,6 @@
 #include "common/Gbk.h"
 
 #include <QtEndian>
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -41,18 +40,25 @@ std::array<quint8, 3> CellAttributes = {0, 0, 0};
 // Large enough that the file sees few writes, small enough to stay in cache.
 constexpr qsizetype FlushSize = 64 * 1024;
 
+// A cell record's fixed part (header, row, column, attributes) goes out in one piece: a sheet
+// has hundreds of thousands of cells.
 void WriteCellHeader(TXlsFile& handle, XlsRecord opcode, quint16 dataLength, quint16 row, quint16 column)
 {
-    XlsWriteRecordHeader(handle, opcode, dataLength);
-    XlsWriteWord(handle, row);
-    XlsWriteWord(handle, column);
-    handle.Append(QByteArrayView(reinterpret_cast<const char*>(CellAttributes.data()), 3));
+    char head[11];
+    qToLittleEndian(static_cast<quint16>(opcode), head);
+    qToLittleEndian(dataLength, head + 2);
+    qToLittleEndian(row, head + 4);
+    qToLittleEndian(column, head + 6);
+    std::memcpy(head + 8, CellAttributes.data(), 3);
+    handle.Append(QByteArrayView(head, sizeof head));
 }
 
 // Length of the longest prefix of at most `limit` GBK bytes that ends on a whole character:
 // 0x81..0xFE opens a two-byte character, every other byte stands alone.
 qsizetype WholeCharPrefix(QByteArrayView gbk, qsizetype limit)
 {
+    if (gbk.size() <= limit)
+        return gbk.size();
     qsizetype i = 0;
     while (i < gbk.size()) {
         const auto b = static_cast<unsigned char>(gbk[i]);
@@ -64,7 +70,7 @@ qsizetype WholeCharPrefix(QByteArrayView gbk, qsizetype limit)
     return i;
 }
 
-void WriteCountedText(TXlsFile& handle, const QByteArray& bytes)
+void WriteCountedText(TXlsFile& handle, QByteArrayView bytes)
 {
     XlsWriteByte(handle, static_cast<quint8>(bytes.size()));
     XlsWriteChars(handle, bytes);
@@ -160,19 +166,24 @@ void XlsSetCellStyle(bool shaded, bool bottom, bool top, bool right, bool left, 
                                             + (top ? 0x20 : 0) + (right ? 0x10 : 0) + (left ? 0x08 : 0));
 }
 
+QByteArrayView XlsCutText(QByteArrayView gbk)
+{
+    return gbk.first(WholeCharPrefix(gbk, XlsMaxTextBytes));
+}
+
 QByteArray XlsTextBytes(QStringView text)
 {
-    // Plain ASCII (household numbers, digits) is the same in GBK; only the rest needs the converter.
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    QByteArray bytes = ascii ? text.toLatin1() : ToGbk(text);
-    if (bytes.size() > XlsMaxTextBytes)
-        bytes.truncate(WholeCharPrefix(bytes, XlsMaxTextBytes));
-    return bytes;
+    return XlsCutText(ToGbk(text)).toByteArray();
 }
 
 void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView text)
 {
-    const QByteArray bytes = XlsTextBytes(text);
+    XlsWriteLabelGbk(handle, row, column, ToGbk(text));
+}
+
+void XlsWriteLabelGbk(TXlsFile& handle, quint16 row, quint16 column, QByteArrayView gbk)
+{
+    const QByteArrayView bytes = XlsCutText(gbk);
     WriteCellHeader(handle, XlsRecord::Label, static_cast<quint16>(bytes.size() + 8), row, column);
     WriteCountedText(handle, bytes);
 }

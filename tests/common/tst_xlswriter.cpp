@@ -3,6 +3,9 @@
 #include "common/XlsWriter.h"
 
 #include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "TestFolder.h"
+#include "data/dbware.h"
 
 #include <QDate>
 #include <QDir>
@@ -105,6 +108,7 @@ private slots:
     void tinyTableBytes();
     void cellRecords_data();
     void cellRecords();
+    void labelsKeepTheirOrder();
     void textCutAtWholeCharacter_data();
     void textCutAtWholeCharacter();
     void cellAttributes();
@@ -119,6 +123,7 @@ private slots:
     void exportRefusedOrFailed();
     void exportNothingToDo();
     void readBackByAnotherReader();
+    void tableFromQuery();
 };
 
 void XlsWriterTest::prologueAndEof()
@@ -236,6 +241,36 @@ void XlsWriterTest::cellRecords()
     QCOMPARE(cells, size_t(1));
     QCOMPARE(recs[PrologueRecords + 1].opcode, quint16(opcode));
     QCOMPARE(recs[PrologueRecords + 1].data, data);
+}
+
+// The labels of a file are converted together; each still gets exactly its own bytes, a text
+// holding a NUL and an empty one included.
+void XlsWriterTest::labelsKeepTheirOrder()
+{
+    const QString withNul = QStringLiteral("甲") + QChar::Null + QStringLiteral("乙");
+    const std::vector<TXlsCell> row = {QStringLiteral("水费"), QString(), withNul, 5, QStringLiteral("电"),
+                                       QVariant(), QString(300, u'费'), QStringLiteral("end")};
+    TXlsTable table;
+    table.columns.assign(row.size(), {QStringLiteral("项"), true});
+    table.rows = {row, row};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.xls"));
+    QCOMPARE(WriteXlsTable(path, table), QString());
+    const auto recs = Records(ReadAll(path));
+    QCOMPARE(recs.size(), PrologueRecords + 3 * row.size() + 1);
+    for (quint16 r = 1; r <= 2; ++r) {
+        for (quint16 c = 0; c < row.size(); ++c) {
+            const Record& cell = recs[PrologueRecords + r * row.size() + c];
+            if (c == 3) {
+                QCOMPARE(cell.data, CellHead(r, c) + Word(5));
+                continue;
+            }
+            QCOMPARE(cell.opcode, quint16(0x0004));
+            QCOMPARE(cell.data, CellHead(r, c) + Counted(XlsTextBytes(row[c]->toString())));
+        }
+    }
+    QCOMPARE(recs[PrologueRecords + row.size() + 2].data, CellHead(1, 2) + Counted(QByteArray("\xBC\xD7\0\xD2\xD2", 5)));   // 甲 NUL 乙
 }
 
 void XlsWriterTest::textCutAtWholeCharacter_data()
@@ -508,6 +543,43 @@ void XlsWriterTest::readBackByAnotherReader()
     QCOMPARE(rows.size(), expected.size());
     for (qsizetype r = 0; r < rows.size(); ++r)
         QCOMPARE(rows[r].toArray(), expected[r].toArray());
+}
+
+// A grid over a query: every fetched row, the grid's columns in its order, no cells for a field
+// the query lacks, Null kept as Null.
+void XlsWriterTest::tableFromQuery()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qcx;
+    q.SetSql(QStringLiteral("select '张三' as yhmc, 12 as xh, 1.5 as mj, null as bz "
+                            "union all select '李四', 70000, 2.25, 'x'"));
+    q.Open();
+    const std::vector<TXlsGridColumn> grid = {{QStringLiteral("户名"), QStringLiteral("yhmc"), true},
+                                              {QStringLiteral("电话"), QStringLiteral("lxdh"), true},
+                                              {QStringLiteral("序号"), QStringLiteral("xh"), false},
+                                              {QStringLiteral("面积"), QStringLiteral("mj"), true},
+                                              {QStringLiteral("备注"), QStringLiteral("bz"), true}};
+    const TXlsTable table = XlsTableFromQuery(q, grid);
+
+    QCOMPARE(table.columns.size(), grid.size());
+    for (size_t c = 0; c < grid.size(); ++c) {
+        QCOMPARE(table.columns[c].title, grid[c].title);
+        QCOMPARE(table.columns[c].visible, grid[c].visible);
+    }
+    QCOMPARE(table.rows.size(), size_t(2));
+    const auto& first = table.rows[0];
+    QCOMPARE(first.size(), grid.size());
+    QCOMPARE(first[0]->toString(), QStringLiteral("张三"));
+    QVERIFY(!first[1].has_value());
+    QCOMPARE(first[2]->toLongLong(), 12);
+    QCOMPARE(first[3]->toDouble(), 1.5);
+    QVERIFY(first[4].has_value() && first[4]->isNull());
+    QCOMPARE(table.rows[1][2]->toLongLong(), 70000);
+    QCOMPARE(table.rows[1][4]->toString(), QStringLiteral("x"));
+
+    q.Close();
+    QVERIFY(XlsTableFromQuery(q, grid).rows.empty());
 }
 
 QTEST_GUILESS_MAIN(XlsWriterTest)
