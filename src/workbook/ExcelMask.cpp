@@ -5,11 +5,11 @@
 #include "workbook/DecimalDigits.h"
 #include "workbook/NumberText.h"
 #include "workbook/WorkbookLocale.h"
+#include "workbook/WorkbookMessages.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <stdexcept>
 
 using lanhe::kWorkbookLocale;
 
@@ -259,7 +259,7 @@ void TExcelMask::ParseMask(const QString& mask)
     ClearMaskSections();
     if (lanhe::ToGbk(mask).size() > kMaxMaskBytes) {
         m_mask.clear();
-        throw std::runtime_error("Format string more than 255 characthers");
+        throw lanhe::EWorkbookError(QStringLiteral("Format string more than 255 characthers"));
     }
     m_mask = mask;
     const QStringView text(m_mask);

@@ -81,8 +81,8 @@ struct MaskSection
 class TExcelMask
 {
 public:
-    // Throws std::runtime_error("Format string more than 255 characthers") when the mask has
-    // 256 characters or more (counted in bytes of the GBK code page).
+    // Throws the reader's EWorkbookError("Format string more than 255 characthers") when the
+    // mask has 256 characters or more (counted in bytes of the GBK code page).
     void ParseMask(const QString& mask);
     QString RenderMaskedNumber(double value) const;
 

@@ -1,11 +1,11 @@
 #include "workbook/DateSerial.h"
 #include "workbook/ExcelMask.h"
 #include "workbook/NumberText.h"
+#include "workbook/WorkbookMessages.h"
 
 #include <QTest>
 
 #include <limits>
-#include <stdexcept>
 
 using namespace lanhe;
 
@@ -296,8 +296,8 @@ void TestExcelMask::maskLength()
     try {
         m.ParseMask(mask);
         QFAIL("a mask of more than 255 bytes was taken");
-    } catch (const std::runtime_error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), "Format string more than 255 characthers");
+    } catch (const EWorkbookError& e) {
+        QCOMPARE(e.Message(), "Format string more than 255 characthers");
     }
     // Nothing of the earlier mask is left to render with.
     QVERIFY(!m.Section(0).has_value());
