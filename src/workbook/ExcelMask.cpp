@@ -21,7 +21,7 @@ constexpr qsizetype kMaxIntegerChars = 299;
 constexpr int kMaxScalingCommas = 4;
 constexpr int kSectionCount = 4;
 
-// The mask under which the size of an attachment column was shown in the old workbooks.
+// A mask for sizes in bytes, shown as bytes, kb, Mb or Gb rather than through its sections.
 constexpr QStringView kByteSizeMask = u"##,_b_y_t_e_s";
 
 struct NamedColour
