@@ -222,6 +222,7 @@ void TestExcelMask::compile_data()
     QTest::newRow("years and days") << "y yyy d dd ddd ddddd"
                                     << 0 << QList<int>{6, 1, 7, 1, 13, 1, 14, 1, 15, 1, 16} << 0x20 << 0 << 0 << -1;
     QTest::newRow("elapsed") << "[h]:mm:ss" << 0 << QList<int>{21, 1, 23, 1, 26} << 0x20 << 0 << 0 << -1;
+    QTest::newRow("minutes after elapsed hours") << "[h]:mm" << 0 << QList<int>{21, 1, 23} << 0x20 << 0 << 0 << -1;
     QTest::newRow("elapsed lower case") << "[mm]:[ss]" << 0 << QList<int>{24, 1, 27} << 0x20 << 0 << 0 << -1;
     QTest::newRow("minute across literals") << "h\"h\"mm" << 0 << QList<int>{17, 2, 23} << 0x20 << 0 << 0 << -1;
     QTest::newRow("zero section") << "0;-0;0" << 2 << QList<int>{33, 5} << 0x40 << 0 << 0 << -1;
