@@ -95,12 +95,17 @@ void TXlsFile::Fail(const QString& reason)
         m_file.cancelWriting();
 }
 
+void TXlsFile::FailWriting()
+{
+    Fail(QStringLiteral("无法写入文件 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+}
+
 void TXlsFile::WriteOut(QByteArrayView bytes)
 {
     if (Failed() || bytes.isEmpty())
         return;
     if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
-        Fail(QStringLiteral("无法写入文件 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+        FailWriting();
 }
 
 void TXlsFile::Spill(QByteArrayView bytes)
@@ -126,7 +131,7 @@ bool TXlsFile::Commit()
     if (Failed())
         return false;
     if (!m_file.commit()) {
-        Fail(QStringLiteral("无法写入文件 %1：%2").arg(m_file.fileName(), m_file.errorString()));
+        FailWriting();
         return false;
     }
     return true;

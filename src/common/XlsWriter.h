@@ -34,11 +34,10 @@ public:
     TXlsFile(const TXlsFile&) = delete;
     TXlsFile& operator=(const TXlsFile&) = delete;
 
-    QString FileName() const { return m_file.fileName(); }
     bool Failed() const { return !m_error.isEmpty(); }
     QString ErrorString() const { return m_error; }   // for the user; empty while all is well
 
-    // Nothing once failed. Cells are small and many: the common case is one copy into the buffer.
+    // Once failed, bytes go nowhere. Cells are small and many: mostly one copy into the buffer.
     void Append(QByteArrayView bytes)
     {
         if (m_used + bytes.size() > m_buffer.size())
@@ -55,6 +54,7 @@ private:
     void WriteOut(QByteArrayView bytes);
     void Flush();
     void Fail(const QString& reason);
+    void FailWriting();
 
     QSaveFile m_file;
     QByteArray m_buffer;

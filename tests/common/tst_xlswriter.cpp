@@ -217,6 +217,9 @@ void XlsWriterTest::cellRecords_data()
     QTest::newRow("date") << QVariant(QDate(2026, 1, 5)) << true << 4 << CellHead(1, 0) + Counted("2026-01-05");
     QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 1, 5), QTime(8, 3, 9))) << true << 4
                                    << CellHead(1, 0) + Counted("2026-01-05 8:03:09");
+    QTest::newRow("date and midnight") << QVariant(QDateTime(QDate(2026, 1, 5), QTime(0, 0))) << true << 4
+                                       << CellHead(1, 0) + Counted("2026-01-05");
+    QTest::newRow("boolean") << QVariant(true) << true << 4 << CellHead(1, 0) + Counted("True");
     QTest::newRow("unreadable field") << QVariant() << false << 0 << QByteArray();
 }
 
