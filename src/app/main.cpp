@@ -1,12 +1,95 @@
+// Start-up: settings before any window, then the main window, the data module, the password
+// dialog and the login dialog; the main window's first showing runs the login.
+#include "admin/dl.h"
+#include "admin/mmxg.h"
+#include "app/mainform.h"
+#include "common/widgets/QtDialogs.h"
+#include "data/dbware.h"
+#include "settings/Global.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A family that has the Chinese characters, so no text shows as boxes.
+void useChineseFont()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC", "AR PL UMing CN", "AR PL UMing TW"}) {
+        if (installed.contains(QLatin1String(family))) {
+            QFont font{QString::fromLatin1(family)};
+            font.setPointSize(10);
+            QApplication::setFont(font);
+            return;
+        }
+    }
+}
+
+// Start-up timing: with LANHE_BENCH_EXIT_AT_LOGIN=1 in the environment the program ends as soon
+// as the login dialog has been painted, printing the milliseconds since start (bench/app).
+class ExitWhenShown final : public QObject
+{
+public:
+    explicit ExitWhenShown(const QElapsedTimer& clock) : m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, [this] {
+                std::printf("login shown after %lld ms\n", static_cast<long long>(m_clock.elapsed()));
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+    bool m_done = false;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
+    useChineseFont();
+    lanhe::TQtDialogs dialogs;
+    lanhe::SetDialogs(&dialogs);
+
+    auto settings = std::make_unique<TGlobal>();
+    GlobalSettings = settings.get();
     QApplication::setApplicationName(QStringLiteral("岚禾账通"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("岚禾账通"));
-    w.show();
-    return app.exec();
+
+    TFormmain formmain;
+    Formmain = &formmain;
+    Tdbhouse data;
+    dbhouse = &data;
+    TFormmmxg formmmxg(&formmain);
+    Formmmxg = &formmmxg;
+    TFormdl formdl(&formmain);
+    Formdl = &formdl;
+
+    ExitWhenShown benchExit(sinceStart);
+    if (qEnvironmentVariable("LANHE_BENCH_EXIT_AT_LOGIN") == QLatin1String("1"))
+        formdl.installEventFilter(&benchExit);
+
+    // Shown from inside the message loop, so that ending the program from the login ends the loop.
+    QTimer::singleShot(0, &formmain, [&formmain] { formmain.show(); });
+    const int result = app.exec();
+
+    // The settings are written once more before the windows and the data module go.
+    GlobalSettings = nullptr;
+    settings.reset();
+    return result;
 }

@@ -1,0 +1,12 @@
+#include "admin/xgqx.h"
+#include "ui_xgqx.h"
+
+TFormxgqx::TFormxgqx(QWidget* parent) : QDialog(parent), ui(new Ui::TFormxgqx)
+{
+    ui->setupUi(this);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormxgqx::~TFormxgqx() = default;

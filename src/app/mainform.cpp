@@ -1,0 +1,136 @@
+#include "app/mainform.h"
+#include "ui_mainform.h"
+
+#include "admin/Rights.h"
+#include "admin/dl.h"
+#include "admin/zxbz.h"
+#include "app/ExitCopy.h"
+#include "common/StringUtil.h"
+#include "common/Dialogs.h"
+#include "common/widgets/Guarded.h"
+#include "common/widgets/Modal.h"
+#include "common/widgets/ResultGrid.h"
+#include "data/dbware.h"
+#include "settings/Global.h"
+#include "settings/ProgramFolder.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QSignalBlocker>
+
+TFormmain* Formmain = nullptr;
+
+namespace {
+// Result grids on which a wheel notch moves the current row by one instead of scrolling.
+const char* const WheelStepGrids[] = {"dbgrid1", "dbgrid7", "dbgrid3", "DBGrid8", "DBGrid2"};
+} // namespace
+
+TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmain)
+{
+    ui->setupUi(this);
+    resize(1200, 760);
+    Timer2.setInterval(500);
+    Timer2.setSingleShot(true);
+    connect(&Timer2, &QTimer::timeout, this, &TFormmain::Timer2Timer);
+    connect(ui->pg1, &QTabWidget::currentChanged, this, [this] { lanhe::RunGuarded([this] { pg1Change(); }); });
+
+    for (const char* name : WheelStepGrids)
+        if (auto* grid = findChild<TResultGrid*>(QLatin1String(name)))
+            grid->SetWheelStepsRows(true);
+
+    lanhe::ConnectGuarded(ui->TabSheet1->BitBtn5(), &QAbstractButton::clicked, this, [this] { BitBtn5Click(); });
+    lanhe::ConnectGuarded(ui->TabSheet2->BitBtn9(), &QAbstractButton::clicked, this, [this] { BitBtn9Click(); });
+    lanhe::ConnectGuarded(ui->TabSheet6->BitBtn35(), &QAbstractButton::clicked, this, [this] { BitBtn35Click(); });
+    lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
+    // BitBtn13 (clearing of data), SpeedButton36 (backup) and BitBtn59 (import of payments)
+    // open their dialogs from here once those dialogs exist.
+}
+
+TFormmain::~TFormmain() = default;
+
+void TFormmain::AttachData() { ui->TabSheet3->AttachData(); }
+
+void TFormmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    lanhe::RunGuarded([this] { FormShow(); });
+}
+
+void TFormmain::FormShow()
+{
+    AttachData();
+    lanhe::ExecModal(*Formdl);
+    if (!dbhouse->OpenDatabaseConnection()) {
+        // The login has already told the operator when the database would not open.
+        if (!lanhe::TerminationRequested())
+            lanhe::Dialogs().ShowMessage(QStringLiteral("data error"));
+        lanhe::TerminateApplication();
+        return;
+    }
+    ShowPage(ui->TabSheet1);
+    // Here the entry page fills its collector and meter-reader lists, the bill-line page its
+    // charge list, the entry page is reset with a new bill number and the query pages clear
+    // their household filter and set their year and month.
+    GlobalSettings->str_2d = QStringLiteral("N");
+    GlobalSettings->strdyf = QStringLiteral("N");
+    // Here the query pages set their date ranges, and every page with an area or year list fills it.
+    Memo2.Fill(CurrentOperatorRights);
+    GlobalSettings->s_next = QStringLiteral("否");
+    if (GlobalSettings->strautopath.isEmpty())
+        GlobalSettings->strautopath = lanhe::ProgramFolder() + QStringLiteral("backup");
+    GlobalSettings->SaveToIni();
+    // Here the entry page fills its fee-item and remark lists, clears the fee-item amounts and
+    // sets its year, month and bill date.
+    Timer2.start();
+}
+
+void TFormmain::Timer2Timer()
+{
+    Timer2.stop();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormmain::ShowPage(QWidget* page)
+{
+    const QSignalBlocker quiet(ui->pg1);
+    ui->pg1->setCurrentWidget(page);
+}
+
+void TFormmain::pg1Change()
+{
+    QWidget* page = ui->pg1->currentWidget();
+    // Entering 单据录入 locks the collector lists, 单据明细查询 and 单据查询 run their
+    // queries: each is called from here when its page has it.
+    if (page == ui->TabSheet8)
+        ui->TabSheet8->Entered();
+    else if (page == ui->TabSheet3)
+        ui->TabSheet3->Entered();
+    else if (page == ui->TabSheet4)
+        ui->TabSheet4->Entered();
+}
+
+void TFormmain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFormmain::FormClose()
+{
+    for (auto* grid : findChildren<TResultGrid*>())
+        grid->SetFooterVisible(false);
+    lanhe::MakeExitCopy(GlobalSettings->strautopath, m_clock());
+}
+
+void TFormmain::BitBtn5Click() { close(); }
+void TFormmain::BitBtn9Click() { close(); }
+void TFormmain::BitBtn35Click() { close(); }
+
+void TFormmain::SpeedButton1Click()
+{
+    TFormzxbz dialog(this);
+    lanhe::ExecModal(dialog);
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <QDateTime>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace Ui { class TFormmain; }
+
+// The main window: the page control pg1 with the eight pages. It is the one place that knows
+// every page: it prepares them after the login, refreshes the page the operator enters, opens
+// the tool dialogs and, on close, copies the database into the automatic backup folder.
+class TFormmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormmain(QWidget* parent = nullptr);
+    ~TFormmain() override;
+
+    // Login (Formdl, shown through lanhe::ExecModal) and the preparation of every page.
+    // Runs when the window is first shown.
+    void FormShow();
+    void Timer2Timer();
+    // Refresh of the page the operator has just entered.
+    void pg1Change();
+    // Shutdown: sum footers off, connection closed, exit copy of the database.
+    void FormClose();
+
+    void BitBtn5Click();        // 退出 (单据录入)
+    void BitBtn9Click();        // 退出 (单据查询)
+    void BitBtn35Click();       // 退出 (单据明细查询)
+    void SpeedButton1Click();   // 在线帮助
+
+    // Makes a page current from code; unlike the operator's change it refreshes nothing.
+    void ShowPage(QWidget* page);
+
+    // The clock that names the exit copy (tests fix it).
+    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    QTimer Timer2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AttachData();
+    const std::unique_ptr<Ui::TFormmain> ui;
+    bool m_shown = false;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+};
+
+// The main window, created by the start-up before the data module.
+extern TFormmain* Formmain;

@@ -1,0 +1,24 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class TPageBaseData; }
+class TPrintLayoutGroup;
+
+// Page "基础数据管理": households, operators and their rights, the bill print layout.
+class TPageBaseData : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPageBaseData(QWidget* parent = nullptr);
+    ~TPageBaseData() override;
+
+    // Connects the grids to the data module's queries (the data module comes after the windows).
+    void AttachData();
+    // On entering the page: households and operators read again, the print layout shown.
+    void Entered();
+
+private:
+    const std::unique_ptr<Ui::TPageBaseData> ui;
+    TPrintLayoutGroup* m_printLayout;
+};

@@ -1,0 +1,55 @@
+#include "common/widgets/QtDialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace lanhe {
+namespace {
+
+QWidget* owner() { return QApplication::activeWindow(); }
+
+int box(QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preset)
+{
+    QMessageBox b(icon, title, text, buttons, owner());
+    b.setDefaultButton(preset);
+    return b.exec();
+}
+
+} // namespace
+
+void TQtDialogs::ShowMessage(const QString& text)
+{
+    box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TQtDialogs::Inform(const QString& title, const QString& text)
+{
+    box(QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool TQtDialogs::Ask(const QString& title, const QString& text)
+{
+    return box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+QString TQtDialogs::OpenFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(owner(), caption, folder, filter);
+}
+
+QString TQtDialogs::SaveFileName(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(owner(), caption, folder, filter);
+}
+
+void TQtDialogs::OpenFolder(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+} // namespace lanhe

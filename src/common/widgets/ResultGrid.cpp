@@ -1,0 +1,180 @@
+#include "common/widgets/ResultGrid.h"
+
+#include "data/dbware.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+qlonglong CurrentRowId = 0;
+
+// The sum footer: one line under the rows, drawn in step with the columns.
+class TResultGrid::Footer final : public QWidget
+{
+public:
+    explicit Footer(TResultGrid* grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(rect().topLeft(), rect().topRight());
+        p.setPen(palette().color(QPalette::WindowText));
+        const QHeaderView* h = m_grid->horizontalHeader();
+        const int offset = m_grid->viewport()->x() - x();
+        for (int c = 0; c < m_grid->m_model->columnCount(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            const QString text = c == 0 ? QStringLiteral("合计") : m_grid->FooterText(c);
+            if (text.isEmpty())
+                continue;
+            const QRect cell(offset + h->sectionViewportPosition(c) + 3, 0, h->sectionSize(c) - 6, height());
+            p.drawText(cell, Qt::AlignVCenter | (c == 0 ? Qt::AlignHCenter : Qt::AlignRight), text);
+        }
+    }
+
+private:
+    TResultGrid* m_grid;
+};
+
+TResultGrid::TResultGrid(QWidget* parent)
+    : QTableView(parent), m_model(new TQueryModel(this)), m_footer(new Footer(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == 0)
+            return;
+        const QHeaderView* h = horizontalHeader();
+        const bool again = h->isSortIndicatorShown() && h->sortIndicatorSection() == column
+                           && h->sortIndicatorOrder() == Qt::AscendingOrder;
+        const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+        horizontalHeader()->setSortIndicatorShown(true);
+        horizontalHeader()->setSortIndicator(column, order);
+        m_model->sort(column, order);
+        if (TQuery* q = Query())
+            FollowQueryRow(q->RecNo());
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TResultGrid::ModelReset);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    LayoutFooter();
+}
+
+void TResultGrid::SetQuery(TQuery* query)
+{
+    if (TQuery* old = Query())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->SetQuery(query);
+    if (query)
+        connect(query, &TQuery::currentRowChanged, this, &TResultGrid::FollowQueryRow);
+}
+
+void TResultGrid::SetColumns(std::vector<TGridColumn> columns) { m_model->SetColumns(std::move(columns)); }
+
+void TResultGrid::SetSumFields(const QStringList& fields)
+{
+    m_sumFields = fields;
+    LayoutFooter();
+}
+
+void TResultGrid::SetFooterVisible(bool visible)
+{
+    m_footerOn = visible;
+    LayoutFooter();
+}
+
+bool TResultGrid::FooterShown() const { return m_footerOn && !m_sumFields.isEmpty(); }
+
+QString TResultGrid::FooterText(int column) const
+{
+    const QString field = m_model->FieldOfColumn(column);
+    if (!FooterShown() || field.isEmpty() || !m_sumFields.contains(field, Qt::CaseInsensitive))
+        return {};
+    return QString::number(m_model->Sum(field), 'f', 2);
+}
+
+void TResultGrid::LayoutFooter()
+{
+    const int h = FooterShown() ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    setViewportMargins(0, 0, 0, h);
+    const QRect vp = viewport()->geometry();
+    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+    m_footer->setVisible(h > 0);
+    m_footer->update();
+}
+
+void TResultGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    LayoutFooter();
+}
+
+void TResultGrid::ModelReset()
+{
+    horizontalHeader()->setSortIndicatorShown(false);
+    resizeColumnsToContents();
+    if (TQuery* q = Query())
+        FollowQueryRow(q->RecNo());
+    m_footer->update();
+}
+
+void TResultGrid::FollowQueryRow(int queryRow)
+{
+    const int row = m_model->ViewRow(queryRow);
+    if (m_syncing || row == currentIndex().row())
+        return;
+    m_syncing = true;
+    if (row < 0) {
+        selectionModel()->clear();
+    } else {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 1;
+        setCurrentIndex(m_model->index(row, col));
+        scrollTo(m_model->index(row, col));
+    }
+    m_syncing = false;
+}
+
+void TResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid() || current.row() == previous.row())
+        return;
+    TQuery* q = Query();
+    const int queryRow = m_model->SourceRow(current.row());
+    if (!q || queryRow < 0)
+        return;
+    m_syncing = true;
+    q->SetRecNo(queryRow);
+    m_syncing = false;
+    emit rowChosen(queryRow);
+}
+
+void TResultGrid::wheelEvent(QWheelEvent* event)
+{
+    const int dy = event->angleDelta().y();
+    if (!m_wheelSteps || !hasFocus() || dy == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int next = std::clamp(dy > 0 ? row - 1 : row + 1, 0, m_model->rowCount() - 1);
+    if (m_model->rowCount() > 0 && next != row) {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 1;
+        setCurrentIndex(m_model->index(next, col));
+    }
+    event->accept();
+}
+

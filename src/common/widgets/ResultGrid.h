@@ -1,0 +1,74 @@
+#pragma once
+#include "common/widgets/QueryModel.h"
+
+#include <QStringList>
+#include <QTableView>
+
+class TQuery;
+
+// The result grid used by every page: shows the rows of one TQuery of the data module.
+//
+//   grid->SetQuery(&dbhouse->qzg);                       // follows the query from now on
+//   grid->SetColumns({{"py", "编号"}, {"zgxm", "姓名"}});  // shown fields and their titles
+//   grid->SetSumFields({"je", "ssje"});                   // optional sum footer
+//
+// - Column 0 holds the serial number of the shown row; titles are centred.
+// - Whole rows are selected, one at a time; nothing is edited in the grid.
+// - The selected row is the query's current row, both ways: selecting a row moves the query
+//   (TQuery::SetRecNo), and a move of the query (First, Locate, SetRecNo ...) selects its row.
+// - Clicking a title sorts the shown rows by that column, a second click the other way round;
+//   the query's rows and row numbers are not reordered. Opening the query again shows its order.
+// - A sum footer under the rows shows, per field of SetSumFields, the total over all rows;
+//   SetFooterVisible(false) switches it off (done at shutdown).
+// - With SetWheelStepsRows(true), each wheel notch over the grid while it has the focus moves
+//   the current row by exactly one (up when turned away from the user) instead of scrolling.
+//
+// The grid can stand in a Designer form as a promoted QTableView (header "common/widgets/ResultGrid.h").
+class TResultGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TResultGrid(QWidget* parent = nullptr);
+
+    void SetQuery(TQuery* query);
+    TQuery* Query() const { return m_model->Query(); }
+    void SetColumns(std::vector<TGridColumn> columns);
+    TQueryModel* Model() const { return m_model; }
+
+    void SetSumFields(const QStringList& fields);
+    QStringList SumFields() const { return m_sumFields; }
+    void SetFooterVisible(bool visible);
+    bool FooterVisible() const { return m_footerOn; }
+    // Text of the footer under a shown column ("" when the column has no sum).
+    QString FooterText(int column) const;
+
+    void SetWheelStepsRows(bool on) { m_wheelSteps = on; }
+    bool WheelStepsRows() const { return m_wheelSteps; }
+
+signals:
+    // A row was clicked or chosen by keyboard; the query's current row is already set.
+    void rowChosen(int queryRow);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    class Footer;
+    void FollowQueryRow(int queryRow);
+    void ModelReset();
+    void LayoutFooter();
+    bool FooterShown() const;
+
+    TQueryModel* m_model;
+    Footer* m_footer;
+    QStringList m_sumFields;
+    bool m_footerOn = true;
+    bool m_wheelSteps = false;
+    bool m_syncing = false;
+};
+
+// The iid of the row last clicked in the household grid or the bill grid; the operator grid,
+// the household grid and the bill grid make that row current again after a refresh.
+extern qlonglong CurrentRowId;
