@@ -1,0 +1,4 @@
+#include "reports/ReportDesigner.h"
+namespace lanhe::report {
+TReportDesigner::TReportDesigner(TReport&, QWidget* parent) : QDialog(parent) {}
+}

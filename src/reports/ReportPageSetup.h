@@ -1,0 +1,43 @@
+#pragma once
+#include "reports/ReportTemplate.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QRadioButton;
+
+namespace lanhe::report {
+
+// Paper, orientation and margins of a template; shared by the preview and the designer.
+class TPageSetupDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TPageSetupDialog(const TPageSetup& setup, QWidget* parent = nullptr);
+    TPageSetup Setup() const;
+
+    // Opens the dialog; true with the new setup when the operator confirms.
+    static bool Edit(TPageSetup& setup, QWidget* parent);
+
+private:
+    void paperChosen(int index);
+    void sizeTyped();
+
+    QComboBox* m_paper;
+    QDoubleSpinBox* m_width;
+    QDoubleSpinBox* m_height;
+    QRadioButton* m_portrait;
+    QRadioButton* m_landscape;
+    QDoubleSpinBox* m_margins[4];
+};
+
+struct TPaperSize
+{
+    const char* name;
+    double width, height;
+};
+// The papers offered by name; the last entry is the custom size.
+const std::vector<TPaperSize>& PaperSizes();
+
+} // namespace lanhe::report

@@ -1,0 +1,339 @@
+#include "reports/Report.h"
+#include "reports/ReportPainter.h"
+#include "reports/ReportPreview.h"
+#include "reports/TemplatePrint.h"
+
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace lanhe::report;
+
+namespace {
+
+// Three bills to an A4 sheet, with a form frame that the pre-printed paper already carries.
+TReportTemplate billSheet()
+{
+    TReportTemplate t;
+    t.page = TPageSetup{210, 297, false, 0, 0, 0, 0};
+    TReportBand master;
+    master.kind = BandKind::MasterData;
+    master.height = 99;
+    master.dataset = QStringLiteral("qkdst_s");
+    TReportObject title;
+    title.rect = QRectF(10, 5, 150, 10);
+    title.text = QStringLiteral("岚禾物业收费单");
+    title.font.size = 16;
+    TReportObject name;
+    name.rect = QRectF(10, 20, 150, 8);
+    name.text = QStringLiteral("户号：[qkdst_s.yhbh]  户名：[qkdst_s.yhmc]");
+    TReportObject amount;
+    amount.rect = QRectF(10, 30, 150, 8);
+    amount.text = QStringLiteral("实收[qkdst_s.ssje]元");
+    amount.format = QStringLiteral("0.00");
+    TReportObject form;
+    form.rect = QRectF(5, 2, 200, 40);
+    form.text = QStringLiteral("预印表格");
+    form.frames = FrameAll;
+    form.printable = false;
+    master.objects = {form, title, name, amount};
+    t.bands.push_back(master);
+    return t;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf) { return int(pdfText(pdf).count(QLatin1Char('\f'))); }
+
+} // namespace
+
+class TestReportPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void printsAllPagesToPdf();
+    void chosenPagesAndCopies_data();
+    void chosenPagesAndCopies();
+    void refusingPrintStepPrintsNothing();
+    void cancelledDialogPrintsNothing();
+    void noPagesOrNoPrinterDoNothing();
+    void previewNavigatesZoomsAndFinds();
+    void pageSetupLaysPagesOutAgain();
+    void exportsPagesAsPictures_data();
+    void exportsPagesAsPictures();
+    void previewPrintButtonRunsTheCommand();
+    void showTemplatePreviewReadsRowsAtTheCall();
+
+private:
+    void feed(int rows);
+    std::unique_ptr<TReport> m_report;
+    std::unique_ptr<TMemoryDataset> m_bills;
+    QTemporaryDir m_dir;
+    QString m_pdf;
+    int m_asked = 0;
+    int m_stepRuns = 0;
+    bool m_stepAnswer = true;
+    TPrintOptions m_answer;
+    bool m_dialogOk = true;
+    TPrintOptions m_preset;
+};
+
+void TestReportPrint::feed(int rows)
+{
+    m_bills->Clear();
+    for (int i = 1; i <= rows; ++i)
+        m_bills->AddRow({QStringLiteral("A-%1").arg(i), QStringLiteral("住户%1号").arg(i), QString::number(i * 1.5)});
+}
+
+void TestReportPrint::init()
+{
+    m_bills = std::make_unique<TMemoryDataset>(QStringList{"yhbh", "yhmc", "ssje"});
+    m_report = std::make_unique<TReport>();
+    m_report->SetTemplate(billSheet());
+    m_report->SetDataset(QStringLiteral("qkdst_s"), m_bills.get());
+    m_pdf = m_dir.filePath(QStringLiteral("out%1.pdf").arg(QTest::currentDataTag()).remove(QLatin1Char(' ')));
+    QFile::remove(m_pdf);
+    m_report->Printer().setOutputFormat(QPrinter::PdfFormat);
+    m_report->Printer().setOutputFileName(m_pdf);
+    m_asked = m_stepRuns = 0;
+    m_stepAnswer = m_dialogOk = true;
+    m_answer = TPrintOptions();
+    m_report->PrinterInstalled = [] { return true; };
+    m_report->AskPrintOptions = [this](QPrinter&, TPrintOptions& options, int, int, QWidget*) {
+        ++m_asked;
+        m_preset = options;
+        options = m_answer;
+        return m_dialogOk;
+    };
+    m_report->PreviewPrintHook = [this] {
+        ++m_stepRuns;
+        return m_stepAnswer;
+    };
+}
+
+void TestReportPrint::printsAllPagesToPdf()
+{
+    feed(4);
+    m_report->PrepareReport();
+    QVERIFY(m_report->PrintFromPreview(0));
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_preset.copies, 1);          // the dialog starts with one copy, collation off
+    QCOMPARE(m_preset.collate, false);
+    QCOMPARE(m_stepRuns, 1);
+    const QString text = pdfText(m_pdf);
+    QCOMPARE(pdfPages(m_pdf), 2);
+    for (const char* expected : {"岚禾物业收费单", "户号：A-1", "户名：住户1号", "实收1.50元", "户号：A-4", "实收6.00元"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(!text.contains(QStringLiteral("预印表格")));   // the pre-printed form stays off the paper
+}
+
+void TestReportPrint::chosenPagesAndCopies_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QStringList>("order");   // first household of each printed page
+    using R = TPrintOptions::Range;
+    QTest::newRow("all") << int(R::All) << "" << 1 << false << QStringList{"A-1", "A-4", "A-7"};
+    QTest::newRow("current") << int(R::Current) << "" << 1 << false << QStringList{"A-4"};
+    QTest::newRow("list") << int(R::List) << "1,3" << 1 << false << QStringList{"A-1", "A-7"};
+    QTest::newRow("list range") << int(R::List) << "2-3" << 1 << false << QStringList{"A-4", "A-7"};
+    QTest::newRow("list past end") << int(R::List) << "3-9" << 1 << false << QStringList{"A-7"};
+    QTest::newRow("two copies collated") << int(R::List) << "1-2" << 2 << true
+                                         << QStringList{"A-1", "A-4", "A-1", "A-4"};
+    QTest::newRow("two copies not collated") << int(R::List) << "1-2" << 2 << false
+                                             << QStringList{"A-1", "A-1", "A-4", "A-4"};
+}
+
+void TestReportPrint::chosenPagesAndCopies()
+{
+    QFETCH(int, range);
+    QFETCH(QString, list);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QStringList, order);
+    feed(9);
+    m_report->PrepareReport();
+    m_answer.range = TPrintOptions::Range(range);
+    m_answer.pageList = list;
+    m_answer.copies = copies;
+    m_answer.collate = collate;
+    QVERIFY(m_report->PrintFromPreview(1));
+    const QStringList pages = pdfText(m_pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QStringList firsts;
+    static const QRegularExpression household(QStringLiteral("户号：(A-\\d+)"));
+    for (const QString& page : pages)
+        firsts << household.match(page).captured(1);
+    QCOMPARE(firsts, order);
+}
+
+void TestReportPrint::refusingPrintStepPrintsNothing()
+{
+    feed(2);
+    m_report->PrepareReport();
+    m_stepAnswer = false;
+    QVERIFY(!m_report->PrintFromPreview(0));
+    QCOMPARE(m_stepRuns, 1);
+    QVERIFY(!QFile::exists(m_pdf));
+    m_stepAnswer = true;   // the preview stays open: a later print goes through
+    QVERIFY(m_report->PrintFromPreview(0));
+    QVERIFY(QFile::exists(m_pdf));
+}
+
+void TestReportPrint::cancelledDialogPrintsNothing()
+{
+    feed(2);
+    m_report->PrepareReport();
+    m_dialogOk = false;
+    QVERIFY(!m_report->PrintFromPreview(0));
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_stepRuns, 0);   // no save without an OK
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void TestReportPrint::noPagesOrNoPrinterDoNothing()
+{
+    feed(2);
+    QVERIFY(!m_report->PrintFromPreview(0));   // nothing prepared yet
+    m_report->PrepareReport();
+    m_report->PrinterInstalled = [] { return false; };
+    QVERIFY(!m_report->PrintFromPreview(0));
+    QCOMPARE(m_asked, 0);
+    QCOMPARE(m_stepRuns, 0);
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void TestReportPrint::previewNavigatesZoomsAndFinds()
+{
+    feed(7);
+    m_report->PrepareReport();
+    TReportPreview preview(*m_report);
+    preview.resize(800, 600);
+    preview.show();
+    QCOMPARE(preview.PageCount(), 3);
+    QCOMPARE(preview.CurrentPage(), 0);
+    preview.findChild<QAction*>(QStringLiteral("lastPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), 2);
+    preview.findChild<QAction*>(QStringLiteral("nextPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), 2);
+    preview.findChild<QAction*>(QStringLiteral("priorPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), 1);
+    preview.findChild<QAction*>(QStringLiteral("firstPage"))->trigger();
+    QCOMPARE(preview.CurrentPage(), 0);
+
+    preview.SetZoom(TReportPreview::ZoomMode::Percent, 150);
+    QCOMPARE(preview.Scale(), 1.5);
+    preview.SetZoom(TReportPreview::ZoomMode::WholePage);
+    const double whole = preview.Scale();
+    preview.SetZoom(TReportPreview::ZoomMode::FitWidth);
+    QVERIFY(preview.Scale() > whole);   // an A4 page in a wide window: the width fits later
+
+    QVERIFY(preview.FindText(QStringLiteral("住户5号")));
+    QCOMPARE(preview.CurrentPage(), 1);
+    QVERIFY(preview.FindText(QStringLiteral("收费单")));   // the next match after the last one
+    QCOMPARE(preview.CurrentPage(), 1);
+    QVERIFY(preview.FindText(QStringLiteral("住户1号")));   // wraps to the first page
+    QCOMPARE(preview.CurrentPage(), 0);
+    QVERIFY(!preview.FindText(QStringLiteral("没有的字")));
+}
+
+void TestReportPrint::pageSetupLaysPagesOutAgain()
+{
+    feed(6);
+    m_report->PrepareReport();
+    TReportPreview preview(*m_report);
+    QCOMPARE(preview.PageCount(), 2);
+    TPageSetup landscape = m_report->Template().page;
+    landscape.landscape = true;   // 210 mm high: two bills a page
+    preview.ApplyPageSetup(landscape);
+    QCOMPARE(preview.PageCount(), 3);
+    QCOMPARE(m_report->Prepared().pageWidth(), 297.0);
+    QVERIFY(m_report->Template().page.landscape);
+}
+
+void TestReportPrint::exportsPagesAsPictures_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("one page bmp") << 2 << "bill.bmp" << QStringList{"bill.bmp"};
+    QTest::newRow("two pages jpeg") << 4 << "bills.jpg" << QStringList{"bills_1.jpg", "bills_2.jpg"};
+    QTest::newRow("no suffix") << 1 << "plain" << QStringList{"plain.bmp"};
+}
+
+void TestReportPrint::exportsPagesAsPictures()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    feed(rows);
+    m_report->PrepareReport();
+    TReportPreview preview(*m_report);
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    dialogs.files.push_back(dir.filePath(name));
+    preview.findChild<QAction*>(QStringLiteral("export"))->trigger();
+    QCOMPARE(dialogs.shown.size(), size_t(1));   // the file chooser, no error box
+    QCOMPARE(dialogs.shown[0].kind, QStringLiteral("save"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files);
+    const QImage image(dir.filePath(files.first()));
+    QCOMPARE(image.size(), QSize(qRound(210 * 96 / 25.4), qRound(297 * 96 / 25.4)));   // scale 1
+    // The household's line is drawn: dark pixels where the text stands.
+    const QImage band = image.copy(QRect(QPoint(40, 76), QSize(200, 30)));
+    int dark = 0;
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            dark += qGray(band.pixel(x, y)) < 128;
+    QVERIFY(dark > 50);
+}
+
+void TestReportPrint::previewPrintButtonRunsTheCommand()
+{
+    feed(1);
+    m_report->PrepareReport();
+    TReportPreview preview(*m_report);
+    preview.show();
+    preview.findChild<QAction*>(QStringLiteral("print"))->trigger();
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_stepRuns, 1);
+    QVERIFY(QFile::exists(m_pdf));
+    QVERIFY(preview.isVisible());   // the preview stays open
+}
+
+void TestReportPrint::showTemplatePreviewReadsRowsAtTheCall()
+{
+    TestFolder folder;
+    QDir().mkpath(folder.file(QStringLiteral("report")));
+    QVERIFY(WriteTemplate(folder.file(QStringLiteral("report/st.rpt")), billSheet()));
+    m_report->SetTemplate(TReportTemplate());
+    feed(5);
+    int pages = -1;
+    QTimer::singleShot(0, this, [&] {
+        auto* preview = qobject_cast<TReportPreview*>(QApplication::activeModalWidget());
+        if (preview) {
+            pages = preview->PageCount();
+            preview->reject();
+        }
+    });
+    ShowTemplatePreview(*m_report, QStringLiteral("report\\st.rpt"));
+    QCOMPARE(pages, 2);
+    QCOMPARE(m_report->FileName(), folder.file(QStringLiteral("report/st.rpt")));
+}
+
+QTEST_MAIN(TestReportPrint)
+#include "tst_reportprint.moc"
