@@ -60,23 +60,20 @@ CellKind KindOf(const QVariant& value)
 class TGbkTexts
 {
 public:
-    explicit TGbkTexts(const QStringList& texts)
+    void Add(const QString& text)
     {
-        m_ends.reserve(texts.size());
-        QString run;
-        for (const QString& text : texts) {
-            if (text.contains(QChar::Null)) {
-                AddRun(run);
-                run.clear();
-                m_bytes += ToGbk(text);
-                m_ends.push_back(m_bytes.size());
-            } else {
-                run += text;
-                run += QChar::Null;
-            }
+        if (text.contains(QChar::Null)) {
+            ConvertRun();
+            m_bytes += ToGbk(text);
+            m_ends.push_back(m_bytes.size());
+        } else {
+            m_run += text;
+            m_run += QChar::Null;
         }
-        AddRun(run);
     }
+
+    // Call once all texts are added.
+    void Finish() { ConvertRun(); }
 
     QByteArrayView operator[](size_t i) const
     {
@@ -85,11 +82,11 @@ public:
     }
 
 private:
-    void AddRun(const QString& run)
+    void ConvertRun()
     {
-        const QByteArray bytes = ToGbk(run);
-        const qsizetype base = m_bytes.size();
-        m_bytes.reserve(base + bytes.size());
+        const QByteArray bytes = ToGbk(m_run);
+        m_run.clear();
+        m_bytes.reserve(m_bytes.size() + bytes.size());
         qsizetype start = 0;
         for (qsizetype end; (end = bytes.indexOf('\0', start)) >= 0; start = end + 1) {
             m_bytes += QByteArrayView(bytes).sliced(start, end - start);
@@ -97,6 +94,7 @@ private:
         }
     }
 
+    QString m_run;
     QByteArray m_bytes;
     std::vector<qsizetype> m_ends;
 };
@@ -165,19 +163,19 @@ QString WriteXlsTable(const QString& fileName, const TXlsTable& table, const TXl
 
     // Only the first 256 columns can be visible (checked above), so indexes fit a word.
     const size_t columnCount = std::min(table.columns.size(), static_cast<size_t>(MaxColumns));
-    QStringList texts;
+    TGbkTexts labels;
     for (size_t c = 0; c < columnCount; ++c) {
         if (table.columns[c].visible)
-            texts += table.columns[c].title;
+            labels.Add(table.columns[c].title);
     }
     ForEachCell(
         table, columnCount,
         [&](size_t, size_t, const QVariant& value) {
             if (KindOf(value) == CellKind::Label)
-                texts += CellText(value);
+                labels.Add(CellText(value));
         },
         [](size_t) {});
-    const TGbkTexts labels(texts);
+    labels.Finish();
 
     const XlsHandle file = XlsCreateFile(fileName);
     XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
