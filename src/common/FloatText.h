@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace lanhe {
+
+// A text that is not a number where one is needed: "'abc' is not a valid floating point value".
+struct ConversionError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// The text a number field shows: general form with at most 15 significant digits (rounded half
+// away from zero), no trailing zeros, "0" for zero; fixed notation for 0.0001 <= |v| < 1E15,
+// otherwise "1.5E20" / "1E-5" (no exponent sign for positive exponents, no leading zeros).
+QString FloatToStr(long double value);
+
+// Reads a typed number in extended precision: optional blanks, sign, digits with at most one
+// "." ("12." and ".5" are numbers), optional exponent ("1E3", "2e-2"), optional blanks.
+// Throws ConversionError for anything else, empty text included, and for values out of range.
+long double StrToFloat(const QString& text);
+
+} // namespace lanhe
