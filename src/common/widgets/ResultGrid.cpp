@@ -57,10 +57,11 @@ TResultGrid::TResultGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == 0)
             return;
-        const QHeaderView* h = horizontalHeader();
-        const bool again = h->isSortIndicatorShown() && h->sortIndicatorSection() == column
-                           && h->sortIndicatorOrder() == Qt::AscendingOrder;
-        const Qt::SortOrder order = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+        const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        m_sortColumn = column;
+        m_sortOrder = order;
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(column, order);
         m_model->sort(column, order);
@@ -124,6 +125,7 @@ void TResultGrid::resizeEvent(QResizeEvent* event)
 
 void TResultGrid::ModelReset()
 {
+    m_sortColumn = -1;
     horizontalHeader()->setSortIndicatorShown(false);
     resizeColumnsToContents();
     if (TQuery* q = Query())

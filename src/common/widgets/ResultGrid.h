@@ -67,6 +67,8 @@ private:
     bool m_footerOn = true;
     bool m_wheelSteps = false;
     bool m_syncing = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // The iid of the row last clicked in the household grid or the bill grid; the operator grid,

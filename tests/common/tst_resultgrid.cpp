@@ -1,0 +1,205 @@
+// The result grid over a query of the data module: columns, selection kept in step with the
+// query's current row, sorting of the shown rows, sum footers and the wheel stepping rows.
+#include "common/widgets/ResultGrid.h"
+#include "data/dbware.h"
+
+#include "TestDatabase.h"
+#include "TestFolder.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+class TestResultGrid : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TestDatabase> m_db;
+
+    // Households in insertion order: name, number, area.
+    static void addHousehold(const QString& name, const QString& number, double area)
+    {
+        TQuery& q = dbhouse->qin;
+        q.SetSql(QStringLiteral("insert into x_yhmcb (yhmc,yhbh,mj) values (:yhmc,:yhbh,:mj)"));
+        q.ParamByName(QStringLiteral("yhmc"), name);
+        q.ParamByName(QStringLiteral("yhbh"), number);
+        q.ParamByName(QStringLiteral("mj"), area);
+        q.ExecSQL();
+    }
+
+    static void openHouseholds()
+    {
+        dbhouse->qhz.Close();
+        dbhouse->qhz.SetSql(QStringLiteral("select * from x_yhmcb order by iid "));
+        dbhouse->qhz.Open();
+    }
+
+    static void makeGrid(TResultGrid& grid)
+    {
+        grid.SetQuery(&dbhouse->qhz);
+        grid.SetColumns({{QStringLiteral("yhbh"), QStringLiteral("户号")},
+                         {QStringLiteral("yhmc"), QStringLiteral("户名")},
+                         {QStringLiteral("mj"), QStringLiteral("面积")}});
+        grid.resize(500, 300);
+    }
+
+    static QString shown(const TResultGrid& grid, int row, int column)
+    {
+        return grid.model()->index(row, column).data().toString();
+    }
+
+    static void wheel(QWidget* target, int dy)
+    {
+        const QPointF at(target->width() / 2, target->height() / 2);
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_db = std::make_unique<TestDatabase>();
+        addHousehold(QStringLiteral("王五"), QStringLiteral("003"), 80.5);
+        addHousehold(QStringLiteral("张三"), QStringLiteral("001"), 100);
+        addHousehold(QStringLiteral("李四"), QStringLiteral("002"), 60.25);
+        openHouseholds();
+    }
+
+    void cleanup()
+    {
+        m_db.reset();
+        m_folder.reset();
+    }
+
+    void showsSerialNumberTitlesAndChosenFields()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        QCOMPARE(grid.model()->columnCount(), 4);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("户号"));
+        QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("面积"));
+        QCOMPARE(grid.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QCOMPARE(shown(grid, 0, 0), QStringLiteral("1"));
+        QCOMPARE(shown(grid, 2, 0), QStringLiteral("3"));
+        QCOMPARE(shown(grid, 1, 2), QStringLiteral("张三"));
+        QCOMPARE(shown(grid, 2, 3), QStringLiteral("60.25"));
+        QCOMPARE(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void followsTheQueryWhenItIsOpenedAgain()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        addHousehold(QStringLiteral("赵六"), QStringLiteral("004"), 1);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        openHouseholds();
+        QCOMPARE(grid.model()->rowCount(), 4);
+        dbhouse->qhz.Close();
+        QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    void selectionAndCurrentRowMoveTogether()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.selectRow(2);
+        QCOMPARE(dbhouse->qhz.RecNo(), 2);
+        QCOMPARE(dbhouse->qhz.AsString(QStringLiteral("yhmc")), QStringLiteral("李四"));
+        QVERIFY(dbhouse->qhz.Locate(QStringLiteral("yhbh"), QStringLiteral("001")));
+        QCOMPARE(grid.currentIndex().row(), 1);
+        dbhouse->qhz.First();
+        QCOMPARE(grid.currentIndex().row(), 0);
+    }
+
+    void clickingATitleSortsTheShownRowsOnly()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.show();
+        QHeaderView* header = grid.horizontalHeader();
+        const QPoint title(header->sectionViewportPosition(1) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(shown(grid, 0, 1), QStringLiteral("001"));
+        QCOMPARE(shown(grid, 2, 1), QStringLiteral("003"));
+        QCOMPARE(shown(grid, 0, 0), QStringLiteral("1"));
+        QCOMPARE(dbhouse->qhz.Value(0, dbhouse->qhz.FieldIndex(QStringLiteral("yhbh"))).toString(), QStringLiteral("003"));
+        grid.selectRow(0);
+        QCOMPARE(dbhouse->qhz.AsString(QStringLiteral("yhbh")), QStringLiteral("001"));
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(shown(grid, 0, 1), QStringLiteral("003"));
+        QCOMPARE(grid.currentIndex().row(), 2);   // the selected household stays selected
+
+        const QPoint area(header->sectionViewportPosition(3) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, area);
+        QCOMPARE(shown(grid, 0, 3), QStringLiteral("60.25"));   // numbers sort as numbers
+        QCOMPARE(shown(grid, 2, 3), QStringLiteral("100"));
+    }
+
+    void sumFooterAndItsSwitch()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        QCOMPARE(grid.FooterText(3), QString());
+        grid.SetSumFields({QStringLiteral("mj")});
+        QCOMPARE(grid.FooterText(3), QStringLiteral("240.75"));
+        QCOMPARE(grid.FooterText(2), QString());
+        grid.SetFooterVisible(false);
+        QCOMPARE(grid.FooterText(3), QString());
+        QVERIFY(!grid.FooterVisible());
+    }
+
+    void wheelStepsOneRow_data()
+    {
+        QTest::addColumn<bool>("stepsRows");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("expectedRow");
+
+        QTest::newRow("down one notch") << true << true << 0 << -120 << 1;
+        QTest::newRow("up one notch") << true << true << 2 << 120 << 1;
+        QTest::newRow("a big turn is still one row") << true << true << 0 << -480 << 1;
+        QTest::newRow("up at the first row stays") << true << true << 0 << 120 << 0;
+        QTest::newRow("down at the last row stays") << true << true << 2 << -120 << 2;
+        QTest::newRow("focus elsewhere: no step") << true << false << 0 << -120 << 0;
+        QTest::newRow("grid that scrolls: no step") << false << true << 0 << -120 << 0;
+    }
+
+    void wheelStepsOneRow()
+    {
+        QFETCH(bool, stepsRows);
+        QFETCH(bool, focused);
+        QFETCH(int, startRow);
+        QFETCH(int, delta);
+        QFETCH(int, expectedRow);
+
+        QWidget window;
+        auto* filter = new QLineEdit(&window);
+        auto* grid = new TResultGrid(&window);
+        makeGrid(*grid);
+        grid->move(0, 30);
+        grid->SetWheelStepsRows(stepsRows);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->selectRow(startRow);
+        (focused ? static_cast<QWidget*>(grid) : filter)->setFocus();
+        QCOMPARE(grid->hasFocus(), focused);
+
+        wheel(grid->viewport(), delta);
+        QCOMPARE(grid->currentIndex().row(), expectedRow);
+        QCOMPARE(dbhouse->qhz.RecNo(), expectedRow);
+    }
+};
+
+QTEST_MAIN(TestResultGrid)
+#include "tst_resultgrid.moc"
