@@ -3,12 +3,73 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <vector>
+
 namespace lanhe {
+
+namespace {
+
+// Unicode -> GBK double-byte code, built once by decoding every double-byte code: exports
+// convert every label of a file, and a table lookup is far cheaper than a converter call.
+const std::vector<quint16>& gbkTable()
+{
+    static const std::vector<quint16> table = [] {
+        std::vector<quint16> t(0x10000, 0);
+        QByteArray all;
+        std::vector<quint16> codes;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                all.append(char(lead));
+                all.append(char(trail));
+                codes.push_back(quint16(lead << 8 | trail));
+            }
+        QStringDecoder dec("GBK");
+        const QString text = dec.decode(all);
+        if (text.size() != qsizetype(codes.size()))
+            return t; // an unexpected converter: every character takes the slow path
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const char16_t u = text.at(qsizetype(i)).unicode();
+            if (u != 0xFFFD && !QChar::isSurrogate(u) && t[u] == 0)
+                t[u] = codes[i];
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
 
 QByteArray ToGbk(QStringView text)
 {
-    QStringEncoder enc("GBK");
-    return enc.encode(text);
+    const auto& table = gbkTable();
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* w = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            *w++ = char(u);
+        } else if (const quint16 code = table[u]) {
+            *w++ = char(code >> 8);
+            *w++ = char(code & 0xFF);
+        } else {
+            // Single-byte oddities and unmapped characters: the converter decides ('?' if none).
+            const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size()
+                              && QChar::isLowSurrogate(text[i + 1].unicode());
+            QStringEncoder enc("GBK");
+            const QByteArray one = enc.encode(text.mid(i, pair ? 2 : 1));
+            const qsizetype at = w - out.data();
+            out.resize(at + one.size() + (text.size() - i) * 2);
+            w = out.data() + at;
+            w = std::copy(one.begin(), one.end(), w);
+            if (pair)
+                ++i;
+        }
+    }
+    out.truncate(w - out.data());
+    return out;
 }
 
 QString FromGbk(QByteArrayView bytes)
