@@ -14,6 +14,19 @@ public:
     TCell* FindCell(std::uint32_t key);
     void StoreCell(std::uint32_t key, std::unique_ptr<TCell> cell);
     void FreeAllCells();
+    // Visits every cell in key order (row by row, column by column).
+    template <typename F> void ForEachCell(F&& visit) const
+    {
+        for (const auto& l2 : m_level1)
+            if (l2)
+                for (const auto& l3 : *l2)
+                    if (l3)
+                        for (const auto& l4 : *l3)
+                            if (l4)
+                                for (const auto& cell : *l4)
+                                    if (cell)
+                                        visit(*cell);
+    }
 
 private:
     using TLevel4 = std::array<std::unique_ptr<TCell>, 16>;

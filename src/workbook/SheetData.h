@@ -50,6 +50,7 @@ public:
     const std::vector<RowRecord>& RowRecords() const { return m_rows; }
 
     TCell* FindCell(int col, int row);
+    const TCellStorage& Cells() const { return m_cells; }
     // The text the cell shows; never raises, "" where there is no cell.
     QString CellText(int col, int row);
     void ClearSheet();

@@ -30,10 +30,10 @@ int main(int argc, char** argv)
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
         out << "sheet\t" << s << '\t' << sheet.Name() << "\trows\t" << sheet.RowRecordCount() << '\n';
-        for (int row = 0; row <= 65535; ++row)
-            for (int col = 0; col <= 255; ++col)
-                if (sheet.FindCell(col, row))
-                    out << s << '\t' << row << '\t' << col << '\t' << sheet.CellText(col, row) << '\n';
+        sheet.Cells().ForEachCell([&](const lanhe::TCell& cell) {
+            const int row = int(cell.Key / 256), col = int(cell.Key % 256);
+            out << s << '\t' << row << '\t' << col << '\t' << sheet.CellText(col, row) << '\n';
+        });
     }
     return rc;
 }
