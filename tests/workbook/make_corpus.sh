@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Regenerates the workbook corpus under corpus/: files written by other programs (python3-xlwt,
+# Gnumeric's ssconvert, LibreOffice) plus the hand-built fixtures. Needs python3-xlwt, gnumeric
+# and libreoffice-calc; the generated files are kept in the repository so tests need none of them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out="$here/corpus"
+py=/usr/bin/python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+"$py" "$here/make_source.py" "$work/source.xls"
+cp "$work/source.xls" "$out/xlwt_biff8.xls"
+ssconvert --recalc -T Gnumeric_Excel:excel_biff8 "$work/source.xls" "$out/gnumeric_biff8.xls" 2>/dev/null
+ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/source.xls" "$out/gnumeric_biff5.xls" 2>/dev/null
+# LibreOffice converts the recalculated file, so its formulas carry results too.
+cp "$out/gnumeric_biff8.xls" "$work/lo_source.xls"
+HOME="$work" soffice --headless --norestore --convert-to 'xls:MS Excel 97' --outdir "$work/lo" \
+    "$work/lo_source.xls" >/dev/null 2>&1
+cp "$work/lo/lo_source.xls" "$out/libreoffice_biff8.xls"
+
+"$py" "$here/make_fixtures.py" "$out"
+ls -l "$out"
