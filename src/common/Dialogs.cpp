@@ -21,6 +21,7 @@ public:
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
     void OpenFolder(const QString&) override {}
+    QString InputText(const QString&, const QString&, const QString&) override { return {}; }
 };
 
 TUserDialogs*& installed()

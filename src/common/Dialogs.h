@@ -23,6 +23,8 @@ public:
     virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     // Shows a folder in the desktop's file manager.
     virtual void OpenFolder(const QString& folder) = 0;
+    // A one-line input box; an empty text means cancelled.
+    virtual QString InputText(const QString& caption, const QString& prompt, const QString& value) = 0;
 };
 
 // The installed implementation. Until one is installed, messages go to standard error and

@@ -47,3 +47,9 @@ QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, co
 }
 
 void ScriptedDialogs::OpenFolder(const QString& folder) { shown.push_back({"folder", QString(), folder}); }
+
+QString ScriptedDialogs::InputText(const QString& caption, const QString& prompt, const QString&)
+{
+    shown.push_back({"input", caption, prompt});
+    return nextFile(inputs);
+}

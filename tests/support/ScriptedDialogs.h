@@ -14,7 +14,7 @@ public:
 
     struct Shown
     {
-        QString kind;   // "message", "inform", "ask", "open", "save", "folder"
+        QString kind;   // "message", "inform", "ask", "open", "save", "folder", "input"
         QString title;
         QString text;
     };
@@ -22,6 +22,7 @@ public:
     // Answers for the questions and file choosers, taken in order; an empty queue answers No / cancel.
     std::deque<bool> answers;
     std::deque<QString> files;
+    std::deque<QString> inputs;   // answers of the input boxes; empty answers cancel
 
     std::vector<Shown> shown;
     QStringList texts() const;   // the texts of every message, in order
@@ -33,4 +34,5 @@ public:
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     void OpenFolder(const QString& folder) override;
+    QString InputText(const QString& caption, const QString& prompt, const QString& value) override;
 };

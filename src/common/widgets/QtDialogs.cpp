@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -50,6 +51,11 @@ QString TQtDialogs::SaveFileName(const QString& caption, const QString& folder, 
 void TQtDialogs::OpenFolder(const QString& folder)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+QString TQtDialogs::InputText(const QString& caption, const QString& prompt, const QString& value)
+{
+    return QInputDialog::getText(owner(), caption, prompt, QLineEdit::Normal, value);
 }
 
 } // namespace lanhe

@@ -16,6 +16,7 @@ public:
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     void OpenFolder(const QString& folder) override;
+    QString InputText(const QString& caption, const QString& prompt, const QString& value) override;
 };
 
 } // namespace lanhe
