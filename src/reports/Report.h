@@ -38,6 +38,7 @@ public:
     QString FileName() const { return m_fileName; }
     const TReportTemplate& Template() const { return m_template; }
     void SetTemplate(const TReportTemplate& tpl) { m_template = tpl; }
+    void SetFileName(const QString& path) { m_fileName = path; }
     // Saves the held template to its file (the designer's save).
     bool SaveToFile(const QString& path);
 

@@ -22,4 +22,20 @@ QStringList MeterSheetPrintColumns()
     return QStringLiteral("yhbh,yhmc,lxdh,sqcs,bqcs,shsl,hjsl,xmmc,ixh,dysj,iid").split(QLatin1Char(','));
 }
 
+QStringList PrintDatasetNames()
+{
+    return {QStringLiteral("qkdst_s"), QStringLiteral("qkdtz_s"), QStringLiteral("qkdcb_s")};
+}
+
+QStringList PrintDatasetColumns(const QString& dataset)
+{
+    if (dataset == u"qkdst_s")
+        return BillPrintColumns();
+    if (dataset == u"qkdtz_s")
+        return LedgerPrintColumns();
+    if (dataset == u"qkdcb_s")
+        return MeterSheetPrintColumns();
+    return {};
+}
+
 } // namespace lanhe::report

@@ -39,5 +39,8 @@ public:
 QStringList BillPrintColumns();
 QStringList LedgerPrintColumns();
 QStringList MeterSheetPrintColumns();
+// The report datasets by name ("qkdst_s", "qkdtz_s", "qkdcb_s") and the columns of each.
+QStringList PrintDatasetNames();
+QStringList PrintDatasetColumns(const QString& dataset);
 
 } // namespace lanhe::report
