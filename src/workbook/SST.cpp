@@ -114,7 +114,7 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
         e.Option = static_cast<std::uint8_t>(head[2]);
         if (!KnownOption(e.Option))
             throw EWorkbookError(QString::fromLatin1(MsgUnhandledStringType)
-                                     .arg(e.Option, 2, 16, QLatin1Char('0')).toUpper().arg(n));
+                                     .arg(QString::number(e.Option, 16).rightJustified(2, QLatin1Char('0')).toUpper()).arg(n));
         std::uint16_t runs = 0;
         std::uint32_t phonetic = 0;
         if (e.Option & 0x08)
