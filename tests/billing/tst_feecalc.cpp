@@ -275,6 +275,9 @@ void TestFeeCalc::calculation_data()
     QTest::newRow("received 300 against 296.38")
         << "2" << "否" << "Edit45=296.38" << "Edit42=300"
         << "|||0" << "||0" << "||" << "0|296.38|296.38|300|3.62|叁佰元整" << "";
+    QTest::newRow("capitals of the received amount as typed")
+        << "2" << "否" << "Edit45=296.38" << "Edit42=300.50"
+        << "|||0" << "||0" << "||" << "0|296.38|296.38|300.50|4.12|叁佰元伍角" << "";
     QTest::newRow("a new receivable replaces the received amount")
         << "2" << "否" << "Edit45=296.38" << "Edit42=300;Edit46=1"
         << "|||0" << "||0" << "||" << "0|297.38|297.38|297.38|0|贰佰玖拾柒元叁角捌分" << "";
