@@ -1,0 +1,180 @@
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace lanhe;
+
+namespace {
+
+QString CorpusDir()
+{
+    return qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/workbook/corpus");
+}
+
+// Loads a file; a failure is kept as its message, and what was read before stays.
+QString Load(TWorkbook& book, const QString& path)
+{
+    book.SetFilename(path);
+    book.SetNoticeHandler([](const QString&) {});
+    try {
+        book.LoadWorkbook();
+    } catch (const EWorkbookError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+void RenderAll(TWorkbook& book)
+{
+    for (int s = 0; s < book.Sheets().Count(); ++s) {
+        TSheet& sheet = book.SheetByIndex(s);
+        sheet.Cells().ForEachCell([&](const TCell& cell) { (void)sheet.CellText(int(cell.Key % 256), int(cell.Key / 256)); });
+    }
+}
+
+QString Python()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+} // namespace
+
+class TestCorpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every file kept in the corpus, the fuzzer's finds among them, loads without a crash.
+    void everyFileLoads()
+    {
+        const QFileInfoList files = QDir(CorpusDir()).entryInfoList(QDir::Files);
+        QVERIFY(files.size() >= 14);
+        for (const QFileInfo& f : files) {
+            TWorkbook book;
+            Load(book, f.absoluteFilePath());
+            RenderAll(book);
+            QVERIFY(book.Sheets().Count() >= 1);
+        }
+    }
+
+    void knownFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("cells"); // "row,col=text" on the first sheet
+        const QString readError = QStringLiteral("Error on reading record # %1\r");
+        QTest::newRow("BIFF2") << "biff2.xls" << "" << 2 << 0 << QStringList{"0,0=2024", "0,1=12.5", "0,2=水费", "1,0=7"};
+        QTest::newRow("BIFF3") << "biff3.xls" << "" << 3 << 1 << QStringList{"0,0=", "0,1=电费"};
+        QTest::newRow("BIFF4") << "biff4.xls" << "" << 4 << 1 << QStringList{"0,0=2.50", "0,1=7", "0,2=燃气"};
+        QTest::newRow("BIFF8 outside a compound file") << "biff8_plain.bin" << "" << 0 << 3 << QStringList{"0,0=户号", "1,0=", "2,2=TRUE"};
+        const QStringList book8{"0,0=户号", "0,1=abc水费x", "0,2=end", "1,0=1234.500", "1,1=2.50", "1,2=1900-01-11", "1,3=",
+                                "2,0=7", "2,1=8", "2,2=TRUE", "2,3=#DIV/0!", "2,4=ab", "3,0="};
+        QTest::newRow("chart sheet first") << "biff8_chart_first.xls" << "" << 6 << 3 << book8;
+        QTest::newRow("Book and Workbook") << "both_streams.xls" << "" << 6 << 3 << book8;
+        QTest::newRow("workbook in lower case") << "lower_case_stream.xls" << QString(MsgNotExcelWorkbook) << 6 << 0 << QStringList{};
+        QTest::newRow("encrypted") << "encrypted.xls" << readError.arg(1) + MsgPasswordProtected << 6 << 0 << QStringList{};
+        QTest::newRow("zip workbook") << "zipped.xlsx" << QString(MsgBofMissing) << 0 << 0 << QStringList{};
+        QTest::newRow("empty file") << "empty.xls" << QString(MsgBofMissing) << 0 << 0 << QStringList{};
+        const QStringList made{"0,0=户号", "1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE", "1,8=0.3",
+                               "44,0=#DIV/0!", "44,1=#N/A", "45,0=123456789012345", "45,1=1.234E-5", "45,2=1E20"};
+        QTest::newRow("xlwt") << "xlwt_biff8.xls" << "" << 6 << 46 << made + QStringList{"43,0="};
+        QTest::newRow("Gnumeric BIFF8") << "gnumeric_biff8.xls" << "" << 6 << 46 << made + QStringList{"1,4=1247.25", "43,0=abc", "43,1=#DIV/0!", "43,3=TRUE"};
+        QTest::newRow("LibreOffice BIFF8") << "libreoffice_biff8.xls" << "" << 6 << 46 << made + QStringList{"1,4=1247.25", "43,2=#N/A"};
+        // Gnumeric writes its BIFF5 texts longer than the LABEL record that holds them.
+        QTest::newRow("Gnumeric BIFF5") << "gnumeric_biff5.xls" << readError.arg(536) + QStringLiteral("Record 0x0204 is too short for its data")
+                                        << 5 << 46 << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE"};
+    }
+    void knownFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        QFETCH(int, version);
+        QFETCH(int, rows);
+        QFETCH(QStringList, cells);
+        TWorkbook book;
+        QCOMPARE(Load(book, CorpusDir() + '/' + file), error);
+        QCOMPARE(int(book.Version()), version);
+        TSheet& sheet = book.SheetByIndex(0);
+        QCOMPARE(sheet.RowRecordCount(), rows);
+        for (const QString& c : cells) {
+            const QString at = c.section('=', 0, 0);
+            const int row = at.section(',', 0, 0).toInt(), col = at.section(',', 1, 1).toInt();
+            QCOMPARE(sheet.CellText(col, row), c.section('=', 1));
+        }
+    }
+
+    void longTextsCrossRecords_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"xlwt_biff8.xls", "gnumeric_biff8.xls", "libreoffice_biff8.xls"})
+            QTest::newRow(f) << f;
+    }
+    void longTextsCrossRecords()
+    {
+        QFETCH(QString, file);
+        TWorkbook book;
+        QCOMPARE(Load(book, CorpusDir() + '/' + file), QString());
+        QCOMPARE(book.SheetByIndex(0).CellText(0, 41), QString(6000, QChar(0x957F)));
+        QCOMPARE(book.SheetByIndex(0).CellText(0, 42), QString(9000, QLatin1Char('x')));
+        QCOMPARE(book.Sheets().Count(), 3);
+        QCOMPARE(book.SheetByIndex(1).Name(), QStringLiteral("第二页"));
+        QCOMPARE(book.SheetByIndex(1).CellText(0, 1), QStringLiteral("3.75"));
+        QCOMPARE(book.SheetByIndex(2).CellText(3, 2), QStringLiteral("last"));
+    }
+
+    // What another reader makes of the same files: texts, booleans, errors and plain numbers agree.
+    void agreesWithXlrd_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"xlwt_biff8.xls", "gnumeric_biff8.xls", "libreoffice_biff8.xls"})
+            QTest::newRow(f) << f;
+    }
+    void agreesWithXlrd()
+    {
+        QFETCH(QString, file);
+        const QString path = CorpusDir() + '/' + file;
+        QProcess py;
+        py.start(Python(), {qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/workbook/xlrd_cells.py"), path});
+        if (!py.waitForStarted())
+            QSKIP("python3 is not installed");
+        py.waitForFinished(60000);
+        if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named 'xlrd'"))
+            QSKIP("python3-xlrd is not installed");
+        QCOMPARE(py.exitCode(), 0);
+        TWorkbook book;
+        QCOMPARE(Load(book, path), QString());
+        int compared = 0;
+        const QList<QByteArray> lines = py.readAllStandardOutput().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.isEmpty())
+                continue;
+            const QStringList f = QString::fromUtf8(line).split('\t');
+            QCOMPARE(f.size(), 5);
+            QString expected = f[4];
+            expected.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\t"), QLatin1String("\t")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+            const QString got = book.SheetByIndex(f[0].toInt()).CellText(f[2].toInt(), f[1].toInt());
+            const QString where = file + ' ' + f[0] + ':' + f[1] + ',' + f[2] + ' ' + f[3];
+            if (f[3] == QLatin1String("general")) {
+                const double want = expected.toDouble();
+                bool ok = false;
+                const double have = got.toDouble(&ok);
+                QVERIFY2(ok && std::fabs(have - want) <= 1e-14 * std::fabs(want), qPrintable(where + ": " + got + " vs " + expected));
+            } else {
+                QVERIFY2(got == expected, qPrintable(where + ": " + got + " vs " + expected));
+            }
+            ++compared;
+        }
+        QVERIFY(compared > 300);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCorpus)
+#include "tst_corpus.moc"
