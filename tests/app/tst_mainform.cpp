@@ -1,0 +1,280 @@
+// The main window: its pages, the preparation after the login, the refresh of the page the
+// operator enters, the shell's buttons and the shutdown with its exit copy.
+#include "admin/Rights.h"
+#include "admin/dl.h"
+#include "admin/mmxg.h"
+#include "app/mainform.h"
+#include "common/widgets/Modal.h"
+#include "common/widgets/ResultGrid.h"
+#include "data/dbware.h"
+#include "settings/Global.h"
+
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "TestFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TGlobal> m_settings;
+    std::unique_ptr<TFormmain> m_main;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TFormmmxg> m_mmxg;
+    std::unique_ptr<TFormdl> m_dl;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+
+    QTabWidget* pg1() const { return m_main->findChild<QTabWidget*>(QStringLiteral("pg1")); }
+
+    // The login answered as an operator would: the code, the password, then a button.
+    static void answerLogin(const QString& code, const QString& password, const char* button = "BitBtn1")
+    {
+        lanhe::SetModalRunner([=](QDialog& d) {
+            d.show();
+            d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(code);
+            d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(password);
+            d.findChild<QPushButton*>(QLatin1String(button))->click();
+            d.hide();
+            return d.result();
+        });
+    }
+
+    void login(const QString& rights)
+    {
+        TQuery& q = dbhouse->qup;
+        q.SetSql(QStringLiteral("update zgxxb set qxmc= :qxmc"));
+        q.ParamByName(QStringLiteral("qxmc"), rights);
+        q.ExecSQL();
+        answerLogin(QStringLiteral("913"), QStringLiteral("1"));
+        m_main->FormShow();
+    }
+
+    QString ini() const { return m_folder->file(QStringLiteral("lanhe.ini")); }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TestFolder>();
+        m_settings = std::make_unique<TGlobal>(ini());
+        GlobalSettings = m_settings.get();
+        m_main = std::make_unique<TFormmain>();
+        m_db = std::make_unique<TestDatabase>();
+        m_mmxg = std::make_unique<TFormmmxg>(m_main.get());
+        Formmmxg = m_mmxg.get();
+        m_dl = std::make_unique<TFormdl>(m_main.get());
+        Formdl = m_dl.get();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_main->SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5)); });
+        CurrentOperatorCode.clear();
+        CurrentOperatorRights.clear();
+    }
+
+    void cleanup()
+    {
+        lanhe::SetModalRunner({});
+        m_dialogs.reset();
+        Formdl = nullptr;
+        m_dl.reset();
+        Formmmxg = nullptr;
+        m_mmxg.reset();
+        m_db.reset();
+        m_main.reset();
+        GlobalSettings = nullptr;
+        m_settings.reset();
+        m_folder.reset();
+    }
+
+    void pagesInOrder_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("1") << 0 << "TabSheet1" << "单据录入";
+        QTest::newRow("2") << 1 << "TabSheet2" << "单据查询";
+        QTest::newRow("3") << 2 << "TabSheet6" << "单据明细查询";
+        QTest::newRow("4") << 3 << "TabSheet5" << "住户费用汇总表";
+        QTest::newRow("5") << 4 << "TabSheet7" << "已收费对帐查询";
+        QTest::newRow("6") << 5 << "TabSheet8" << "小区名称设置/打印抄表单";
+        QTest::newRow("7") << 6 << "TabSheet3" << "基础数据管理";
+        QTest::newRow("8") << 7 << "TabSheet4" << "在线帮助";
+    }
+
+    void pagesInOrder()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, page);
+        QFETCH(QString, caption);
+        QCOMPARE(pg1()->count(), 8);
+        QCOMPARE(pg1()->widget(index)->objectName(), page);
+        QCOMPARE(pg1()->tabText(index), caption);
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("岚禾账通"));
+    }
+
+    void firstStartPreparesThePages()
+    {
+        QVERIFY(!QFile::exists(ini()));
+        pg1()->setCurrentIndex(6);
+        GlobalSettings->strdyf = QStringLiteral("Y");
+        GlobalSettings->str_2d = QStringLiteral("Y");
+        login(QStringLiteral("所有|"));
+        QVERIFY(m_dialogs->shown.empty());
+        QCOMPARE(CurrentOperatorCode, QStringLiteral("913"));
+        QVERIFY(dbhouse->Connected());
+        QCOMPARE(pg1()->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
+        QVERIFY(!dbhouse->qzg.Active());   // a page set from code is not refreshed
+        QCOMPARE(Memo2.Lines(), (QStringList{QStringLiteral("所有"), QString()}));
+        QVERIFY(m_main->Timer2.isActive());
+        QCOMPARE(m_main->Timer2.interval(), 500);
+
+        TGlobal written(ini());
+        QCOMPARE(written.strautopath, m_folder->path() + QStringLiteral("backup"));
+        QCOMPARE(written.strdyf, QStringLiteral("N"));
+        QCOMPARE(written.str_2d, QStringLiteral("N"));
+        QCOMPARE(written.s_next, QStringLiteral("否"));
+        QCOMPARE(written.strjczy, QStringLiteral("913"));
+    }
+
+    void chosenBackupFolderIsKept()
+    {
+        GlobalSettings->strautopath = QStringLiteral("/elsewhere/copies");
+        login(QStringLiteral("批量打印|"));
+        QCOMPARE(TGlobal(ini()).strautopath, QStringLiteral("/elsewhere/copies"));
+        QCOMPARE(Memo2.Lines(), (QStringList{QStringLiteral("批量打印"), QString()}));
+    }
+
+    void wrongPasswordKeepsTheLoginOpen()
+    {
+        int attempts = 0;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            d.show();
+            auto* password = d.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            auto* ok = d.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+            for (const char* typed : {"2", "1"}) {
+                ++attempts;
+                password->setText(QLatin1String(typed));
+                ok->click();
+                if (d.result() == QDialog::Accepted)
+                    break;
+            }
+            d.hide();
+            return d.result();
+        });
+        m_main->FormShow();
+        QCOMPARE(attempts, 2);
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("用户编号或密码不对！")});
+        QCOMPARE(CurrentOperatorCode, QStringLiteral("913"));
+    }
+
+    void operatorEntersAPage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("基础数据管理") << 6 << QStringList{"qhz", "qzg"};
+        QTest::newRow("在线帮助") << 7 << QStringList{"qkxnrsz", "qkxlb"};
+        QTest::newRow("小区名称设置") << 5 << QStringList{"qjzqy"};
+    }
+
+    void operatorEntersAPage()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, opened);
+        login(QStringLiteral("所有|"));
+        pg1()->setCurrentIndex(index);
+        for (const QString& name : opened) {
+            const auto queries = dbhouse->findChildren<TQuery*>();
+            auto it = std::find_if(queries.begin(), queries.end(), [&](TQuery* t) { return t->Name() == name; });
+            QVERIFY(it != queries.end());
+            QVERIFY2((*it)->Active(), qPrintable(name));
+        }
+        QVERIFY(m_dialogs->shown.empty());
+    }
+
+    void operatorGridFilledOnEntry()
+    {
+        login(QStringLiteral("所有|"));
+        pg1()->setCurrentIndex(6);
+        auto* grid = m_main->findChild<TResultGrid*>(QStringLiteral("DBGrid4"));
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("913"));
+    }
+
+    void maximisedByTheTimer()
+    {
+        m_main->Timer2.start();
+        m_main->Timer2Timer();
+        QVERIFY(!m_main->Timer2.isActive());
+        QVERIFY(m_main->windowState() & Qt::WindowMaximized);
+    }
+
+    void exitButtonsCloseWithTheExitCopy_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("单据录入") << "BitBtn5";
+        QTest::newRow("单据查询") << "BitBtn9";
+        QTest::newRow("单据明细查询") << "BitBtn35";
+    }
+
+    void exitButtonsCloseWithTheExitCopy()
+    {
+        QFETCH(QString, button);
+        login(QStringLiteral("所有|"));
+        auto* footed = new TResultGrid(m_main->findChild<QWidget*>(QStringLiteral("TabSheet2")));
+        footed->SetSumFields({QStringLiteral("zje")});
+        m_main->show();
+        m_main->findChild<QPushButton*>(button)->click();
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(!footed->FooterVisible());
+        QVERIFY(!dbhouse->Connected());
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("backup"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("2024031514qmkdemo.db")});
+    }
+
+    void supportPage()
+    {
+        QFile conf(m_folder->file(QStringLiteral("lanhe.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[support]\nqq1=111\nqq2=222\nphone=010-1234\nemail1=a@example.com\n"
+                   "email2=b@example.com\nweb=https://www.example.com\n");
+        conf.close();
+        QStringList seen;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            seen << d.windowTitle();
+            for (const char* l : {"Label7", "Label8", "Label2", "Label5"})
+                seen << d.findChild<QLabel*>(QLatin1String(l))->text();
+            for (const char* e : {"Edit1", "Edit2", "Edit3"}) {
+                auto* edit = d.findChild<QLineEdit*>(QLatin1String(e));
+                seen << edit->text() + (edit->isReadOnly() ? "" : " editable");
+            }
+            d.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+            return d.result();
+        });
+        m_main->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+        QCOMPARE(seen, (QStringList{"在线技术支持", "岚禾账通", "QQ:111", "QQ:222", "电话：010-1234",
+                                    "E-mai:a@example.com", "E-mail:b@example.com", "https://www.example.com"}));
+    }
+
+    // Last: the end of the program it requests stays requested for the rest of this process.
+    void abandonedLoginStillSavesTheSettings()
+    {
+        answerLogin(QStringLiteral("913"), QString(), "BitBtn2");
+        m_main->FormShow();
+        QVERIFY(lanhe::TerminationRequested());
+        QCOMPARE(CurrentOperatorCode, QString());
+        QCOMPARE(TGlobal(ini()).strautopath, m_folder->path() + QStringLiteral("backup"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
