@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -127,7 +128,9 @@ int TReportPreview::PageCount() const { return m_report.Prepared().pageCount(); 
 double TReportPreview::Scale() const
 {
     const TPreparedReport& r = m_report.Prepared();
-    const QSize area = m_scroll->viewport()->size() - QSize(2 * TPreviewPageView::kDesk, 2 * TPreviewPageView::kDesk);
+    // The page's own scroll bar must not push the fitted page into a horizontal one.
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize area = m_scroll->size() - QSize(2 * TPreviewPageView::kDesk + bar + 4, 2 * TPreviewPageView::kDesk + 4);
     const double px = ScreenPxPerMm();
     const double fitWidth = area.width() / (r.pageWidth() * px);
     switch (m_zoomMode) {
@@ -145,6 +148,10 @@ void TReportPreview::SetZoom(ZoomMode mode, int percent)
 {
     m_zoomMode = mode;
     m_percent = qBound(10, percent, 800);
+    const QSignalBlocker block(m_zoom);
+    m_zoom->setCurrentText(mode == ZoomMode::WholePage ? QStringLiteral("整页")
+                           : mode == ZoomMode::FitWidth ? QStringLiteral("页宽")
+                                                        : QStringLiteral("%1%").arg(m_percent));
     refresh();
 }
 
