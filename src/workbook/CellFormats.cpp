@@ -74,11 +74,6 @@ const QString& TCellFormats::NumberFormatString(int index) const
     return m_numberFormats[index];
 }
 
-QString TCellFormats::NumberFormat(const TCellFormat& format) const
-{
-    return format.NumberFormatIndex == -1 ? QString() : NumberFormatString(format.NumberFormatIndex);
-}
-
 void TCellFormats::AddBuiltinNumberFormats()
 {
     for (const char* s : BuiltinNumberFormats)

@@ -33,8 +33,6 @@ public:
     const TCellFormat& CellFormatAt(int index) const;
     // The string at a list position; raises the list's index error outside the list.
     const QString& NumberFormatString(int index) const;
-    // The string a cell format shows numbers with ("" when it names none).
-    QString NumberFormat(const TCellFormat& format) const;
     int NumberFormatCount() const { return int(m_numberFormats.size()); }
 
     void AddBuiltinNumberFormats();

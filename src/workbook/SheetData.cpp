@@ -117,9 +117,25 @@ TSheet& TSheets::Add()
     return *m_sheets.back();
 }
 
+const TExcelMask& TSheets::CompiledMask(int formatIndex, const QString& mask)
+{
+    if (formatIndex < 0)
+        RaiseListIndex(formatIndex);
+    if (std::size_t(formatIndex) >= m_masks.size())
+        m_masks.resize(std::size_t(formatIndex) + 1);
+    auto& slot = m_masks[std::size_t(formatIndex)];
+    if (!slot.second || slot.first != mask) {
+        auto compiled = std::make_unique<TExcelMask>();
+        compiled->ParseMask(mask);
+        slot = {mask, std::move(compiled)};
+    }
+    return *slot.second;
+}
+
 void TSheets::ClearAllSheets()
 {
     m_sst.ClearSharedStrings();
+    m_masks.clear();
     m_sheets.clear();
     Add();
 }

@@ -69,8 +69,8 @@ private:
     std::vector<RowRecord> m_rows;
 };
 
-// The sheets of a workbook in file order, with the workbook's shared strings and the one mask
-// every number text goes through. It always holds at least one sheet.
+// The sheets of a workbook in file order, with the workbook's shared strings and the compiled
+// number-format masks its number texts go through. It always holds at least one sheet.
 class TSheets
 {
 public:
@@ -82,14 +82,16 @@ public:
     void ClearAllSheets();
 
     TSST2& SST() { return m_sst; }
-    TExcelMask& Mask() { return m_mask; }
+    // The mask compiled from a number-format string; a workbook uses a handful of formats for
+    // thousands of cells, so each is compiled once. Raises for a mask the compiler refuses.
+    const TExcelMask& CompiledMask(int formatIndex, const QString& mask);
 
 private:
     TWorkbook& m_owner;
     std::vector<std::unique_ptr<TSheet>> m_sheets;
     int m_nextId = 0;
     TSST2 m_sst;
-    TExcelMask m_mask;
+    std::vector<std::pair<QString, std::unique_ptr<TExcelMask>>> m_masks; // by number-format index
 };
 
 } // namespace lanhe

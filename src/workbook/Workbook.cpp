@@ -21,7 +21,6 @@ void TWorkbook::ClearWorkbook()
 {
     m_sheets.ClearAllSheets();
     m_formats.ResetCellFormats();
-    m_parsedMask.clear();
 }
 
 void TWorkbook::LoadWorkbook()
@@ -86,17 +85,13 @@ QString TWorkbook::NumberCellText(int xf, double value)
 
 QString TWorkbook::MaskedNumberText(int xf, double value)
 {
-    const QString mask = m_formats.NumberFormat(m_formats.CellFormatAt(xf));
+    const int index = m_formats.CellFormatAt(xf).NumberFormatIndex;
+    if (index == -1)
+        return GeneralNumberText(value);
+    const QString& mask = m_formats.NumberFormatString(index);
     if (mask.isEmpty())
         return GeneralNumberText(value);
-    TExcelMask& compiled = m_sheets.Mask();
-    // Compiling is the costly part; the same mask compiles to the same sections.
-    if (mask != m_parsedMask) {
-        m_parsedMask.clear();
-        compiled.ParseMask(mask);
-        m_parsedMask = mask;
-    }
-    return compiled.RenderMaskedNumber(value);
+    return m_sheets.CompiledMask(index, mask).RenderMaskedNumber(value);
 }
 
 } // namespace lanhe

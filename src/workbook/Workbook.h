@@ -52,7 +52,6 @@ private:
     TSheets m_sheets;
     TCellFormats m_formats;
     TNoticeHandler m_notice;
-    QString m_parsedMask; // the mask string the sheets' mask holds compiled
 };
 
 } // namespace lanhe
