@@ -82,6 +82,8 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");   // pages are painted into pictures only
     QApplication app(argc, argv);
     TReportTemplate tpl;
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/report/st4.rpt");

@@ -148,10 +148,13 @@ bool TReport::PrintFromPreview(int currentPage, QWidget* parent)
     TPrintOptions options;
     if (!AskPrintOptions || !AskPrintOptions(Printer(), options, m_prepared.pageCount(), currentPage, parent))
         return false;
+    // A page list that chooses nothing prints nothing, so the print step must not run for it either.
+    const std::vector<int> pages = ChosenPages(options, m_prepared.pageCount(), currentPage);
+    if (pages.empty())
+        return false;
     if (PreviewPrintHook && !PreviewPrintHook())
         return false;
-    return PrintPages(Printer(), m_prepared, ChosenPages(options, m_prepared.pageCount(), currentPage),
-                      options.copies, options.collate);
+    return PrintPages(Printer(), m_prepared, pages, options.copies, options.collate);
 }
 
 } // namespace lanhe::report

@@ -70,6 +70,8 @@ private slots:
     void chosenPagesAndCopies();
     void refusingPrintStepPrintsNothing();
     void cancelledDialogPrintsNothing();
+    void pageListChoosingNothingPrintsNothing_data();
+    void pageListChoosingNothingPrintsNothing();
     void noPagesOrNoPrinterDoNothing();
     void previewNavigatesZoomsAndFinds();
     void pageSetupLaysPagesOutAgain();
@@ -203,6 +205,26 @@ void TestReportPrint::cancelledDialogPrintsNothing()
     QVERIFY(!m_report->PrintFromPreview(0));
     QCOMPARE(m_asked, 1);
     QCOMPARE(m_stepRuns, 0);   // no save without an OK
+    QVERIFY(!QFile::exists(m_pdf));
+}
+
+void TestReportPrint::pageListChoosingNothingPrintsNothing_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("past the last page") << "5-9";
+    QTest::newRow("not a page list") << "a-b";
+    QTest::newRow("empty") << "";
+}
+
+void TestReportPrint::pageListChoosingNothingPrintsNothing()
+{
+    QFETCH(QString, list);
+    feed(4);
+    m_report->PrepareReport();
+    m_answer.range = TPrintOptions::Range::List;
+    m_answer.pageList = list;
+    QVERIFY(!m_report->PrintFromPreview(0));
+    QCOMPARE(m_stepRuns, 0);   // no bill saved for a print that cannot happen
     QVERIFY(!QFile::exists(m_pdf));
 }
 
