@@ -168,7 +168,6 @@ class TestPickers : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -202,8 +201,6 @@ private:
 
     TFormdcyh& OpenPicker(const QString& callerText);
 };
-
-void TestPickers::initTestCase() { QApplication::setFont(QFont("Noto Sans CJK SC", 10)); }
 
 void TestPickers::init()
 {
