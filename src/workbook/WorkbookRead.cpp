@@ -31,13 +31,13 @@ TWorkbookRead::TWorkbookRead(TWorkbook& owner, std::function<void(const QString&
 {
 }
 
-bool TWorkbookRead::ReadHeader(std::uint16_t& id, std::uint16_t& length)
+qint64 TWorkbookRead::ReadHeader(std::uint16_t& id, std::uint16_t& length)
 {
     unsigned char h[4] = {0, 0, 0, 0};
     const qint64 got = m_stream.ReadRecordHeader(h);
     id = qFromLittleEndian<quint16>(h);
     length = qFromLittleEndian<quint16>(h + 2);
-    return got == 4;
+    return got;
 }
 
 TRecord TWorkbookRead::ReadData(std::uint16_t id, std::uint16_t length, QByteArray& buffer)
@@ -107,7 +107,7 @@ void TWorkbookRead::ReadAllRecords()
 void TWorkbookRead::ReadLoop()
 {
     std::uint16_t id = 0, length = 0;
-    while (!m_done && ReadHeader(id, length)) {
+    while (!m_done && ReadHeader(id, length) == 4) {
         ++m_recordCount;
         if (length > m_owner.MaxRecordLength()) {
             m_stream.SeekData(length, 1);
@@ -295,7 +295,7 @@ void TWorkbookRead::HandleBof(const TRecord& rec)
 void TWorkbookRead::SkipChart()
 {
     std::uint16_t id = 0, length = 0;
-    while (ReadHeader(id, length)) {
+    while (ReadHeader(id, length) == 4) {
         m_stream.SeekData(length, 1);
         if (id == biff::Eof)
             return;
@@ -333,10 +333,11 @@ void TWorkbookRead::HandleFormula(const TRecord& rec)
     const bool refersToShared = !tokens.isEmpty() && tokens[0] == 0x01;
     std::uint16_t id = 0, length = 0;
     if (refersToShared && (options & 0x0008)) {
-        if (ReadHeader(id, length) && IsSharedFormula(id))
+        const qint64 got = ReadHeader(id, length);
+        if (got == 4 && IsSharedFormula(id))
             ReadSharedFormula(ReadData(id, length, m_lookahead));
         else
-            StepBack(4);
+            StepBack(got);
         for (const TSharedFormula& sf : m_sharedFormulas) {
             if (row >= sf.FirstRow && row <= sf.LastRow && col >= sf.FirstCol && col <= sf.LastCol) {
                 tokens = sf.Tokens;
@@ -344,12 +345,13 @@ void TWorkbookRead::HandleFormula(const TRecord& rec)
             }
         }
     } else if (refersToShared) {
-        if (ReadHeader(id, length) && id == biff::Array) {
+        const qint64 got = ReadHeader(id, length);
+        if (got == 4 && id == biff::Array) {
             const TRecord array = ReadData(id, length, m_lookahead);
             Sheet().SetArrayFormulaCell(col, row, array.Data().toByteArray(), rec.Double(6), tokens, xf);
             return;
         }
-        StepBack(4);
+        StepBack(got);
     }
     if (rec.Byte(6) < 4 && rec.Byte(12) == 0xFF && rec.Byte(13) == 0xFF) {
         StoreFormulaOtherResult(rec.Byte(6), rec.Byte(8), col, row, tokens, xf);
@@ -387,12 +389,14 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
     case 0: {
         // The text of a string result follows in a STRING record.
         std::uint16_t id = 0, length = 0;
-        if (!ReadHeader(id, length))
-            return;
-        if (IsSharedFormula(id)) {
+        qint64 got = ReadHeader(id, length);
+        if (got == 4 && IsSharedFormula(id)) {
             ReadData(id, length, m_lookahead);
-            if (!ReadHeader(id, length))
-                return;
+            got = ReadHeader(id, length);
+        }
+        if (got != 4) {
+            StepBack(got);
+            return;
         }
         if (id == biff::String) {
             const TRecord s = ReadData(id, length, m_lookahead);
@@ -401,7 +405,7 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
             const TRecord s = ReadData(id, length, m_lookahead);
             Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 1, s.Byte(0)), tokens, xf);
         } else {
-            StepBack(4);
+            StepBack(got);
         }
         return;
     }

@@ -33,7 +33,8 @@ private:
         QByteArray Tokens;
     };
 
-    bool ReadHeader(std::uint16_t& id, std::uint16_t& length);
+    // Bytes of the header read: 4, or fewer at the end of the stream.
+    qint64 ReadHeader(std::uint16_t& id, std::uint16_t& length);
     // The record's data as far as the stream holds it.
     TRecord ReadData(std::uint16_t id, std::uint16_t length, QByteArray& buffer);
     void StepBack(qint64 bytes);
