@@ -1,11 +1,7 @@
 #include "reports/ReportPageSetup.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QRadioButton>
+#include "ui_ReportPageSetup.h"
+
 #include <cmath>
 
 namespace lanhe::report {
@@ -20,81 +16,57 @@ const std::vector<TPaperSize>& PaperSizes()
     return sizes;
 }
 
-TPageSetupDialog::TPageSetupDialog(const TPageSetup& setup, QWidget* parent) : QDialog(parent)
+TPageSetupDialog::TPageSetupDialog(const TPageSetup& setup, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TPageSetupDialog>())
 {
-    setWindowTitle(QStringLiteral("页面设置"));
-    auto* form = new QFormLayout(this);
-    m_paper = new QComboBox(this);
-    m_paper->setObjectName(QStringLiteral("paper"));
+    ui->setupUi(this);
     for (const TPaperSize& p : PaperSizes())
-        m_paper->addItem(QString::fromUtf8(p.name));
-    auto spin = [this](double value, double max) {
-        auto* s = new QDoubleSpinBox(this);
-        s->setRange(0, max);
-        s->setDecimals(1);
-        s->setSuffix(QStringLiteral(" mm"));
-        s->setValue(value);
-        return s;
-    };
-    m_width = spin(setup.width, 2000);
-    m_height = spin(setup.height, 2000);
-    m_width->setMinimum(10);
-    m_height->setMinimum(10);
-    m_portrait = new QRadioButton(QStringLiteral("纵向"), this);
-    m_landscape = new QRadioButton(QStringLiteral("横向"), this);
-    (setup.landscape ? m_landscape : m_portrait)->setChecked(true);
-    auto* orientation = new QHBoxLayout;
-    orientation->addWidget(m_portrait);
-    orientation->addWidget(m_landscape);
-    form->addRow(QStringLiteral("纸张"), m_paper);
-    form->addRow(QStringLiteral("宽度"), m_width);
-    form->addRow(QStringLiteral("高度"), m_height);
-    form->addRow(QStringLiteral("方向"), orientation);
-    const double margins[4] = {setup.left, setup.top, setup.right, setup.bottom};
-    const char* captions[4] = {"左边距", "上边距", "右边距", "下边距"};
-    for (int i = 0; i < 4; ++i) {
-        m_margins[i] = spin(margins[i], 200);
-        form->addRow(QString::fromUtf8(captions[i]), m_margins[i]);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        ui->paper->addItem(QString::fromUtf8(p.name));
+    ui->width->setValue(setup.width);
+    ui->height->setValue(setup.height);
+    (setup.landscape ? ui->landscape : ui->portrait)->setChecked(true);
+    ui->left->setValue(setup.left);
+    ui->top->setValue(setup.top);
+    ui->right->setValue(setup.right);
+    ui->bottom->setValue(setup.bottom);
     sizeTyped();
-    connect(m_paper, &QComboBox::activated, this, &TPageSetupDialog::paperChosen);
-    connect(m_width, &QDoubleSpinBox::valueChanged, this, &TPageSetupDialog::sizeTyped);
-    connect(m_height, &QDoubleSpinBox::valueChanged, this, &TPageSetupDialog::sizeTyped);
+    connect(ui->paper, &QComboBox::activated, this, &TPageSetupDialog::paperChosen);
+    connect(ui->width, &QDoubleSpinBox::valueChanged, this, &TPageSetupDialog::sizeTyped);
+    connect(ui->height, &QDoubleSpinBox::valueChanged, this, &TPageSetupDialog::sizeTyped);
 }
+
+TPageSetupDialog::~TPageSetupDialog() = default;
 
 void TPageSetupDialog::paperChosen(int index)
 {
     const TPaperSize& p = PaperSizes()[size_t(index)];
     if (p.width <= 0)
         return;
-    m_width->setValue(p.width);
-    m_height->setValue(p.height);
+    ui->width->setValue(p.width);
+    ui->height->setValue(p.height);
 }
 
+// The paper box names the paper whose size the width and height now give, else "自定义".
 void TPageSetupDialog::sizeTyped()
 {
     const auto& sizes = PaperSizes();
     int match = int(sizes.size()) - 1;
     for (size_t i = 0; i + 1 < sizes.size(); ++i)
-        if (std::abs(sizes[i].width - m_width->value()) < 0.5 && std::abs(sizes[i].height - m_height->value()) < 0.5)
+        if (std::abs(sizes[i].width - ui->width->value()) < 0.5 && std::abs(sizes[i].height - ui->height->value()) < 0.5)
             match = int(i);
-    m_paper->setCurrentIndex(match);
+    ui->paper->setCurrentIndex(match);
 }
 
 TPageSetup TPageSetupDialog::Setup() const
 {
     TPageSetup s;
-    s.width = m_width->value();
-    s.height = m_height->value();
-    s.landscape = m_landscape->isChecked();
-    s.left = m_margins[0]->value();
-    s.top = m_margins[1]->value();
-    s.right = m_margins[2]->value();
-    s.bottom = m_margins[3]->value();
+    s.width = ui->width->value();
+    s.height = ui->height->value();
+    s.landscape = ui->landscape->isChecked();
+    s.left = ui->left->value();
+    s.top = ui->top->value();
+    s.right = ui->right->value();
+    s.bottom = ui->bottom->value();
     return s;
 }
 

@@ -2,10 +2,11 @@
 #include "reports/ReportTemplate.h"
 
 #include <QDialog>
+#include <memory>
 
-class QComboBox;
-class QDoubleSpinBox;
-class QRadioButton;
+namespace Ui {
+class TPageSetupDialog;
+}
 
 namespace lanhe::report {
 
@@ -15,6 +16,7 @@ class TPageSetupDialog : public QDialog
     Q_OBJECT
 public:
     explicit TPageSetupDialog(const TPageSetup& setup, QWidget* parent = nullptr);
+    ~TPageSetupDialog() override;
     TPageSetup Setup() const;
 
     // Opens the dialog; true with the new setup when the operator confirms.
@@ -24,12 +26,7 @@ private:
     void paperChosen(int index);
     void sizeTyped();
 
-    QComboBox* m_paper;
-    QDoubleSpinBox* m_width;
-    QDoubleSpinBox* m_height;
-    QRadioButton* m_portrait;
-    QRadioButton* m_landscape;
-    QDoubleSpinBox* m_margins[4];
+    std::unique_ptr<Ui::TPageSetupDialog> ui;
 };
 
 struct TPaperSize

@@ -1,4 +1,5 @@
 #include "reports/Report.h"
+#include "reports/ReportPageSetup.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportPreview.h"
 #include "reports/TemplatePrint.h"
@@ -7,6 +8,9 @@
 #include "TestFolder.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
@@ -75,6 +79,7 @@ private slots:
     void noPagesOrNoPrinterDoNothing();
     void previewNavigatesZoomsAndFinds();
     void pageSetupLaysPagesOutAgain();
+    void pageSetupDialogNamesAndSetsPapers();
     void exportsPagesAsPictures_data();
     void exportsPagesAsPictures();
     void previewPrintButtonRunsTheCommand();
@@ -286,6 +291,19 @@ void TestReportPrint::pageSetupLaysPagesOutAgain()
     QCOMPARE(preview.PageCount(), 3);
     QCOMPARE(m_report->Prepared().pageWidth(), 297.0);
     QVERIFY(m_report->Template().page.landscape);
+}
+
+void TestReportPrint::pageSetupDialogNamesAndSetsPapers()
+{
+    TPageSetupDialog dialog(TPageSetup{241, 93, false, 6, 4, 6, 4});
+    auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("paper"));
+    QCOMPARE(paper->currentText(), QStringLiteral("A4纸三分之一 (241 x 93)"));
+    paper->setCurrentIndex(0);
+    emit paper->activated(0);
+    dialog.findChild<QRadioButton*>(QStringLiteral("landscape"))->setChecked(true);
+    QVERIFY(dialog.Setup() == (TPageSetup{210, 297, true, 6, 4, 6, 4}));
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("width"))->setValue(200);
+    QCOMPARE(paper->currentText(), QStringLiteral("自定义"));
 }
 
 void TestReportPrint::exportsPagesAsPictures_data()
