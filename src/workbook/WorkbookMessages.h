@@ -17,7 +17,6 @@ inline const char* const MsgListIndex = "List index out of bounds (%1)";
 inline const char* const MsgContinueMissing = "CONTINUE record is missing in SST";
 inline const char* const MsgUnhandledStringType = "STT: Unhandled string type in Read (%1) # %2";
 inline const char* const MsgSstIndex = "SST index out of range (%1:%2)";
-inline const char* const MsgInvalidFormulaType = "Invalid Formula cell type";
 inline const char* const MsgHeaderTooLong = "Header is limited to max 255 characthers";
 inline const char* const MsgFooterTooLong = "Footer is limited to max 255 characthers";
 // Our own texts for damage the old reader never looked for.
