@@ -355,6 +355,7 @@ private slots:
         LoadBook(l, Book(Rec(0x0204, Cell(0, 0, 15) + label) + Rec(0x0204, Cell(1, 0, 15) + label)));
         QCOMPARE(l.book.Sheets().SST().Count(), 1);
         QCOMPARE(l.book.Sheets().SST().Entry(0).RefCount, 2u);
+        QCOMPARE(l.book.Sheets().SST().Total(), 2u);
     }
 
     void readErrors_data()
