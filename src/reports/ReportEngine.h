@@ -19,7 +19,7 @@ struct TPageItem
     bool highlighted = false;
 };
 
-// Where a band was put, for the record (the designer's preview and tests read it).
+// Where a band was put on its page.
 struct TPlacedBand
 {
     BandKind kind;
