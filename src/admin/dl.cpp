@@ -10,6 +10,7 @@
 #include "settings/SystemConfig.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QShowEvent>
 
 TFormdl* Formdl = nullptr;
@@ -32,8 +33,11 @@ TFormdl::~TFormdl() = default;
 void TFormdl::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        lanhe::RunGuarded([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    if (const QScreen* desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+    lanhe::RunGuarded([this] { FormShow(); });
 }
 
 void TFormdl::FormShow()

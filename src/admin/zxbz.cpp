@@ -45,8 +45,11 @@ TFormzxbz::TFormzxbz(QWidget* parent) : QDialog(parent), ui(new Ui::TFormzxbz)
     ui->Edit1->setText(QStringLiteral("E-mai:") + support("email1"));
     ui->Edit2->setText(QStringLiteral("E-mail:") + support("email2"));
     ui->Edit3->setText(support("web"));
-    for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3})
+    // Flat, read-only lines: the operator can select and copy an address.
+    for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3}) {
+        e->setStyleSheet(QStringLiteral("background: transparent;"));
         e->setCursorPosition(0);
+    }
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TFormzxbz::BitBtn3Click);
 }
 

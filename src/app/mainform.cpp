@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 
 TFormmain* Formmain = nullptr;
@@ -56,6 +57,8 @@ void TFormmain::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    if (const QScreen* desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
     lanhe::RunGuarded([this] { FormShow(); });
 }
 
