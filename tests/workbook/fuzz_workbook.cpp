@@ -1,4 +1,7 @@
 // Fuzzing entry: any bytes as a workbook file, loaded and every cell's text rendered.
+// Inputs of even length that start with a BIFF8 BOF are put into a compound file first, so
+// the mutations reach the record decoders of a real BIFF8 workbook as often as the container.
+#include "WorkbookFixtures.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookMessages.h"
 
@@ -14,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
+        QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+        if (size % 2 == 0 && bytes.startsWith(QByteArray("\x09\x08", 2)))
+            bytes = fixtures::Compound({{QStringLiteral("Workbook"), bytes}}).Data;
+        f.write(bytes);
     }
     lanhe::TWorkbook book;
     book.SetFilename(path);
