@@ -1,11 +1,19 @@
 #pragma once
+#include "billing/FeeCalc.h"
+
+#include <QDate>
 #include <QWidget>
 #include <memory>
 
 class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class TQuery;
 namespace Ui { class TPageBillEntry; }
 
-// Page "单据录入": bill entry and the fee calculation.
+// Page "单据录入": one bill typed by the operator, worked out by the bill arithmetic as each
+// field changes, and saved. The arithmetic holds the texts of the number fields; the page's own
+// writes to those fields go through it, so every write recalculates as a typed change does.
 class TPageBillEntry : public QWidget
 {
     Q_OBJECT
@@ -17,6 +25,66 @@ public:
     QAbstractButton* BitBtn5() const;    // 退出
     QAbstractButton* BitBtn59() const;   // 批量导入交费记录
 
+    // Preparation after the login, in the main window's order.
+    void LoadStaffLists();                         // collectors and meter readers from zgxxb
+    void SetAreaList(const QStringList& areas);    // estate areas of x_ssqyb
+    void FillYearList(const QDate& today);         // 2020 to 2100, the current year shown
+    void LoadFeeItemLists();                       // names of x_kxnrb
+    void LoadRemarkLists();                        // remarks of x_kxlbb
+    void ClearItemAmounts();
+    void SetPeriod(const QDate& today);            // year, month and bill date of today
+    // On entering the page: the collector and meter reader locked to the operator or free.
+    void ApplyCollectorRule();
+
+    // A stored bill, the current row of `bill` (all columns of x_dfdjb), put on the page for
+    // correction and recalculated; saving it replaces the stored bill of that number.
+    void LoadStoredBill(const TQuery& bill);
+    // The bill number a correction loaded; empty for a new bill.
+    const QString& LoadedBillNumber() const { return m_loadedBillNumber; }
+    // The next bill number on the page after a print has saved the bill (the hidden save draws none).
+    void ShowNextBillNumber();
+
+    void BitBtn4Click();    // 重填
+    void BitBtn1Click();    // 选择
+    void BitBtn45Click();   // 查找下一户号
+    void bnextClick();
+    void BitBtn2Click();    // >>> date picker
+    void comjeClick();      // 重新计算金额
+    void BitBtn3Click();    // 仅保存
+    // The save behind the print preview's print command; false when it stopped without saving,
+    // so nothing is to be printed.
+    bool BitBtn23Click();
+
+    const lanhe::FeeCalc& Calc() const { return m_calc; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void BindFields();
+    void ConnectHandlers();
+    void Reset();
+    void SearchHousehold();
+    void NextHousehold();
+    void LoadHousehold(const TQuery& household, QWidget* focusTo);
+    void LoadPreviousValues();
+    QString PreviousReading(const char* readingColumn, const char* initialColumn, int year);
+    void ResetAfterPrintSave();
+    void ZeroEmptyFields(bool withSeqNo);
+    bool CheckFilled(QLineEdit* field, const char* message);
+    bool Save(bool askZeroReceived);
+    void WriteLastRemarks();
+    void ApplyRemarkSettings();
+    void EnterKey(QWidget* field);
+    void DateFieldFocus(bool entering);
+
+    // Writes a field as the page does; a number field recalculates the bill.
+    void Put(QLineEdit* field, const QString& text);
+    void Put(QComboBox* field, const QString& text);
+    QString ControlText(const QString& name) const;
+
     const std::unique_ptr<Ui::TPageBillEntry> ui;
+    lanhe::GlobalFeeCalcContext m_context;
+    lanhe::FeeCalc m_calc{m_context};
+    QString m_loadedBillNumber;
 };

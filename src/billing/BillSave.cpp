@@ -1,0 +1,352 @@
+#include "billing/BillSave.h"
+
+#include "billing/TextToValue.h"
+#include "common/FloatText.h"
+#include "common/Numbering.h"
+#include "common/Pinyin.h"
+#include "data/dbware.h"
+
+#include <cmath>
+
+namespace lanhe {
+
+namespace {
+
+enum class Kind { Text, Number, Integer, Date };
+
+// A column of the bill and the entry-page field it is saved from.
+struct Column
+{
+    const char* column;
+    const char* control;
+    Kind kind;
+    const char* label;   // names the field in the message of a failed conversion
+};
+
+// In the order the bill's values have always been taken from the page.
+const Column BillColumns[] = {
+    {"djh", "Edit3", Kind::Text, "单据编号"},
+    {"yhbh", "Edit1", Kind::Text, "户号"},
+    {"yhmc", "Edit38", Kind::Text, "户名"},
+    {"qm1", "Edit5", Kind::Number, "水表上次抄见"},
+    {"zm1", "Edit6", Kind::Number, "水表本次抄见"},
+    {"qm2", "Edit10", Kind::Number, "照明电上次抄见"},
+    {"zm2", "Edit11", Kind::Number, "照明电本次抄见"},
+    {"cjdl1", "Edit7", Kind::Number, "水表抄见数"},
+    {"cjdl2", "Edit12", Kind::Number, "照明电抄见数"},
+    {"ss1", "Edit31", Kind::Number, "水表损耗"},
+    {"ss2", "Edit32", Kind::Number, "照明电损耗"},
+    {"hj1", "Edit33", Kind::Number, "水表合计"},
+    {"hj2", "Edit34", Kind::Number, "照明电合计"},
+    {"dj1", "Edit35", Kind::Number, "水单价"},
+    {"dj2", "Edit36", Kind::Number, "照明电单价"},
+    {"je1", "Edit8", Kind::Number, "水费金额"},
+    {"je2", "Edit13", Kind::Number, "照明电费金额"},
+    {"zje", "Edit44", Kind::Number, "合计金额"},
+    {"skr", "ComboBox7", Kind::Text, "收费人"},
+    {"drq", "Edit2", Kind::Date, "填单日期"},
+    {"nf", "ComboBox5", Kind::Integer, "年份"},
+    {"yf", "ComboBox6", Kind::Integer, "月份"},
+    {"dyf", "cbdy", Kind::Text, "是否收费"},
+    {"scjy", "Edit41", Kind::Number, "上次结余金额"},
+    {"ssje", "Edit42", Kind::Number, "实收金额"},
+    {"bcjy", "Edit43", Kind::Number, "本次结余金额"},
+    {"cbr", "ComboBox13", Kind::Text, "抄表人"},
+    {"ysje", "Edit24", Kind::Number, "应收金额"},
+    {"kxnr1", "ComboBox14", Kind::Text, "款项内容1"},
+    {"kxlb1", "ComboBox15", Kind::Text, "款项备注1"},
+    {"kxje1", "Edit45", Kind::Number, "款项金额1"},
+    {"kxnr2", "ComboBox16", Kind::Text, "款项内容2"},
+    {"kxlb2", "ComboBox17", Kind::Text, "款项备注2"},
+    {"kxje2", "Edit46", Kind::Number, "款项金额2"},
+    {"kxnr3", "ComboBox18", Kind::Text, "款项内容3"},
+    {"kxlb3", "ComboBox19", Kind::Text, "款项备注3"},
+    {"kxje3", "Edit47", Kind::Number, "款项金额3"},
+    {"bzsm", "Memo1", Kind::Text, "备注说明"},
+    {"ssqy", "cbssqy", Kind::Text, "区号"},
+    {"sbzsm", "esbzsm", Kind::Text, "水表备注"},
+    {"dbzsm", "edbzsm", Kind::Text, "照明电备注"},
+    {"qm3", "Edit66", Kind::Number, "动力电上次抄见"},
+    {"zm3", "Edit65", Kind::Number, "动力电本次抄见"},
+    {"cjdl3", "Edit67", Kind::Number, "动力电抄见数"},
+    {"ss3", "Edit68", Kind::Number, "动力电损耗"},
+    {"hj3", "Edit69", Kind::Number, "动力电合计"},
+    {"dj3", "Edit70", Kind::Number, "动力电单价"},
+    {"je3", "Edit71", Kind::Number, "动力电费金额"},
+    {"dbzsm3", "Edit72", Kind::Text, "动力电备注"},
+    {"wyje", "Edit62", Kind::Number, "物业费"},
+};
+
+// The property fee's columns, stored only when there is a property fee.
+const Column PropertyColumns[] = {
+    {"mj", "Edit59", Kind::Number, "面积"},
+    {"dj", "Edit60", Kind::Number, "物业费单价"},
+    {"wysl", "Edit61", Kind::Number, "数量"},
+    {"wybzsm", "ewybz", Kind::Text, "物业费备注"},
+};
+
+const Column SeqNoColumn = {"xh", "exh", Kind::Integer, "序号"};
+
+// One bill line per charge that is not 0: the line's name (fixed, or the fee item's name
+// column), and the columns of its amount and remark.
+struct Charge
+{
+    const char* name;
+    const char* nameColumn;
+    const char* amountColumn;
+    const char* remarkColumn;
+};
+
+const Charge Charges[] = {
+    {"物业费", nullptr, "wyje", "wybzsm"},
+    {"水费", nullptr, "je1", "sbzsm"},
+    {"照明电费", nullptr, "je2", "dbzsm"},
+    {"动力电费", nullptr, "je3", "dbzsm3"},
+    {nullptr, "kxnr1", "kxje1", "kxlb1"},
+    {nullptr, "kxnr2", "kxje2", "kxlb2"},
+    {nullptr, "kxnr3", "kxje3", "kxlb3"},
+};
+
+// Fee-item names and remarks recorded in their lists, with the list each goes into.
+struct ListWord
+{
+    const char* column;
+    const char* table;
+    const char* field;
+};
+
+const ListWord ListWords[] = {
+    {"kxnr1", "x_kxnrb", "kxnr"}, {"kxlb1", "x_kxlbb", "kxlb"}, {"kxnr2", "x_kxnrb", "kxnr"},
+    {"kxlb2", "x_kxlbb", "kxlb"}, {"kxnr3", "x_kxnrb", "kxnr"}, {"kxlb3", "x_kxlbb", "kxlb"},
+};
+
+const QString Paid = QStringLiteral("是");
+
+BillSaveError NotConvertible(const Column& c, const QString& text)
+{
+    const char* what = c.kind == Kind::Integer ? "整数" : c.kind == Kind::Date ? "日期（yyyy-MM-dd）" : "数字";
+    return BillSaveError(QStringLiteral("%1“%2”不是有效的%3，单据没有保存。")
+                             .arg(QString::fromUtf8(c.label), text, QString::fromUtf8(what)));
+}
+
+QVariant Convert(const Column& c, const BillTexts& texts)
+{
+    const QString text = texts.value(QLatin1String(c.control));
+    try {
+        switch (c.kind) {
+        case Kind::Text:
+            return text;
+        case Kind::Number: {
+            const auto value = static_cast<double>(StrToFloat(text));
+            if (!std::isfinite(value))
+                throw ConversionError("out of range");
+            return value;
+        }
+        case Kind::Integer:
+            return StrToInt(text);
+        case Kind::Date:
+            return StrToDate(text);
+        }
+    } catch (const ConversionError&) {
+    }
+    throw NotConvertible(c, text);
+}
+
+double Amount(const BillValues& bill, const char* column) { return bill.columns.value(QLatin1String(column)).toDouble(); }
+
+QString Text(const BillValues& bill, const char* column) { return bill.columns.value(QLatin1String(column)).toString(); }
+
+// The import date of the stored bill of that number after deleting it and its lines; nothing
+// when there is no such bill.
+std::optional<QVariant> DeleteStoredBill(const QString& djh)
+{
+    TQuery& cx = dbhouse->qcx;
+    cx.Close();
+    cx.SetSql(QStringLiteral("select *  from x_dfdjb where djh= :djh "));
+    cx.ParamByName(QStringLiteral("djh"), djh);
+    cx.Open();
+    if (cx.IsEmpty()) {
+        cx.Close();
+        return std::nullopt;
+    }
+    const QDate stored = cx.AsDate(QStringLiteral("drrq"));
+    cx.Close();
+    TQuery& up = dbhouse->qup;
+    for (const char* sql : {"delete from x_dfdjb where djh= :djh ", "delete from x_djmxb where djh= :djh "}) {
+        up.Close();
+        up.SetSql(QString::fromLatin1(sql));
+        up.ParamByName(QStringLiteral("djh"), djh);
+        up.ExecSQL();
+    }
+    return stored.isValid() ? QVariant(stored) : QVariant();
+}
+
+bool BillNumberTaken(const QString& djh)
+{
+    TQuery& cx = dbhouse->qcx;
+    cx.Close();
+    cx.SetSql(QStringLiteral("select *  from x_dfdjb where djh= :djh "));
+    cx.ParamByName(QStringLiteral("djh"), djh);
+    cx.Open();
+    const bool taken = !cx.IsEmpty();
+    cx.Close();
+    return taken;
+}
+
+void InsertBill(const BillValues& bill, const QString& djh, const QVariant& drrq)
+{
+    TQuery& in = dbhouse->qin;
+    in.Close();
+    in.ClearSql();
+    in.AddSql(QStringLiteral("insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje  "));
+    in.AddSql(QStringLiteral(" ,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy "));
+    in.AddSql(QStringLiteral(",sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,je3,dbzsm3,drrq)"));
+    in.AddSql(QStringLiteral(" values(:djh,:yhbh,:yhmc,:pyzjh,:qm1,:zm1,:qm2,:zm2,:cjdl1,:cjdl2,:ss1,:ss2,:hj1,:hj2,:dj1,:dj2,:je1,:je2,:zje,:skr,:drq,:nf,:yf,:dyf,:scjy,:ssje,:bcjy,:cbr,:zsl,:ysje "));
+    in.AddSql(QStringLiteral(" ,:kxnr1,:kxlb1,:kxje1,:kxnr2,:kxlb2,:kxje2,:kxnr3,:kxlb3,:kxje3,:bzsm,:sfrq,:mj,:dj,:wysl,:wyje,:wybzsm,:ssqy  "));
+    in.AddSql(QStringLiteral(",:sbzsm,:dbzsm,:qm3,:zm3,:cjdl3,:ss3,:hj3,:dj3,:je3,:dbzsm3,:drrq)"));
+    for (auto it = bill.columns.constBegin(); it != bill.columns.constEnd(); ++it)
+        in.ParamByName(it.key(), it.value());
+    in.ParamByName(QStringLiteral("djh"), djh);
+    in.ParamByName(QStringLiteral("drrq"), drrq);
+    in.ExecSQL();
+}
+
+void InsertLines(const BillValues& bill, const QString& djh, const QVariant& drrq)
+{
+    TQuery& in = dbhouse->qin;
+    for (const Charge& charge : Charges) {
+        const double amount = Amount(bill, charge.amountColumn);
+        if (amount == 0)
+            continue;
+        const QString name = charge.name ? QString::fromUtf8(charge.name) : Text(bill, charge.nameColumn);
+        in.Close();
+        in.ClearSql();
+        in.AddSql(QStringLiteral("insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq)"));
+        in.AddSql(QStringLiteral(" values(:djh,:yhbh,:yhmc,:kxnr,:kxlb,:je,:nf,:yf,:drq,:dyf,:sfrq,:ssqy,:bzsm,:drrq)"));
+        in.ParamByName(QStringLiteral("djh"), djh);
+        for (const char* same : {"yhbh", "yhmc", "nf", "yf", "drq", "dyf", "sfrq", "ssqy"})
+            in.ParamByName(QLatin1String(same), bill.columns.value(QLatin1String(same)));
+        in.ParamByName(QStringLiteral("kxnr"), name);
+        in.ParamByName(QStringLiteral("kxlb"), name);
+        in.ParamByName(QStringLiteral("je"), amount);
+        in.ParamByName(QStringLiteral("bzsm"), Text(bill, charge.remarkColumn));
+        in.ParamByName(QStringLiteral("drrq"), drrq);
+        in.ExecSQL();
+    }
+}
+
+void RecordListWords(const BillValues& bill)
+{
+    for (const ListWord& word : ListWords) {
+        const QString text = Text(bill, word.column);
+        if (text.isEmpty())
+            continue;
+        const QString table = QLatin1String(word.table);
+        const QString field = QLatin1String(word.field);
+        TQuery& up = dbhouse->qup;
+        up.Close();
+        up.SetSql(QStringLiteral("delete from %1 where %2= :%2 ").arg(table, field));
+        up.ParamByName(field, text);
+        up.ExecSQL();
+        TQuery& in = dbhouse->qin;
+        in.Close();
+        in.SetSql(QStringLiteral("insert into %1(%2) values(:%2)").arg(table, field));
+        in.ParamByName(field, text);
+        in.ExecSQL();
+    }
+}
+
+void RegisterHousehold(const BillValues& bill)
+{
+    const QString yhbh = Text(bill, "yhbh");
+    TQuery& cx = dbhouse->qcx;
+    cx.Close();
+    cx.SetSql(QStringLiteral("select count(*) as expr1001 from x_yhmcb where yhbh= :yhbh "));
+    cx.ParamByName(QStringLiteral("yhbh"), yhbh);
+    cx.Open();
+    const qlonglong count = cx.AsInteger(QStringLiteral("expr1001"));
+    cx.Close();
+    if (count != 0)
+        return;
+    if (!bill.seqNo)
+        throw NotConvertible(SeqNoColumn, bill.seqNoText);
+    const bool areaFee = Amount(bill, "wyje") != 0;
+    TQuery& in = dbhouse->qin;
+    in.Close();
+    in.SetSql(QStringLiteral(" insert into x_yhmcb(yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy) values(:yhmc,:pyzjh,:yhbh,:xh,:sdj,:ddj,:mj,:dj,:sfmj,:ssqy)"));
+    for (const char* same : {"yhmc", "pyzjh", "yhbh", "mj", "dj", "ssqy"})
+        in.ParamByName(QLatin1String(same), bill.columns.value(QLatin1String(same)));
+    in.ParamByName(QStringLiteral("xh"), *bill.seqNo);
+    in.ParamByName(QStringLiteral("sdj"), bill.columns.value(QStringLiteral("dj1")));
+    in.ParamByName(QStringLiteral("ddj"), bill.columns.value(QStringLiteral("dj2")));
+    in.ParamByName(QStringLiteral("sfmj"), areaFee ? Paid : QStringLiteral("否"));
+    in.ExecSQL();
+}
+
+} // namespace
+
+const QStringList& BillControlNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Column& c : BillColumns)
+            list.append(QLatin1String(c.control));
+        for (const Column& c : PropertyColumns)
+            list.append(QLatin1String(c.control));
+        list.append(QLatin1String(SeqNoColumn.control));
+        return list;
+    }();
+    return names;
+}
+
+BillValues ConvertBill(const BillTexts& texts)
+{
+    BillValues bill;
+    for (const Column& c : BillColumns)
+        bill.columns.insert(QLatin1String(c.column), Convert(c, texts));
+    const bool areaFee = Amount(bill, "wyje") != 0;
+    for (const Column& c : PropertyColumns) {
+        if (areaFee)
+            bill.columns.insert(QLatin1String(c.column), Convert(c, texts));
+        else
+            bill.columns.insert(QLatin1String(c.column), c.kind == Kind::Text ? QVariant(QString("")) : QVariant(0));
+    }
+    if (!areaFee)
+        bill.columns.insert(QStringLiteral("wyje"), 0);
+    bill.columns.insert(QStringLiteral("pyzjh"), PinyinInitials(Text(bill, "yhmc")));
+    bill.columns.insert(QStringLiteral("zsl"), Amount(bill, "hj1") + Amount(bill, "hj2"));
+    bill.columns.insert(QStringLiteral("sfrq"), Text(bill, "dyf") == Paid ? bill.columns.value(QStringLiteral("drq")) : QVariant());
+    bill.seqNoText = texts.value(QLatin1String(SeqNoColumn.control));
+    try {
+        bill.seqNo = StrToInt(bill.seqNoText);
+    } catch (const ConversionError&) {
+    }
+    return bill;
+}
+
+QString SaveBill(const BillValues& bill, bool replaceStored, const QDate& today)
+{
+    try {
+        TTransaction transaction;
+        QString djh = Text(bill, "djh");
+        QVariant drrq = QDate(1990, 1, 1);
+        if (replaceStored) {
+            if (const auto stored = DeleteStoredBill(djh))
+                drrq = *stored;
+        } else if (BillNumberTaken(djh)) {
+            djh = NextBillNumber(today);
+        }
+        InsertBill(bill, djh, drrq);
+        InsertLines(bill, djh, drrq);
+        RecordListWords(bill);
+        RegisterHousehold(bill);
+        transaction.Commit();
+        return djh;
+    } catch (const BillSaveError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw BillSaveError(QStringLiteral("单据没有保存，数据库中的单据保持原样：%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace lanhe

@@ -1,0 +1,52 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <stdexcept>
+
+namespace lanhe {
+
+// The texts of the entry page a bill is saved from, by control name ("Edit3", "ComboBox5", ...).
+using BillTexts = QHash<QString, QString>;
+
+// A bill converted from the entry page and ready to be written.
+struct BillValues
+{
+    // Every parameter of the bill's insert into x_dfdjb except the import date drrq, which
+    // comes from the bill it replaces.
+    QVariantHash columns;
+    // x_yhmcb.xh for a household that the save registers. Empty when the sequence-number field
+    // holds no integer: that fails the save only when the household is not registered yet.
+    std::optional<int> seqNo;
+    QString seqNoText;
+
+    double receivedAmount() const { return columns.value(QStringLiteral("ssje")).toDouble(); }
+};
+
+// A bill that could not be saved; the text tells the operator why and that nothing was stored.
+struct BillSaveError : std::runtime_error
+{
+    explicit BillSaveError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Names of the controls whose texts ConvertBill reads.
+const QStringList& BillControlNames();
+
+// Converts the page's texts to the bill's values. Throws BillSaveError naming the first field
+// whose text is not a number, an integer or a "yyyy-MM-dd" date.
+BillValues ConvertBill(const BillTexts& texts);
+
+// Writes the bill, its lines, the fee-item names and remarks and a new household in one
+// transaction on dbhouse, and returns the bill number it was stored under.
+// replaceStored: the bill was loaded from the database for correction, so the stored bill of
+// that number and its lines are replaced and keep their import date. Otherwise the number was
+// only drawn for a new bill; when another writer has stored a bill under it meanwhile, the bill
+// is stored under the next free number of `today` instead of replacing that other bill.
+// Throws BillSaveError; the database is then exactly as it was.
+QString SaveBill(const BillValues& bill, bool replaceStored, const QDate& today = QDate::currentDate());
+
+} // namespace lanhe
