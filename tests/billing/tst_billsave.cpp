@@ -1,0 +1,531 @@
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "TestFolder.h"
+#include "admin/Rights.h"
+#include "billing/BillSave.h"
+#include "billing/PageBillEntry.h"
+#include "common/Numbering.h"
+#include "data/dbware.h"
+#include "settings/Global.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QtTest>
+#include <memory>
+
+using namespace lanhe;
+
+namespace {
+
+// A bill of household A01 as the entry page holds it after the arithmetic: water 100 -> 123,
+// lighting 50 -> 80, a property fee and one fee item; paid.
+BillTexts FullBill()
+{
+    BillTexts t;
+    const std::pair<const char*, const char*> fields[] = {
+        {"Edit3", "202403000007"}, {"Edit1", "A01"}, {"Edit38", "张三"}, {"exh", "7"},
+        {"ComboBox5", "2024"}, {"ComboBox6", "03"}, {"Edit2", "2024-03-15"}, {"cbdy", "是"}, {"cbssqy", "东区"},
+        {"ComboBox7", "李收"}, {"ComboBox13", "王抄"},
+        {"Edit6", "123"}, {"Edit5", "100"}, {"Edit7", "23"}, {"Edit31", "1.15"}, {"Edit33", "24.15"},
+        {"Edit35", "2.5"}, {"Edit8", "60.38"}, {"esbzsm", "3月水"},
+        {"Edit11", "80"}, {"Edit10", "50"}, {"Edit12", "30"}, {"Edit32", "0"}, {"Edit34", "30"},
+        {"Edit36", "0.6"}, {"Edit13", "18"}, {"edbzsm", "3月电"},
+        {"Edit65", "0"}, {"Edit66", "0"}, {"Edit67", "0"}, {"Edit68", "0"}, {"Edit69", "0"}, {"Edit70", "0"},
+        {"Edit71", "0"}, {"Edit72", ""},
+        {"Edit59", "80"}, {"Edit60", "1.2"}, {"Edit61", "1"}, {"Edit62", "96"}, {"ewybz", "一季度"},
+        {"ComboBox14", "卫生费"}, {"Edit45", "10"}, {"ComboBox15", "全年"},
+        {"ComboBox16", "停车费"}, {"Edit46", "0"}, {"ComboBox17", ""},
+        {"ComboBox18", ""}, {"Edit47", "0"}, {"ComboBox19", ""},
+        {"Edit44", "184.38"}, {"Edit41", "4.38"}, {"Edit24", "180"}, {"Edit42", "200"}, {"Edit43", "20"},
+        {"Memo1", "备注"},
+    };
+    for (const auto& [name, text] : fields)
+        t.insert(QString::fromUtf8(name), QString::fromUtf8(text));
+    return t;
+}
+
+BillTexts With(BillTexts t, const QString& control, const QString& text)
+{
+    t.insert(control, text);
+    return t;
+}
+
+// Rows of a statement as "a|b|c" texts, Nulls as "<null>".
+QStringList Rows(const QString& sql)
+{
+    QSqlQuery q(dbhouse->democnn());
+    if (!q.exec(sql))
+        qFatal("%s", qPrintable(sql));
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c)
+            cells.append(q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
+}
+
+void Exec(const QString& sql)
+{
+    QSqlQuery q(dbhouse->democnn());
+    if (!q.exec(sql))
+        qFatal("%s", qPrintable(sql));
+}
+
+// A bill stored earlier (by the import) with two lines.
+void StoreImportedBill(const QString& djh)
+{
+    Exec(QStringLiteral("insert into x_dfdjb (djh, yhbh, yhmc, nf, yf, je1, ysje, ssje, drrq) values ('%1', 'A01', '张三', 2024, 2, 55, 55, 55, '2024-05-06')").arg(djh));
+    Exec(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '水费', 55, '2024-05-06')").arg(djh));
+    Exec(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '卫生费', 10, '2024-05-06')").arg(djh));
+}
+
+template <class W>
+W* Ctl(const QWidget& page, const char* name)
+{
+    auto* w = page.findChild<W*>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// Types a whole text into a field as the operator does: Latin text key by key, Chinese text
+// through the input method.
+void TypeInto(QWidget* field, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(field);
+    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
+    edit->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    bool latin = true;
+    for (QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    if (latin) {
+        QTest::keyClicks(field, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+}
+
+} // namespace
+
+class TestBillSave : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TGlobal> settings;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestFolder>();
+        db = std::make_unique<TestDatabase>();
+        settings = std::make_unique<TGlobal>(folder->file(QStringLiteral("lanhe.ini")));
+        GlobalSettings = settings.get();
+        Memo2.Fill(QStringLiteral("所有|"));
+    }
+    void cleanup()
+    {
+        GlobalSettings = nullptr;
+        settings.reset();
+        db.reset();
+        folder.reset();
+    }
+
+    void storesBillRow()
+    {
+        const QString djh = SaveBill(ConvertBill(FullBill()), false);
+        QCOMPARE(djh, QStringLiteral("202403000007"));
+        QCOMPARE(Rows("select djh,yhbh,yhmc,pyzjh,qm1,zm1,cjdl1,ss1,hj1,dj1,je1,sbzsm from x_dfdjb"),
+                 QStringList{QStringLiteral("202403000007|A01|张三|zs|100|123|23|1.15|24.15|2.5|60.38|3月水")});
+        QCOMPARE(Rows("select qm2,zm2,cjdl2,ss2,hj2,dj2,je2,dbzsm,qm3,zm3,je3,dbzsm3 from x_dfdjb"),
+                 QStringList{QStringLiteral("50|80|30|0|30|0.6|18|3月电|0|0|0|")});
+        QCOMPARE(Rows("select zje,scjy,ysje,ssje,bcjy,zsl,skr,cbr,nf,yf,dyf,drq,sfrq,drrq,ssqy,bzsm from x_dfdjb"),
+                 QStringList{QStringLiteral("184.38|4.38|180|200|20|54.15|李收|王抄|2024|3|是|2024-03-15|2024-03-15|1990-01-01|东区|备注")});
+        QCOMPARE(Rows("select mj,dj,wysl,wyje,wybzsm,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxje3 from x_dfdjb"),
+                 QStringList{QStringLiteral("80|1.2|1|96|一季度|卫生费|全年|10|停车费||0||0")});
+    }
+
+    void storesOneLinePerCharge()
+    {
+        SaveBill(ConvertBill(FullBill()), false);
+        const QString common = QStringLiteral("|202403000007|A01|张三|2024|3|2024-03-15|是|2024-03-15|东区|1990-01-01");
+        QCOMPARE(Rows("select kxnr,kxlb,je,bzsm,djh,yhbh,yhmc,nf,yf,drq,dyf,sfrq,ssqy,drrq from x_djmxb order by iid"),
+                 (QStringList{QStringLiteral("物业费|物业费|96|一季度") + common, QStringLiteral("水费|水费|60.38|3月水") + common,
+                              QStringLiteral("照明电费|照明电费|18|3月电") + common, QStringLiteral("卫生费|卫生费|10|全年") + common}));
+    }
+
+    void linesOfCharges_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("all charges zero") << QStringList{"Edit62=0", "Edit8=0", "Edit13=0", "Edit45=0"} << QStringList{};
+        QTest::newRow("power with its remark") << QStringList{"Edit62=0", "Edit8=0", "Edit13=0", "Edit45=0", "Edit71=7.5", "Edit72=动力备注"}
+                                               << QStringList{"动力电费|7.5|动力备注"};
+        QTest::newRow("negative amount") << QStringList{"Edit62=0", "Edit8=-3", "Edit13=0", "Edit45=0"} << QStringList{"水费|-3|3月水"};
+        QTest::newRow("third item") << QStringList{"Edit62=0", "Edit8=0", "Edit13=0", "Edit45=0", "ComboBox18=押金", "Edit47=50", "ComboBox19=退还"}
+                                    << QStringList{"押金|50|退还"};
+    }
+    void linesOfCharges()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, lines);
+        BillTexts texts = FullBill();
+        for (const QString& f : fields)
+            texts.insert(f.section(u'=', 0, 0), f.section(u'=', 1));
+        SaveBill(ConvertBill(texts), false);
+        QCOMPARE(Rows("select kxnr,je,bzsm from x_djmxb order by iid"), lines);
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"1"});
+    }
+
+    void paidDate_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("sfrq");
+        QTest::newRow("paid") << "是" << "2024-03-15";
+        QTest::newRow("unpaid") << "否" << "<null>";
+        QTest::newRow("other text") << "x" << "<null>";
+    }
+    void paidDate()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QString, sfrq);
+        SaveBill(ConvertBill(With(FullBill(), "cbdy", paid)), false);
+        QCOMPARE(Rows("select sfrq from x_dfdjb"), QStringList{sfrq});
+        QCOMPARE(Rows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
+    }
+
+    void noPropertyFeeStoresZeros()
+    {
+        BillTexts texts = With(FullBill(), "Edit62", "0");
+        texts.insert("Edit59", "not a number");   // not read without a fee
+        SaveBill(ConvertBill(texts), false);
+        QCOMPARE(Rows("select mj,dj,wysl,wyje,wybzsm from x_dfdjb"), QStringList{"0|0|0|0|"});
+        QCOMPARE(Rows("select count(*) from x_djmxb where kxnr='物业费'"), QStringList{"0"});
+    }
+
+    void replacesLoadedBillKeepingImportDate()
+    {
+        StoreImportedBill("202403000007");
+        StoreImportedBill("202403000008");
+        const QString djh = SaveBill(ConvertBill(With(FullBill(), "Edit45", "0")), true);
+        QCOMPARE(djh, QStringLiteral("202403000007"));
+        QCOMPARE(Rows("select djh,je1,drrq from x_dfdjb order by djh"),
+                 (QStringList{"202403000007|60.38|2024-05-06", "202403000008|55|2024-05-06"}));
+        QCOMPARE(Rows("select kxnr,drrq from x_djmxb where djh='202403000007' order by iid"),
+                 (QStringList{"物业费|2024-05-06", "水费|2024-05-06", "照明电费|2024-05-06"}));
+        QCOMPARE(Rows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"2"});
+    }
+
+    void newBillNumberTakenMeanwhileDrawsNext()
+    {
+        StoreImportedBill("202403000007");
+        const QString djh = SaveBill(ConvertBill(FullBill()), false, QDate(2024, 3, 20));
+        QCOMPARE(djh, QStringLiteral("202403000008"));
+        QCOMPARE(Rows("select djh,je1,drrq from x_dfdjb order by djh"),
+                 (QStringList{"202403000007|55|2024-05-06", "202403000008|60.38|1990-01-01"}));
+        QCOMPARE(Rows("select count(*) from x_djmxb where djh='202403000007'"), QStringList{"2"});
+        QCOMPARE(Rows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"4"});
+    }
+
+    void recordsListWordsOnce()
+    {
+        Exec("insert into x_kxnrb (kxnr) values ('卫生费')");
+        Exec("insert into x_kxnrb (kxnr) values ('卫生费')");
+        SaveBill(ConvertBill(FullBill()), false);
+        QCOMPARE(Rows("select kxnr from x_kxnrb order by iid"), (QStringList{"卫生费", "停车费"}));
+        QCOMPARE(Rows("select kxlb from x_kxlbb order by iid"), QStringList{"全年"});
+    }
+
+    void registersNewHousehold_data()
+    {
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("with property fee") << "96" << "张三|zs|A01|7|2.5|0.6|80|1.2|是|东区|<null>|<null>";
+        QTest::newRow("without property fee") << "0" << "张三|zs|A01|7|2.5|0.6|0|0|否|东区|<null>|<null>";
+    }
+    void registersNewHousehold()
+    {
+        QFETCH(QString, fee);
+        QFETCH(QString, row);
+        SaveBill(ConvertBill(With(FullBill(), "Edit62", fee)), false);
+        QCOMPARE(Rows("select yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy,ddj2,sshbl from x_yhmcb"), QStringList{row});
+    }
+
+    void knownHouseholdUnchanged()
+    {
+        Exec("insert into x_yhmcb (yhbh, yhmc, xh, sdj) values ('A01', '旧名', 3, 9)");
+        SaveBill(ConvertBill(With(FullBill(), "exh", "not a number")), false);
+        QCOMPARE(Rows("select yhbh,yhmc,xh,sdj from x_yhmcb"), QStringList{"A01|旧名|3|9"});
+    }
+
+    void failureLeavesStoredBillIntact_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("seqNo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line refused after the delete")
+            << "create trigger refuse before insert on x_djmxb when new.kxnr='照明电费' begin select raise(abort, 'disk full'); end"
+            << "7" << "单据没有保存，数据库中的单据保持原样：disk full";
+        QTest::newRow("household refused last")
+            << "create trigger refuse before insert on x_yhmcb begin select raise(abort, 'disk full'); end"
+            << "7" << "单据没有保存，数据库中的单据保持原样：disk full";
+        QTest::newRow("sequence number not an integer") << "" << "7a" << "序号“7a”不是有效的整数，单据没有保存。";
+    }
+    void failureLeavesStoredBillIntact()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, seqNo);
+        QFETCH(QString, message);
+        StoreImportedBill("202403000007");
+        if (!trigger.isEmpty())
+            Exec(trigger);
+        const QStringList bills = Rows("select * from x_dfdjb");
+        const QStringList lines = Rows("select * from x_djmxb");
+        try {
+            SaveBill(ConvertBill(With(FullBill(), "exh", seqNo)), true);
+            QFAIL("saved");
+        } catch (const BillSaveError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+        QCOMPARE(Rows("select * from x_dfdjb"), bills);
+        QCOMPARE(Rows("select * from x_djmxb"), lines);
+        QCOMPARE(Rows("select count(*) from x_kxnrb"), QStringList{"0"});
+        QCOMPARE(Rows("select count(*) from x_yhmcb"), QStringList{"0"});
+    }
+
+    void conversionNamesTheField_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reading") << "Edit6" << "12a" << "水表本次抄见“12a”不是有效的数字，单据没有保存。";
+        QTest::newRow("empty receivable") << "Edit24" << "" << "应收金额“”不是有效的数字，单据没有保存。";
+        QTest::newRow("year") << "ComboBox5" << "2024年" << "年份“2024年”不是有效的整数，单据没有保存。";
+        QTest::newRow("date") << "Edit2" << "2024/03/15" << "填单日期“2024/03/15”不是有效的日期（yyyy-MM-dd），单据没有保存。";
+        QTest::newRow("impossible date") << "Edit2" << "2024-02-30" << "填单日期“2024-02-30”不是有效的日期（yyyy-MM-dd），单据没有保存。";
+        QTest::newRow("area with a fee") << "Edit59" << "-" << "面积“-”不是有效的数字，单据没有保存。";
+    }
+    void conversionNamesTheField()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            ConvertBill(With(FullBill(), control, text));
+            QFAIL("converted");
+        } catch (const BillSaveError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+
+    // ---- the page's handlers ----
+
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("empty");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no right") << "修改删除|" << QStringList{"Edit42"} << "您没有此权限！" << "";
+        QTest::newRow("save right passes") << "单据录入保存|" << QStringList{"Edit1"} << "户号不能为空！" << "";
+        QTest::newRow("received first") << "所有|" << QStringList{"cbssqy", "Edit1", "Edit42"} << "实收金额不能为空！" << "";
+        QTest::newRow("household before date") << "所有|" << QStringList{"Edit2", "Edit1"} << "户号不能为空！" << "";
+        QTest::newRow("date") << "所有|" << QStringList{"cbdy", "Edit2"} << "填单日期不能为空！" << "";
+        QTest::newRow("paid") << "所有|" << QStringList{"cbssqy", "cbdy"} << "是否收费不能为空！" << "";
+        QTest::newRow("area takes the focus") << "所有|" << QStringList{"cbssqy"} << "所属区域不能为空！" << "cbssqy";
+    }
+    void checksInOrder()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QStringList, empty);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Memo2.Fill(rights);
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        PutHousehold(page);
+        for (const QString& name : empty)
+            TypeInto(page.findChild<QWidget*>(name), QString());
+        Ctl<QLineEdit>(page, "Edit6")->setFocus();
+        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        if (!focus.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), page.findChild<QWidget*>(focus));
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QVERIFY(!QFile::exists(settings->IniPath()));
+    }
+
+    void zeroReceivedQuestion_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void zeroReceivedQuestion()
+    {
+        QFETCH(bool, yes);
+        ScriptedDialogs dialogs;
+        dialogs.answers.push_back(yes);
+        TPageBillEntry page;
+        page.show();
+        PutHousehold(page);
+        TypeInto(Ctl<QLineEdit>(page, "Edit42"), "0");
+        TypeInto(Ctl<QComboBox>(page, "ComboBox7"), "李收");
+        TypeInto(Ctl<QLineEdit>(page, "esbzsm"), "3月水");
+        const QString djh = Ctl<QLineEdit>(page, "Edit3")->text();
+        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), size_t(1));
+        QCOMPARE(dialogs.shown[0].kind, QStringLiteral("ask"));
+        QCOMPARE(dialogs.shown[0].title, QStringLiteral("询问"));
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("实收金额为零，您确定要保存吗？"));
+        // The collector and remarks reach the file whatever the answer.
+        TGlobal reread(settings->IniPath());
+        QCOMPARE(reread.str_skr, QStringLiteral("李收"));
+        QCOMPARE(reread.ss_sbzsm, QStringLiteral("3月水"));
+        QCOMPARE(Rows("select djh,ssje from x_dfdjb"), yes ? QStringList{djh + "|0"} : QStringList{});
+        if (yes) {
+            QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QString());
+            QCOMPARE(Ctl<QLineEdit>(page, "Edit43")->text(), QStringLiteral("0"));
+            QCOMPARE(Ctl<QLineEdit>(page, "Edit3")->text(), NextBillNumber());
+        } else {
+            // Declined: formerly empty number fields show "0" and the bill stays on the page.
+            QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+            QCOMPARE(Ctl<QLineEdit>(page, "Edit65")->text(), QStringLiteral("0"));
+            QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
+        }
+    }
+
+    void saveThroughPageKeepsItemsAndRegisters()
+    {
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        PutHousehold(page);
+        TypeInto(Ctl<QLineEdit>(page, "exh"), "12");
+        TypeInto(Ctl<QComboBox>(page, "ComboBox14"), "卫生费");
+        TypeInto(Ctl<QLineEdit>(page, "Edit45"), "10");
+        TypeInto(Ctl<QLineEdit>(page, "Edit6"), "123");
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit42")->text(), QStringLiteral("67.5"));
+        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{});
+        QCOMPARE(Rows("select yhbh,zm1,qm1,je1,kxje1,ysje,ssje from x_dfdjb"), QStringList{"A01|123|100|57.5|10|67.5|67.5"});
+        QCOMPARE(Rows("select yhbh,xh,sdj from x_yhmcb"), QStringList{"A01|12|2.5"});
+        QCOMPARE(GlobalSettings->strdj1, QStringLiteral("2.5"));
+        // The fee item stays for the next household; the bill number moves on.
+        QCOMPARE(Ctl<QComboBox>(page, "ComboBox14")->currentText(), QStringLiteral("卫生费"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit45")->text(), QStringLiteral("10"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit24")->text(), QStringLiteral("10"));
+        QCOMPARE(Ctl<QComboBox>(page, "ComboBox15")->count(), 0);
+    }
+
+    void failedSaveKeepsPage()
+    {
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        PutHousehold(page);
+        TypeInto(Ctl<QComboBox>(page, "ComboBox5"), "二〇二四");
+        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{"年份“二〇二四”不是有效的整数，单据没有保存。"});
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+    }
+
+    void resaveOfLoadedBill()
+    {
+        StoreImportedBill("202402000001");
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        TQuery& q = dbhouse->qdjcx;
+        q.SetSql("select * from x_dfdjb");
+        q.Open();
+        page.LoadStoredBill(q);
+        QCOMPARE(page.LoadedBillNumber(), QStringLiteral("202402000001"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit3")->text(), QStringLiteral("202402000001"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit8")->text(), QStringLiteral("55"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit65")->text(), QStringLiteral("0"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit6")->text(), QString());
+        QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
+        QVERIFY(Ctl<QGroupBox>(page, "gb1")->isHidden());
+        TypeInto(Ctl<QLineEdit>(page, "Edit2"), "2024-02-10");
+        TypeInto(Ctl<QComboBox>(page, "cbssqy"), "东区");
+        TypeInto(Ctl<QComboBox>(page, "cbdy"), "否");
+        TypeInto(Ctl<QLineEdit>(page, "Edit5"), "10");
+        TypeInto(Ctl<QLineEdit>(page, "Edit35"), "3");
+        TypeInto(Ctl<QLineEdit>(page, "Edit6"), "32");
+        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts().join(u'/'), QString());
+        QCOMPARE(Rows("select djh,je1,ssje,drrq from x_dfdjb"), QStringList{"202402000001|66|66|2024-05-06"});
+        QCOMPARE(Rows("select kxnr,je,drrq from x_djmxb"), QStringList{"水费|66|2024-05-06"});
+        QVERIFY(page.LoadedBillNumber().isEmpty());
+    }
+
+    void hiddenSaveAfterPrint()
+    {
+        ScriptedDialogs dialogs;
+        GlobalSettings->str_skr = QStringLiteral("李收");
+        TPageBillEntry page;
+        page.show();
+        PutHousehold(page);
+        TypeInto(Ctl<QLineEdit>(page, "exh"), QString());
+        TypeInto(Ctl<QLineEdit>(page, "Edit42"), "0");   // no question in the print path
+        TypeInto(Ctl<QLineEdit>(page, "Edit45"), "0");
+        const QString djh = Ctl<QLineEdit>(page, "Edit3")->text();
+        // Without a sequence number a new household cannot be registered: nothing is stored.
+        QVERIFY(!page.BitBtn23Click());
+        QCOMPARE(dialogs.texts(), QStringList{"序号“”不是有效的整数，单据没有保存。"});
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+        dialogs.clear();
+        TypeInto(Ctl<QLineEdit>(page, "exh"), "5");
+        QVERIFY(page.BitBtn23Click());
+        QCOMPARE(dialogs.texts(), QStringList{});
+        QCOMPARE(Rows("select djh,ssje from x_dfdjb"), QStringList{djh + "|0"});
+        QCOMPARE(Rows("select xh from x_yhmcb"), QStringList{"5"});
+        // Emptied in place: no new number, the sequence number "0", "0" amounts of items kept.
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit3")->text(), djh);
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QString());
+        QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("5"));
+        QCOMPARE(Ctl<QLineEdit>(page, "Edit45")->text(), QStringLiteral("0"));
+        QCOMPARE(Ctl<QComboBox>(page, "ComboBox7")->currentText(), QStringLiteral("李收"));
+        QCOMPARE(Ctl<QComboBox>(page, "cbdy")->currentText(), QStringLiteral("否"));
+        // A second print from the same preview stores nothing.
+        QVERIFY(!page.BitBtn23Click());
+        QCOMPARE(dialogs.texts(), QStringList{"您已经打印过了，请先关闭打印界面！"});
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"1"});
+    }
+
+private:
+    // A household not yet registered, typed by hand: water 100 -> 115 at 2.5, unpaid, 东区.
+    void PutHousehold(TPageBillEntry& page)
+    {
+        page.BitBtn4Click();
+        TypeInto(Ctl<QLineEdit>(page, "Edit1"), "A01");
+        TypeInto(Ctl<QLineEdit>(page, "Edit38"), "张三");
+        TypeInto(Ctl<QComboBox>(page, "ComboBox5"), "2024");
+        TypeInto(Ctl<QComboBox>(page, "ComboBox6"), "03");
+        TypeInto(Ctl<QLineEdit>(page, "Edit2"), "2024-03-15");
+        TypeInto(Ctl<QComboBox>(page, "cbssqy"), "东区");
+        TypeInto(Ctl<QLineEdit>(page, "Edit5"), "100");
+        TypeInto(Ctl<QLineEdit>(page, "Edit35"), "2.5");
+        TypeInto(Ctl<QLineEdit>(page, "Edit6"), "115");
+    }
+};
+
+QTEST_MAIN(TestBillSave)
+#include "tst_billsave.moc"
