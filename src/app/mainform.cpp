@@ -3,6 +3,7 @@
 
 #include "admin/Rights.h"
 #include "admin/dl.h"
+#include "admin/qcsj.h"
 #include "admin/zxbz.h"
 #include "app/ExitCopy.h"
 #include "common/StringUtil.h"
@@ -42,9 +43,10 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     lanhe::ConnectGuarded(ui->TabSheet1->BitBtn5(), &QAbstractButton::clicked, this, [this] { BitBtn5Click(); });
     lanhe::ConnectGuarded(ui->TabSheet2->BitBtn9(), &QAbstractButton::clicked, this, [this] { BitBtn9Click(); });
     lanhe::ConnectGuarded(ui->TabSheet6->BitBtn35(), &QAbstractButton::clicked, this, [this] { BitBtn35Click(); });
+    lanhe::ConnectGuarded(ui->TabSheet4->BitBtn13(), &QAbstractButton::clicked, this, [this] { BitBtn13Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
-    // BitBtn13 (clearing of data), SpeedButton36 (backup) and BitBtn59 (import of payments)
-    // open their dialogs from here once those dialogs exist.
+    // SpeedButton36 (backup) and BitBtn59 (import of payments) open their dialogs from here
+    // once those dialogs exist.
 }
 
 TFormmain::~TFormmain() = default;
@@ -131,6 +133,12 @@ void TFormmain::FormClose()
 void TFormmain::BitBtn5Click() { close(); }
 void TFormmain::BitBtn9Click() { close(); }
 void TFormmain::BitBtn35Click() { close(); }
+
+void TFormmain::BitBtn13Click()
+{
+    TFormqcsj dialog(this);
+    lanhe::ExecModal(dialog);
+}
 
 void TFormmain::SpeedButton1Click()
 {

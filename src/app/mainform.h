@@ -29,6 +29,7 @@ public:
     void BitBtn5Click();        // 退出 (单据录入)
     void BitBtn9Click();        // 退出 (单据查询)
     void BitBtn35Click();       // 退出 (单据明细查询)
+    void BitBtn13Click();       // 清除年度数据
     void SpeedButton1Click();   // 在线帮助
 
     // Makes a page current from code; unlike the operator's change it refreshes nothing.

@@ -265,6 +265,17 @@ private slots:
                                     "E-mai:a@example.com", "E-mail:b@example.com", "https://www.example.com"}));
     }
 
+    void clearingOfData()
+    {
+        QString opened;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            opened = QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        m_main->findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
+        QCOMPARE(opened, QStringLiteral("TFormqcsj"));
+    }
+
     // Last: the end of the program it requests stays requested for the rest of this process.
     void abandonedLoginStillSavesTheSettings()
     {
