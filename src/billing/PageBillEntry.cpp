@@ -9,8 +9,10 @@
 #include "common/Dialogs.h"
 #include "common/FloatText.h"
 #include "common/Numbering.h"
+#include "common/widgets/ComboLists.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
+#include "common/widgets/NumericKeys.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 
@@ -67,27 +69,6 @@ const char* const EmptyWhenZero[] = {
 
 const char* const PowerRow[] = {"Edit65", "Edit66", "Edit67", "Edit68", "Edit69", "Edit70", "Edit71", "Edit72"};
 
-// The property-fee fields take only what a number is typed with.
-bool NumberKey(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_0: case Qt::Key_1: case Qt::Key_2: case Qt::Key_3: case Qt::Key_4:
-    case Qt::Key_5: case Qt::Key_6: case Qt::Key_7: case Qt::Key_8: case Qt::Key_9:
-    case Qt::Key_Minus: case Qt::Key_Period: case Qt::Key_Backspace: case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Keys that type no character (arrows, Delete, Tab) pass every field.
-bool TypesCharacter(const QKeyEvent& key)
-{
-    if (key.key() == Qt::Key_Delete || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
-        return false;
-    return !key.text().isEmpty();
-}
-
 bool IsEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
 const QString Zero = QStringLiteral("0");
@@ -97,6 +78,9 @@ const QString Zero = QStringLiteral("0");
 TPageBillEntry::TPageBillEntry(QWidget* parent) : QWidget(parent), ui(new Ui::TPageBillEntry)
 {
     ui->setupUi(this);
+    // The property-fee fields take only what a number is typed with; Enter still moves on.
+    for (QLineEdit* field : {ui->Edit59, ui->Edit60, ui->Edit61, ui->Edit62})
+        lanhe::AllowNumericKeysOnly(*field);
     BindFields();
     ConnectHandlers();
     for (const auto& [from, to] : EnterPath)
@@ -138,9 +122,7 @@ void TPageBillEntry::ConnectHandlers()
     ConnectGuarded(ui->comje, &QAbstractButton::clicked, this, [this] { comjeClick(); });
     ConnectGuarded(ui->BitBtn3, &QAbstractButton::clicked, this, [this] { BitBtn3Click(); });
     ConnectGuarded(ui->BitBtn23, &QAbstractButton::clicked, this, [this] { BitBtn23Click(); });
-    // The property-fee fields filter their keys; 填单日期 shows its date button while it has the focus.
-    for (QLineEdit* field : {ui->Edit59, ui->Edit60, ui->Edit61, ui->Edit62})
-        field->installEventFilter(this);
+    // 填单日期 shows its date button while it has the focus.
     ui->Edit2->installEventFilter(this);
 }
 
@@ -184,30 +166,23 @@ QStringList ColumnOf(const QString& sql, const QString& column)
     return values;
 }
 
-void Refill(QComboBox* combo, const QStringList& items)
-{
-    combo->clear();
-    combo->addItems(items);
-    combo->setEditText(QString());
-}
-
 } // namespace
 
 void TPageBillEntry::LoadStaffLists()
 {
     const QStringList names = ColumnOf(QStringLiteral("select * from zgxxb order by iid "), QStringLiteral("zgxm"));
-    Refill(ui->ComboBox7, names);
-    Refill(ui->ComboBox13, names);
+    lanhe::RefillComboBox(*ui->ComboBox7, names);
+    lanhe::RefillComboBox(*ui->ComboBox13, names);
 }
 
-void TPageBillEntry::SetAreaList(const QStringList& areas) { Refill(ui->cbssqy, areas); }
+void TPageBillEntry::SetAreaList(const QStringList& areas) { lanhe::RefillComboBox(*ui->cbssqy, areas); }
 
 void TPageBillEntry::FillYearList(const QDate& today)
 {
     QStringList years;
     for (int year = 2020; year <= 2100; ++year)
         years.append(QString::number(year));
-    Refill(ui->ComboBox5, years);
+    lanhe::RefillComboBox(*ui->ComboBox5, years);
     ui->ComboBox5->setEditText(today.toString(QStringLiteral("yyyy")));
 }
 
@@ -215,14 +190,14 @@ void TPageBillEntry::LoadFeeItemLists()
 {
     const QStringList names = ColumnOf(QStringLiteral("select * from x_kxnrb order by kxnr"), QStringLiteral("kxnr"));
     for (QComboBox* combo : {ui->ComboBox14, ui->ComboBox16, ui->ComboBox18})
-        Refill(combo, names);
+        lanhe::RefillComboBox(*combo, names);
 }
 
 void TPageBillEntry::LoadRemarkLists()
 {
     const QStringList remarks = ColumnOf(QStringLiteral("select * from x_kxlbb order by kxlb"), QStringLiteral("kxlb"));
     for (QComboBox* combo : {ui->ComboBox15, ui->ComboBox17, ui->ComboBox19})
-        Refill(combo, remarks);
+        lanhe::RefillComboBox(*combo, remarks);
 }
 
 void TPageBillEntry::ClearItemAmounts()
@@ -475,13 +450,10 @@ bool TPageBillEntry::eventFilter(QObject* watched, QEvent* event)
         DateFieldFocus(event->type() == QEvent::FocusIn);
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    const bool numberOnly = watched == ui->Edit59 || watched == ui->Edit60 || watched == ui->Edit61 || watched == ui->Edit62;
-    if (IsEnter(key)) {
-        EnterKey(static_cast<QWidget*>(watched));
-        return true;
-    }
-    return numberOnly && TypesCharacter(key) && !NumberKey(key);
+    if (!IsEnter(static_cast<const QKeyEvent&>(*event)))
+        return QWidget::eventFilter(watched, event);
+    EnterKey(static_cast<QWidget*>(watched));
+    return true;
 }
 
 // Enter moves on along the page.

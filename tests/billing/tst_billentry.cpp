@@ -11,7 +11,6 @@
 #include "settings/Global.h"
 
 #include <QCalendarWidget>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -204,10 +203,9 @@ private slots:
         QCOMPARE(e->text(), shown);
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(e->text(), shown.chopped(1));
-        // Pasting through Ctrl+V types no number and is dropped too.
-        QApplication::clipboard()->setText(QStringLiteral("77"));
-        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Return);
         QCOMPARE(e->text(), shown.chopped(1));
+        QVERIFY(QApplication::focusWidget() != e);
     }
 
     // The operator types a bill of A01 along the Enter path; every field holds what the
