@@ -450,6 +450,30 @@ private slots:
         QCOMPARE(l.book.SheetByIndex(0).CellText(2, 0), QStringLiteral("7.25"));
     }
 
+    void biff4FormatsAndXfCount()
+    {
+        // Without FORMAT records the XF's format byte names a built-in format directly.
+        const QByteArray file = Rec(0x0409, Le16(0x0400) + Le16(0x0010) + Le16(0)) + Rec(0x0443, QByteArray("\0\2", 2) + QByteArray(10, '\0'))
+            + Rec(0x0443, QByteArray("\0\x0e", 2) + QByteArray(10, '\0')) + Number(0, 0, 0, 2.5) + Number(0, 1, 1, 45356) + Eof;
+        TLoaded l;
+        Load(l, file);
+        QCOMPARE(l.error, QString());
+        QCOMPARE(l.book.Version(), xvExcel40);
+        QCOMPARE(l.book.Formats().Count(), 2);
+        QCOMPARE(l.book.SheetByIndex(0).CellText(0, 0), QStringLiteral("2.50"));
+        QCOMPARE(l.book.SheetByIndex(0).CellText(1, 0), QStringLiteral("2024-03-05"));
+    }
+
+    void dateSystemIsKeptNotApplied()
+    {
+        const QByteArray globals = Rec(0x0022, Le16(1)) + Rec(0x041E, Le16(164) + Str8("yyyy", false)) + Xf8(14) + Xf8(164);
+        TLoaded l;
+        LoadBook(l, Book(Number(0, 0, 16, 45356) + Number(0, 1, 17, 45356), globals));
+        QVERIFY(l.book.Date1904);
+        QCOMPARE(l.book.SheetByIndex(0).CellText(0, 0), QStringLiteral("2024-03-05"));
+        QCOMPARE(l.book.SheetByIndex(0).CellText(1, 0), QStringLiteral("2024"));
+    }
+
     void longHeaderAndFooterNoticeTheUser()
     {
         const QByteArray longText = Le16(300) + QByteArray(1, '\0') + QByteArray(300, 'h');
