@@ -6,6 +6,19 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace {
+
+// One cell a line: tabs, line breaks and backslashes inside a text are written escaped.
+QString Escaped(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -29,10 +42,10 @@ int main(int argc, char** argv)
     // What was read before an error stays, and is shown too.
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
-        out << "sheet\t" << s << '\t' << sheet.Name() << "\trows\t" << sheet.RowRecordCount() << '\n';
+        out << "sheet\t" << s << '\t' << Escaped(sheet.Name()) << "\trows\t" << sheet.RowRecordCount() << '\n';
         sheet.Cells().ForEachCell([&](const lanhe::TCell& cell) {
             const int row = int(cell.Key / 256), col = int(cell.Key % 256);
-            out << s << '\t' << row << '\t' << col << '\t' << sheet.CellText(col, row) << '\n';
+            out << s << '\t' << row << '\t' << col << '\t' << Escaped(sheet.CellText(col, row)) << '\n';
         });
     }
     return rc;
