@@ -1,16 +1,14 @@
 #include "billing/PageAreas.h"
 #include "ui_PageAreas.h"
 
-#include "data/dbware.h"
+#include "billing/AreaGroup.h"
 
 TPageAreas::TPageAreas(QWidget* parent) : QWidget(parent), ui(new Ui::TPageAreas) { ui->setupUi(this); }
 
 TPageAreas::~TPageAreas() = default;
 
-void TPageAreas::Entered()
-{
-    TQuery& q = dbhouse->qjzqy;
-    q.Close();
-    q.SetSql(QStringLiteral("select * from x_ssqyb order by ssqy "));
-    q.Open();
-}
+void TPageAreas::AttachData() { ui->areas->AttachData(); }
+
+void TPageAreas::Entered() { ui->areas->Entered(); }
+
+TAreaGroup* TPageAreas::Areas() const { return ui->areas; }

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <memory>
 
+class TAreaGroup;
 namespace Ui { class TPageAreas; }
 
 // Page "小区名称设置/打印抄表单": estate areas and the meter-reading sheets.
@@ -12,8 +13,12 @@ public:
     explicit TPageAreas(QWidget* parent = nullptr);
     ~TPageAreas() override;
 
+    // Connects the grids to the data module's queries (the data module comes after the windows).
+    void AttachData();
     // On entering the page: the area list is read again.
     void Entered();
+    // The estate areas; the main window refreshes the other pages' area lists on its signals.
+    TAreaGroup* Areas() const;
 
 private:
     const std::unique_ptr<Ui::TPageAreas> ui;

@@ -1,8 +1,8 @@
 #include "billing/PageBaseData.h"
 #include "ui_PageBaseData.h"
 
+#include "billing/HouseholdGroup.h"
 #include "billing/PrintLayoutGroup.h"
-#include "data/dbware.h"
 
 TPageBaseData::TPageBaseData(QWidget* parent)
     : QWidget(parent), ui(new Ui::TPageBaseData), m_printLayout(new TPrintLayoutGroup(this))
@@ -13,14 +13,17 @@ TPageBaseData::TPageBaseData(QWidget* parent)
 
 TPageBaseData::~TPageBaseData() = default;
 
-void TPageBaseData::AttachData() { ui->operators->AttachData(); }
+void TPageBaseData::AttachData()
+{
+    ui->households->AttachData();
+    ui->operators->AttachData();
+}
+
+void TPageBaseData::SetAreaList(const QStringList& areas) { ui->households->SetAreaList(areas); }
 
 void TPageBaseData::Entered()
 {
-    TQuery& q = dbhouse->qhz;
-    q.Close();
-    q.SetSql(QStringLiteral("select * from x_yhmcb order by xh,ssqy "));
-    q.Open();
+    ui->households->Entered();
     ui->operators->ShowOperators();
     m_printLayout->LoadFromSettings();
 }

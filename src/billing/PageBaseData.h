@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -17,6 +18,8 @@ public:
     void AttachData();
     // On entering the page: households and operators read again, the print layout shown.
     void Entered();
+    // The areas offered by the household's area field.
+    void SetAreaList(const QStringList& areas);
 
 private:
     const std::unique_ptr<Ui::TPageBaseData> ui;

@@ -2,19 +2,12 @@
 #include "ui_PageHelp.h"
 
 #include "admin/Rights.h"
+#include "billing/WordListsGroup.h"
 #include "common/Dialogs.h"
 #include "common/widgets/Guarded.h"
-#include "data/dbware.h"
 #include "settings/Global.h"
 
 namespace {
-
-void reopen(TQuery& q, const QString& sql)
-{
-    q.Close();
-    q.SetSql(sql);
-    q.Open();
-}
 
 const QString Yes = QStringLiteral("是");
 
@@ -37,10 +30,11 @@ QAbstractButton* TPageHelp::SpeedButton36() const { return ui->SpeedButton36; }
 QAbstractButton* TPageHelp::BitBtn13() const { return ui->BitBtn13; }
 QAbstractButton* TPageHelp::SpeedButton1() const { return ui->SpeedButton1; }
 
+void TPageHelp::AttachData() { ui->wordLists->AttachData(); }
+
 void TPageHelp::Entered()
 {
-    reopen(dbhouse->qkxnrsz, QStringLiteral("select * from x_kxnrb order by  kxnr "));
-    reopen(dbhouse->qkxlb, QStringLiteral("select * from x_kxlbb order by  kxlb "));
+    ui->wordLists->Entered();
     LoadOptions();
 }
 

@@ -14,6 +14,8 @@ public:
     explicit TPageHelp(QWidget* parent = nullptr);
     ~TPageHelp() override;
 
+    // Connects the grids to the data module's queries (the data module comes after the windows).
+    void AttachData();
     // On entering the page: fee-item names and remarks read again, the options shown.
     void Entered();
     void LoadOptions();
