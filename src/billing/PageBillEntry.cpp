@@ -434,11 +434,13 @@ void TPageBillEntry::BitBtn2Click()
     ui->BitBtn2->setVisible(false);
 }
 
-void TPageBillEntry::DateFieldFocus(bool entering)
+// The date button stays while the window merely loses the focus to another window.
+void TPageBillEntry::DateFieldFocus(const QFocusEvent& focus)
 {
-    if (entering)
+    if (focus.gotFocus())
         ui->BitBtn2->setVisible(true);
-    else if (QApplication::focusWidget() != ui->BitBtn2)
+    else if (focus.reason() != Qt::ActiveWindowFocusReason && focus.reason() != Qt::PopupFocusReason
+             && QApplication::focusWidget() != ui->BitBtn2)
         ui->BitBtn2->setVisible(false);
 }
 
@@ -447,7 +449,7 @@ void TPageBillEntry::comjeClick() { m_calc.comjeClick(); }
 bool TPageBillEntry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->Edit2 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        DateFieldFocus(event->type() == QEvent::FocusIn);
+        DateFieldFocus(static_cast<const QFocusEvent&>(*event));
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     if (!IsEnter(static_cast<const QKeyEvent&>(*event)))

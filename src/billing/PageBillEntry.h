@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QFocusEvent;
 class QLineEdit;
 class TQuery;
 namespace Ui { class TPageBillEntry; }
@@ -76,7 +77,7 @@ private:
     void WriteLastRemarks();
     void ApplyRemarkSettings();
     void EnterKey(QWidget* field);
-    void DateFieldFocus(bool entering);
+    void DateFieldFocus(const QFocusEvent& focus);
 
     // Writes a field as the page does; a number field recalculates the bill.
     void Put(QLineEdit* field, const QString& text);

@@ -483,6 +483,16 @@ private slots:
         QPushButton* button = Ctl<QPushButton>(*page, "BitBtn2");
         edit("Edit2")->setFocus();
         QVERIFY(!button->isHidden());
+        {
+            // Another window in front leaves the button for when the operator comes back.
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!button->isHidden());
+        }
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
         edit("Edit1")->setFocus();
         QVERIFY(button->isHidden());
         edit("Edit2")->setFocus();
