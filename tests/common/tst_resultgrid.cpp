@@ -158,6 +158,30 @@ private slots:
         QVERIFY(!grid.FooterVisible());
     }
 
+    // The titles and the footer each keep their own strip beside the rows when the grid is shown.
+    void titlesAndFooterBothShow()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.SetSumFields({QStringLiteral("mj")});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.resize(520, 320);
+        QApplication::processEvents();
+        const QRect rows = grid.viewport()->geometry();
+        const QRect titles = grid.horizontalHeader()->geometry();
+        QVERIFY(titles.height() > 0);
+        QVERIFY(titles.top() >= 0);
+        QCOMPARE(rows.top(), titles.bottom() + 1);
+        QWidget* footer = nullptr;
+        for (QWidget* w : grid.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->geometry().top() == rows.bottom() + 1 && w->geometry().width() == rows.width())
+                footer = w;
+        QVERIFY(footer);
+        QVERIFY(footer->height() > 0);
+        QVERIFY(footer->geometry().bottom() < grid.height());
+    }
+
     void wheelStepsOneRow_data()
     {
         QTest::addColumn<bool>("stepsRows");

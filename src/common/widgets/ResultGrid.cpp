@@ -110,11 +110,21 @@ QString TResultGrid::FooterText(int column) const
 void TResultGrid::LayoutFooter()
 {
     const int h = FooterShown() ? verticalHeader()->defaultSectionSize() + 2 : 0;
-    setViewportMargins(0, 0, 0, h);
+    // Keep the margins the table keeps for its headers; only the bottom one is the footer's.
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
     const QRect vp = viewport()->geometry();
     m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
     m_footer->setVisible(h > 0);
     m_footer->update();
+}
+
+void TResultGrid::updateGeometries()
+{
+    // The table resets every viewport margin when it lays out its headers.
+    QTableView::updateGeometries();
+    LayoutFooter();
 }
 
 void TResultGrid::resizeEvent(QResizeEvent* event)
