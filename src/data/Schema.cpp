@@ -71,10 +71,10 @@ const char* const Indexes[] = {
     "create index ix_yhmcb_yhbh on x_yhmcb (yhbh)",
 };
 
-QString ColumnDefinition(const QString& spec)
+QString ColumnDefinition(const QString& column)
 {
-    const QString name = spec.section(u':', 0, 0);
-    const QString kind = spec.section(u':', 1, 1);
+    const QString name = column.section(u':', 0, 0);
+    const QString kind = column.section(u':', 1, 1);
     if (kind == u"t")
         return name + QStringLiteral(" TEXT COLLATE NOCASE");
     if (kind == u"i")
@@ -90,8 +90,8 @@ QString ColumnDefinition(const QString& spec)
 QString CreateTableSql(const Table& table)
 {
     QStringList columns;
-    for (const QString& spec : QString::fromLatin1(table.columns).split(u' ', Qt::SkipEmptyParts))
-        columns.append(ColumnDefinition(spec));
+    for (const QString& column : QString::fromLatin1(table.columns).split(u' ', Qt::SkipEmptyParts))
+        columns.append(ColumnDefinition(column));
     if (table.keyed)
         columns.append(QStringLiteral("iid INTEGER PRIMARY KEY AUTOINCREMENT"));
     return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));

@@ -53,13 +53,13 @@ QString InstalledFontFamily(const QString& templateFamily)
     return mapped.isEmpty() ? templateFamily : mapped;
 }
 
-QFont PaintFont(const TFontSpec& spec)
+QFont PaintFont(const TFontSpec& font)
 {
-    QFont f(InstalledFontFamily(spec.family));
-    f.setPixelSize(qMax(1, qRound(spec.size * 25.4 / 72 * kUnitsPerMm)));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(InstalledFontFamily(font.family));
+    f.setPixelSize(qMax(1, qRound(font.size * 25.4 / 72 * kUnitsPerMm)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     f.setHintingPreference(QFont::PreferNoHinting);   // the same line breaks on screen and paper
     return f;
 }

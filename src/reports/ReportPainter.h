@@ -13,7 +13,7 @@ namespace lanhe::report {
 // take the installed Song-style face, "黑体" and the Windows sans faces the CJK sans face.
 QString InstalledFontFamily(const QString& templateFamily);
 // The font of an object for a painter working in 1/100 mm.
-QFont PaintFont(const TFontSpec& spec);
+QFont PaintFont(const TFontSpec& font);
 
 enum class PaintTarget { Screen, Printer };
 
