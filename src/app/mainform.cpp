@@ -6,6 +6,8 @@
 #include "admin/qcsj.h"
 #include "admin/zxbz.h"
 #include "app/ExitCopy.h"
+#include "billing/AreaGroup.h"
+#include "billing/WordLists.h"
 #include "common/StringUtil.h"
 #include "common/Dialogs.h"
 #include "common/widgets/Guarded.h"
@@ -45,13 +47,22 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     lanhe::ConnectGuarded(ui->TabSheet6->BitBtn35(), &QAbstractButton::clicked, this, [this] { BitBtn35Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->BitBtn13(), &QAbstractButton::clicked, this, [this] { BitBtn13Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
+    // The query pages' area filters start over at "所有" on these too (refilled after an add,
+    // only reset after a delete) once those pages have them.
+    lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
+    lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] { RefreshAreaLists(); });
     // SpeedButton36 (backup) and BitBtn59 (import of payments) open their dialogs from here
     // once those dialogs exist.
 }
 
 TFormmain::~TFormmain() = default;
 
-void TFormmain::AttachData() { ui->TabSheet3->AttachData(); }
+void TFormmain::AttachData()
+{
+    ui->TabSheet3->AttachData();
+    ui->TabSheet8->AttachData();
+    ui->TabSheet4->AttachData();
+}
 
 void TFormmain::showEvent(QShowEvent* event)
 {
@@ -81,7 +92,9 @@ void TFormmain::FormShow()
     // their household filter and set their year and month.
     GlobalSettings->str_2d = QStringLiteral("N");
     GlobalSettings->strdyf = QStringLiteral("N");
-    // Here the query pages set their date ranges, and every page with an area or year list fills it.
+    // Here the query pages set their date ranges and fill their area filters, and every page
+    // with a year list fills it.
+    RefreshAreaLists();
     Memo2.Fill(CurrentOperatorRights);
     GlobalSettings->s_next = QStringLiteral("否");
     if (GlobalSettings->strautopath.isEmpty())
@@ -90,6 +103,13 @@ void TFormmain::FormShow()
     // Here the entry page fills its fee-item and remark lists, clears the fee-item amounts and
     // sets its year, month and bill date.
     Timer2.start();
+}
+
+void TFormmain::RefreshAreaLists()
+{
+    const QStringList areas = lanhe::AreaNames();
+    ui->TabSheet3->SetAreaList(areas);
+    ui->TabSheet1->SetAreaList(areas);
 }
 
 void TFormmain::Timer2Timer()

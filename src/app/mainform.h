@@ -32,6 +32,10 @@ public:
     void BitBtn13Click();       // 清除年度数据
     void SpeedButton1Click();   // 在线帮助
 
+    // Fills the area fields of the household and bill entry pages from x_ssqyb again, their texts
+    // emptied: at start and whenever an area is added or deleted.
+    void RefreshAreaLists();
+
     // Makes a page current from code; unlike the operator's change it refreshes nothing.
     void ShowPage(QWidget* page);
 
