@@ -99,12 +99,12 @@ void PaintGridPages(QPagedPaintDevice& device, const QString& title, TGridHeader
     const double padding = Points(CellPaddingPt, device) * layout.fontScale;
 
     QPainter painter(&device);
-    const auto drawRow = [&](double y, const QStringList& texts) {
+    const auto drawRow = [&](double y, const QStringList& texts, Qt::Alignment alignment) {
         double x = 0;
         for (size_t c = 0; c < layout.columnWidths.size(); ++c) {
             const QRectF cell(x, y, layout.columnWidths[c], layout.rowHeight);
             painter.drawRect(cell);
-            painter.drawText(cell.adjusted(padding, 0, -padding, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            painter.drawText(cell.adjusted(padding, 0, -padding, 0), Qt::AlignVCenter | alignment,
                              texts.value(static_cast<int>(c)));
             x += layout.columnWidths[c];
         }
@@ -122,11 +122,11 @@ void PaintGridPages(QPagedPaintDevice& device, const QString& title, TGridHeader
 
         painter.setFont(font);
         double y = layout.headerHeight;
-        drawRow(y, table.titles);
+        drawRow(y, table.titles, Qt::AlignHCenter);
         const auto [first, count] = layout.pages[p];
         for (int r = first; r < first + count; ++r) {
             y += layout.rowHeight;
-            drawRow(y, table.rows[r]);
+            drawRow(y, table.rows[r], Qt::AlignLeft);
         }
     }
 }
