@@ -106,6 +106,7 @@ class XlsWriterTest : public QObject
 private slots:
     void prologueAndEof();
     void tinyTableBytes();
+    void mixedTableExactBytes();
     void cellRecords_data();
     void cellRecords();
     void labelsKeepTheirOrder();
@@ -190,6 +191,101 @@ void XlsWriterTest::tinyTableBytes()
         QCOMPARE(recs[PrologueRecords + i].data, expected[i].data);
     }
     QCOMPARE(recs.back().opcode, quint16(0x000A));
+}
+
+// Every cell kind side by side, pinned byte for byte: the whole file must never change.
+void XlsWriterTest::mixedTableExactBytes()
+{
+    const TXlsTable table = Table(
+        {{QStringLiteral("户号"), true}, {QStringLiteral("序号"), true}, {QStringLiteral("面积"), true},
+         {QStringLiteral("备注"), true}, {QStringLiteral("表底"), true}, {QStringLiteral("损耗"), true},
+         {QStringLiteral("户名"), true}, {QStringLiteral("地址"), true}, {QStringLiteral("隐"), false},
+         {QStringLiteral("日期"), true}, {QStringLiteral("其他"), true}},
+        {{QStringLiteral("0101"), 12, 1.5, QVariant(), qlonglong(5000000000), -7, QStringLiteral("张三丰"),
+          u'a' + QString(140, u'费'), QStringLiteral("x"), QDate(2026, 3, 4), true},
+         {QString(), 65535, -0.25, QStringLiteral("水费"), qulonglong(70000), QVariant(short(-1)), TXlsCell(),
+          QString(300, u'z'), 3, QDateTime(QDate(2026, 3, 4), QTime(7, 5, 6)), QVariant(float(2.5))},
+         {QStringLiteral("end"), QVariant(quint16(9)), 1e300, QString(QChar::Null), qlonglong(-5000000000),
+          QVariant(uint(65536)), QStringLiteral("岚禾€"), QStringLiteral("x")}});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mixed.xls"));
+    QCOMPARE(WriteXlsTable(path, table), QString());
+    const QByteArray golden = QByteArray::fromHex(
+        "0900040005001000"
+        "42000200a803"
+        "1f0002001500"
+        "1e0008000747656e6572616c"
+        "1e0002000130"
+        "1e00050004302e3030"
+        "1e00060005232c232330"
+        "1e00090008232c2323302e3030"
+        "1e001e001d2f22242f22232c2323305f293b2f2f282f22242f22232c2323302f2f29"
+        "1e002300222f22242f22232c2323305f293b5b5265645d2f2f282f22242f22232c2323302f2f29"
+        "1e002400232f22242f22232c2323302e30305f293b2f2f282f22242f22232c2323302e30302f2f29"
+        "1e002900282f22242f22232c2323302e30305f293b5b5265645d2f2f282f22242f22232c2323302e30302f2f29"
+        "1e000300023025"
+        "1e00060005302e303025"
+        "1e00090008302e3030452b3030"
+        "1e000700066d2f642f7979"
+        "1e000d000c642f2f2d6d6d6d2f2f2d7979"
+        "1e00080007642f2f2d6d6d6d"
+        "1e000900086d6d6d2f2f2d7979"
+        "1e000d000c683a6d6d2f2f20414d2f504d"
+        "1e0010000f683a6d6d3a73732f2f20414d2f504d"
+        "1e00050004683a6d6d"
+        "1e00080007683a6d6d3a7373"
+        "1e000e000d6d2f642f79792f2f20683a6d6d"
+        "1e00140013797979792d6d6d2d64642068683a6d6d3a7373"
+        "04000c000000000000000004bba7bac5"
+        "04000c000000010000000004d0f2bac5"
+        "04000c000000020000000004c3e6bbfd"
+        "04000c000000030000000004b1b8d7a2"
+        "04000c000000040000000004b1edb5d7"
+        "04000c000000050000000004cbf0bac4"
+        "04000c000000060000000004bba7c3fb"
+        "04000c000000070000000004b5d8d6b7"
+        "04000c000000090000000004c8d5c6da"
+        "04000c0000000a0000000004c6e4cbfb"
+        "04000c00010000000000000430313031"
+        "02000900010001000000000c00"
+        "03000f0001000200000000000000000000f83f"
+        "040008000100030000000000"
+        "03000f0001000400000000000000205fa0f241"
+        "03000f00010005000000000000000000001cc0"
+        "04000e000100060000000006d5c5c8fdb7e1"
+        "0400070101000700000000ff61b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7"
+        "d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7"
+        "d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7"
+        "d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7"
+        "d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7"
+        "d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1b7d1"
+        "04001200010009000000000a323032362d30332d3034"
+        "04000c0001000a000000000454727565"
+        "040008000200000000000000"
+        "0200090002000100000000ffff"
+        "03000f0002000200000000000000000000d0bf"
+        "04000c000200030000000004cbaeb7d1"
+        "03000f0002000400000000000000000017f140"
+        "03000f0002000500000000000000000000f0bf"
+        "0400070102000700000000ff7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a"
+        "7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a"
+        "7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a"
+        "7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a"
+        "7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a"
+        "7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a7a"
+        "04001a000200090000000012323032362d30332d303420373a30353a3036"
+        "03000f0002000a000000000000000000000440"
+        "04000b000300000000000003656e64"
+        "02000900030001000000000900"
+        "03000f00030002000000009c7500883ce4377e"
+        "04000900030003000000000100"
+        "03000f0003000400000000000000205fa0f2c1"
+        "03000f0003000500000000000000000000f040"
+        "04000d000300060000000005e1b0bacc80"
+        "04000900030007000000000178"
+        "0a000000");
+    QCOMPARE(ReadAll(path).toHex(), golden.toHex());
 }
 
 void XlsWriterTest::cellRecords_data()
