@@ -56,8 +56,6 @@ public:
     // so nothing is to be printed.
     bool BitBtn23Click();
 
-    const lanhe::FeeCalc& Calc() const { return m_calc; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
