@@ -1,11 +1,12 @@
 #include "common/XlsExport.h"
 
 #include "common/Dialogs.h"
-#include "common/Gbk.h"
 #include "common/XlsWriter.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace lanhe {
 namespace {
@@ -32,110 +33,51 @@ QString CellText(const QVariant& value)
     }
 }
 
-enum class CellKind { Integer, Number, Label };
+// The value as the variant holds it: a cell must not pay for a conversion.
+template <typename T>
+const T& Stored(const QVariant& value)
+{
+    return *static_cast<const T*>(value.constData());
+}
 
-CellKind KindOf(const QVariant& value)
+// The integer record holds 0..65535; anything else keeps its value as a number.
+template <typename T>
+void WriteWhole(TXlsFile& file, quint16 row, quint16 column, T value)
+{
+    if (std::in_range<quint16>(value))
+        XlsWriteInteger(file, row, column, static_cast<quint16>(value));
+    else
+        XlsWriteNumber(file, row, column, static_cast<double>(value));
+}
+
+// Integers and doubles are numbers, everything else is a label (a Null an empty one).
+void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Short:
+        return WriteWhole(file, row, column, Stored<short>(value));
     case QMetaType::UShort:
+        return WriteWhole(file, row, column, Stored<ushort>(value));
     case QMetaType::Int:
+        return WriteWhole(file, row, column, Stored<int>(value));
     case QMetaType::UInt:
+        return WriteWhole(file, row, column, Stored<uint>(value));
     case QMetaType::Long:
+        return WriteWhole(file, row, column, Stored<long>(value));
     case QMetaType::ULong:
+        return WriteWhole(file, row, column, Stored<ulong>(value));
     case QMetaType::LongLong:
+        return WriteWhole(file, row, column, Stored<qlonglong>(value));
     case QMetaType::ULongLong:
-        return CellKind::Integer;
+        return WriteWhole(file, row, column, Stored<qulonglong>(value));
     case QMetaType::Double:
+        return XlsWriteNumber(file, row, column, Stored<double>(value));
     case QMetaType::Float:
-        return CellKind::Number;
+        return XlsWriteNumber(file, row, column, Stored<float>(value));
+    case QMetaType::QString:
+        return XlsWriteLabel(file, row, column, Stored<QString>(value));
     default:
-        return CellKind::Label;
-    }
-}
-
-// The GBK bytes of all labels of a file, in writing order. Opening the converter costs more than
-// converting a name, so the texts go through it together, each ended by a NUL (which no GBK
-// character contains); a text holding a NUL of its own goes alone.
-class TGbkTexts
-{
-public:
-    void Add(const QString& text)
-    {
-        if (text.contains(QChar::Null)) {
-            ConvertRun();
-            m_bytes += ToGbk(text);
-            m_ends.push_back(m_bytes.size());
-        } else {
-            m_run += text;
-            m_run += QChar::Null;
-        }
-    }
-
-    // Call once all texts are added.
-    void Finish() { ConvertRun(); }
-
-    QByteArrayView operator[](size_t i) const
-    {
-        const qsizetype start = i == 0 ? 0 : m_ends[i - 1];
-        return QByteArrayView(m_bytes).sliced(start, m_ends[i] - start);
-    }
-
-private:
-    void ConvertRun()
-    {
-        const QByteArray bytes = ToGbk(m_run);
-        m_run.clear();
-        m_bytes.reserve(m_bytes.size() + bytes.size());
-        qsizetype start = 0;
-        for (qsizetype end; (end = bytes.indexOf('\0', start)) >= 0; start = end + 1) {
-            m_bytes += QByteArrayView(bytes).sliced(start, end - start);
-            m_ends.push_back(m_bytes.size());
-        }
-    }
-
-    QString m_run;
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_ends;
-};
-
-void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& value, CellKind kind,
-               QByteArrayView label)
-{
-    switch (kind) {
-    case CellKind::Integer: {
-        // The integer record holds 0..65535; anything else keeps its value as a number.
-        const bool fits = value.typeId() == QMetaType::ULongLong
-                              ? value.toULongLong() <= 0xFFFF
-                              : value.toLongLong() >= 0 && value.toLongLong() <= 0xFFFF;
-        if (fits)
-            XlsWriteInteger(file, row, column, static_cast<quint16>(value.toLongLong()));
-        else
-            XlsWriteNumber(file, row, column, value.toDouble());
-        return;
-    }
-    case CellKind::Number:
-        XlsWriteNumber(file, row, column, value.toDouble());
-        return;
-    case CellKind::Label:
-        XlsWriteLabelGbk(file, row, column, label);
-        return;
-    }
-}
-
-// Calls write(row, column, value) for every data cell that goes into the file, in file order,
-// and rowDone(row) after each row.
-template <typename Write, typename RowDone>
-void ForEachCell(const TXlsTable& table, size_t columnCount, Write write, RowDone rowDone)
-{
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        const std::vector<TXlsCell>& cells = table.rows[r];
-        const size_t n = std::min(columnCount, cells.size());
-        for (size_t c = 0; c < n; ++c) {
-            if (table.columns[c].visible && cells[c])
-                write(r, c, *cells[c]);
-        }
-        rowDone(r);
+        return XlsWriteLabel(file, row, column, CellText(value));
     }
 }
 
@@ -163,39 +105,23 @@ QString WriteXlsTable(const QString& fileName, const TXlsTable& table, const TXl
 
     // Only the first 256 columns can be visible (checked above), so indexes fit a word.
     const size_t columnCount = std::min(table.columns.size(), static_cast<size_t>(MaxColumns));
-    TGbkTexts labels;
-    for (size_t c = 0; c < columnCount; ++c) {
-        if (table.columns[c].visible)
-            labels.Add(table.columns[c].title);
-    }
-    ForEachCell(
-        table, columnCount,
-        [&](size_t, size_t, const QVariant& value) {
-            if (KindOf(value) == CellKind::Label)
-                labels.Add(CellText(value));
-        },
-        [](size_t) {});
-    labels.Finish();
-
     const XlsHandle file = XlsCreateFile(fileName);
     XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
-    size_t next = 0;
     for (size_t c = 0; c < columnCount; ++c) {
         if (table.columns[c].visible)
-            XlsWriteLabelGbk(*file, 0, static_cast<quint16>(c), labels[next++]);
+            XlsWriteLabel(*file, 0, static_cast<quint16>(c), table.columns[c].title);
     }
     const int rowCount = static_cast<int>(table.rows.size());
-    ForEachCell(
-        table, columnCount,
-        [&](size_t r, size_t c, const QVariant& value) {
-            const CellKind kind = KindOf(value);
-            WriteCell(*file, static_cast<quint16>(r + 1), static_cast<quint16>(c), value, kind,
-                      kind == CellKind::Label ? labels[next++] : QByteArrayView());
-        },
-        [&](size_t r) {
-            if (progress)
-                progress(static_cast<int>(r + 1), rowCount);
-        });
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<TXlsCell>& cells = table.rows[r];
+        const size_t n = std::min(columnCount, cells.size());
+        for (size_t c = 0; c < n; ++c) {
+            if (table.columns[c].visible && cells[c])
+                WriteCell(*file, static_cast<quint16>(r + 1), static_cast<quint16>(c), *cells[c]);
+        }
+        if (progress)
+            progress(static_cast<int>(r + 1), rowCount);
+    }
     if (!XlsCloseFile(*file))
         return file->ErrorString();
     return {};

@@ -3,7 +3,9 @@
 #include "common/Gbk.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace lanhe {
@@ -40,17 +42,26 @@ std::array<quint8, 3> CellAttributes = {0, 0, 0};
 // Large enough that the file sees few writes, small enough to stay in cache.
 constexpr qsizetype FlushSize = 64 * 1024;
 
-// A cell record's fixed part (header, row, column, attributes) goes out in one piece: a sheet
-// has hundreds of thousands of cells.
-void WriteCellHeader(TXlsFile& handle, XlsRecord opcode, quint16 dataLength, quint16 row, quint16 column)
+// A cell record's fixed part (header, row, column, attributes), written in place: a sheet has
+// hundreds of thousands of cells.
+constexpr qsizetype CellHeaderSize = 11;
+
+void FillCellHeader(char* at, XlsRecord opcode, qsizetype dataLength, quint16 row, quint16 column)
 {
-    char head[11];
-    qToLittleEndian(static_cast<quint16>(opcode), head);
-    qToLittleEndian(dataLength, head + 2);
-    qToLittleEndian(row, head + 4);
-    qToLittleEndian(column, head + 6);
-    std::memcpy(head + 8, CellAttributes.data(), 3);
-    handle.Append(QByteArrayView(head, sizeof head));
+    qToLittleEndian(static_cast<quint16>(opcode), at);
+    qToLittleEndian(static_cast<quint16>(CellHeaderSize - 4 + dataLength), at + 2);
+    qToLittleEndian(row, at + 4);
+    qToLittleEndian(column, at + 6);
+    std::memcpy(at + 8, CellAttributes.data(), 3);
+}
+
+template <typename T>
+void WriteValueCell(TXlsFile& handle, XlsRecord opcode, quint16 row, quint16 column, T value)
+{
+    char* at = handle.Room(CellHeaderSize + sizeof value);
+    FillCellHeader(at, opcode, sizeof value, row, column);
+    qToLittleEndian(value, at + CellHeaderSize);
+    handle.Advance(CellHeaderSize + sizeof value);
 }
 
 // Length of the longest prefix of at most `limit` GBK bytes that ends on a whole character:
@@ -76,12 +87,22 @@ void WriteCountedText(TXlsFile& handle, QByteArrayView bytes)
     XlsWriteChars(handle, bytes);
 }
 
+// A label whose text bytes already stand after its header and count byte at `at`: only the
+// whole characters of the first 255 bytes are kept.
+void FinishLabel(TXlsFile& handle, char* at, quint16 row, quint16 column, qsizetype textBytes)
+{
+    const qsizetype kept = WholeCharPrefix(QByteArrayView(at + CellHeaderSize + 1, textBytes), XlsMaxTextBytes);
+    FillCellHeader(at, XlsRecord::Label, 1 + kept, row, column);
+    at[CellHeaderSize] = static_cast<char>(kept);
+    handle.Advance(CellHeaderSize + 1 + kept);
+}
+
 } // namespace
 
 TXlsFile::TXlsFile(const QString& fileName)
     : m_file(fileName)
+    , m_buffer(FlushSize)
 {
-    m_buffer.resize(FlushSize);
     if (!m_file.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("无法创建文件 %1：%2").arg(fileName, m_file.errorString()));
 }
@@ -111,7 +132,7 @@ void TXlsFile::WriteOut(QByteArrayView bytes)
 void TXlsFile::Spill(QByteArrayView bytes)
 {
     Flush();
-    if (bytes.size() > m_buffer.size())
+    if (bytes.size() > qsizetype(m_buffer.size()))
         WriteOut(bytes);
     else {
         std::memcpy(m_buffer.data(), bytes.data(), bytes.size());
@@ -121,7 +142,7 @@ void TXlsFile::Spill(QByteArrayView bytes)
 
 void TXlsFile::Flush()
 {
-    WriteOut(QByteArrayView(m_buffer.constData(), m_used));
+    WriteOut(QByteArrayView(m_buffer.data(), m_used));
     m_used = 0;
 }
 
@@ -183,26 +204,29 @@ QByteArray XlsTextBytes(QStringView text)
 
 void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView text)
 {
-    XlsWriteLabelGbk(handle, row, column, ToGbk(text));
+    // Every character takes at least one byte, so the characters past these are cut anyway.
+    const QStringView head = text.first(std::min(text.size(), qsizetype(XlsMaxTextBytes + 1)));
+    char* at = handle.Room(CellHeaderSize + 1 + 2 * head.size());
+    char* const textAt = at + CellHeaderSize + 1;
+    FinishLabel(handle, at, row, column, WriteGbk(head, textAt) - textAt);
 }
 
 void XlsWriteLabelGbk(TXlsFile& handle, quint16 row, quint16 column, QByteArrayView gbk)
 {
-    const QByteArrayView bytes = XlsCutText(gbk);
-    WriteCellHeader(handle, XlsRecord::Label, static_cast<quint16>(bytes.size() + 8), row, column);
-    WriteCountedText(handle, bytes);
+    const QByteArrayView head = gbk.first(std::min(gbk.size(), qsizetype(XlsMaxTextBytes + 1)));
+    char* at = handle.Room(CellHeaderSize + 1 + head.size());
+    std::memcpy(at + CellHeaderSize + 1, head.data(), head.size());
+    FinishLabel(handle, at, row, column, head.size());
 }
 
 void XlsWriteInteger(TXlsFile& handle, quint16 row, quint16 column, quint16 value)
 {
-    WriteCellHeader(handle, XlsRecord::Integer, 9, row, column);
-    XlsWriteWord(handle, value);
+    WriteValueCell(handle, XlsRecord::Integer, row, column, value);
 }
 
 void XlsWriteNumber(TXlsFile& handle, quint16 row, quint16 column, double value)
 {
-    WriteCellHeader(handle, XlsRecord::Number, 15, row, column);
-    XlsWriteDouble(handle, value);
+    WriteValueCell(handle, XlsRecord::Number, row, column, std::bit_cast<quint64>(value));
 }
 
 void XlsWriteFormat(TXlsFile& handle, QStringView text)
@@ -260,9 +284,7 @@ void XlsWriteChars(TXlsFile& handle, QByteArrayView bytes)
 
 void XlsWriteDouble(TXlsFile& handle, double value)
 {
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const quint64 le = qToLittleEndian(bits);
+    const quint64 le = qToLittleEndian(std::bit_cast<quint64>(value));
     handle.Append(QByteArrayView(reinterpret_cast<const char*>(&le), 8));
 }
 

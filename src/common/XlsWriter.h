@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 // Excel 2.1 worksheet files: a flat run of little-endian records (opcode, length, data).
 namespace lanhe {
@@ -40,13 +41,22 @@ public:
     // Once failed, bytes go nowhere. Cells are small and many: mostly one copy into the buffer.
     void Append(QByteArrayView bytes)
     {
-        if (m_used + bytes.size() > m_buffer.size())
+        if (m_used + bytes.size() > qsizetype(m_buffer.size()))
             Spill(bytes);
         else {
             std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
             m_used += bytes.size();
         }
     }
+    // Room for `size` bytes (at most one buffer) at the end, filled in place by the caller;
+    // Advance() then keeps the bytes actually filled.
+    char* Room(qsizetype size)
+    {
+        if (m_used + size > qsizetype(m_buffer.size()))
+            Flush();
+        return m_buffer.data() + m_used;
+    }
+    void Advance(qsizetype size) { m_used += size; }
     bool Commit();                                     // false when anything failed
 
 private:
@@ -57,7 +67,7 @@ private:
     void FailWriting();
 
     QSaveFile m_file;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;
     qsizetype m_used = 0;
     QString m_error;
 };

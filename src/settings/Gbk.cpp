@@ -44,9 +44,15 @@ const std::vector<quint16>& gbkTable()
 
 QByteArray ToGbk(QStringView text)
 {
-    const auto& table = gbkTable();
     QByteArray out(text.size() * 2, Qt::Uninitialized);
-    char* w = out.data();
+    out.truncate(WriteGbk(text, out.data()) - out.data());
+    return out;
+}
+
+char* WriteGbk(QStringView text, char* out)
+{
+    const auto& table = gbkTable();
+    char* w = out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         if (u < 0x80) {
@@ -60,16 +66,12 @@ QByteArray ToGbk(QStringView text)
                               && QChar::isLowSurrogate(text[i + 1].unicode());
             QStringEncoder enc("GBK");
             const QByteArray one = enc.encode(text.mid(i, pair ? 2 : 1));
-            const qsizetype at = w - out.data();
-            out.resize(at + one.size() + (text.size() - i) * 2);
-            w = out.data() + at;
-            w = std::copy(one.begin(), one.end(), w);
+            w = std::copy_n(one.begin(), std::min(one.size(), qsizetype(pair ? 4 : 2)), w);
             if (pair)
                 ++i;
         }
     }
-    out.truncate(w - out.data());
-    return out;
+    return w;
 }
 
 QString FromGbk(QByteArrayView bytes)

@@ -8,6 +8,9 @@ namespace lanhe {
 
 // Characters GBK cannot hold become '?'.
 QByteArray ToGbk(QStringView text);
+// The same bytes written at out, which has room for two per UTF-16 unit (no GBK character is
+// longer): a writer of many texts encodes them in place. Returns the end of the bytes written.
+char* WriteGbk(QStringView text, char* out);
 QString FromGbk(QByteArrayView bytes);
 bool IsValidUtf8(QByteArrayView bytes);
 

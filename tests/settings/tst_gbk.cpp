@@ -43,6 +43,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, gbk);
         QCOMPARE(lanhe::ToGbk(text), gbk);
+        QByteArray room(text.size() * 2 + 1, 'x');
+        QCOMPARE(lanhe::WriteGbk(text, room.data()) - room.data(), gbk.size());
+        QCOMPARE(room.first(gbk.size() + 1), gbk + 'x');   // nothing past its end
         if (!text.contains(QChar(u'?')) && !gbk.contains('?'))
             QCOMPARE(lanhe::FromGbk(gbk), text);
     }
