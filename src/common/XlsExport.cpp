@@ -106,10 +106,11 @@ QString WriteXlsTable(const QString& fileName, const TXlsTable& table, const TXl
     // Only the first 256 columns can be visible (checked above), so indexes fit a word.
     const size_t columnCount = std::min(table.columns.size(), static_cast<size_t>(MaxColumns));
     const XlsHandle file = XlsCreateFile(fileName);
-    XlsWriteFormat(*file, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    TXlsFile& out = *file;
+    XlsWriteFormat(out, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     for (size_t c = 0; c < columnCount; ++c) {
         if (table.columns[c].visible)
-            XlsWriteLabel(*file, 0, static_cast<quint16>(c), table.columns[c].title);
+            XlsWriteLabel(out, 0, static_cast<quint16>(c), table.columns[c].title);
     }
     const int rowCount = static_cast<int>(table.rows.size());
     for (size_t r = 0; r < table.rows.size(); ++r) {
@@ -117,13 +118,13 @@ QString WriteXlsTable(const QString& fileName, const TXlsTable& table, const TXl
         const size_t n = std::min(columnCount, cells.size());
         for (size_t c = 0; c < n; ++c) {
             if (table.columns[c].visible && cells[c])
-                WriteCell(*file, static_cast<quint16>(r + 1), static_cast<quint16>(c), *cells[c]);
+                WriteCell(out, static_cast<quint16>(r + 1), static_cast<quint16>(c), *cells[c]);
         }
         if (progress)
             progress(static_cast<int>(r + 1), rowCount);
     }
-    if (!XlsCloseFile(*file))
-        return file->ErrorString();
+    if (!XlsCloseFile(out))
+        return out.ErrorString();
     return {};
 }
 

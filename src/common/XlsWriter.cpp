@@ -39,9 +39,6 @@ constexpr std::array<const char*, 21> BuiltinFormats = {
 // Shared by every open file, as the cells of one export all look the same.
 std::array<quint8, 3> CellAttributes = {0, 0, 0};
 
-// Large enough that the file sees few writes, small enough to stay in cache.
-constexpr qsizetype FlushSize = 64 * 1024;
-
 // A cell record's fixed part (header, row, column, attributes), written in place: a sheet has
 // hundreds of thousands of cells.
 constexpr qsizetype CellHeaderSize = 11;
@@ -101,7 +98,6 @@ void FinishLabel(TXlsFile& handle, char* at, quint16 row, quint16 column, qsizet
 
 TXlsFile::TXlsFile(const QString& fileName)
     : m_file(fileName)
-    , m_buffer(FlushSize)
 {
     if (!m_file.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("无法创建文件 %1：%2").arg(fileName, m_file.errorString()));
@@ -132,17 +128,17 @@ void TXlsFile::WriteOut(QByteArrayView bytes)
 void TXlsFile::Spill(QByteArrayView bytes)
 {
     Flush();
-    if (bytes.size() > qsizetype(m_buffer.size()))
+    if (bytes.size() > BufferSize)
         WriteOut(bytes);
     else {
-        std::memcpy(m_buffer.data(), bytes.data(), bytes.size());
+        std::memcpy(m_buffer.get(), bytes.data(), bytes.size());
         m_used = bytes.size();
     }
 }
 
 void TXlsFile::Flush()
 {
-    WriteOut(QByteArrayView(m_buffer.data(), m_used));
+    WriteOut(QByteArrayView(m_buffer.get(), m_used));
     m_used = 0;
 }
 

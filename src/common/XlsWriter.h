@@ -5,7 +5,6 @@
 #include <QStringView>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 // Excel 2.1 worksheet files: a flat run of little-endian records (opcode, length, data).
 namespace lanhe {
@@ -41,10 +40,10 @@ public:
     // Once failed, bytes go nowhere. Cells are small and many: mostly one copy into the buffer.
     void Append(QByteArrayView bytes)
     {
-        if (m_used + bytes.size() > qsizetype(m_buffer.size()))
+        if (m_used + bytes.size() > BufferSize)
             Spill(bytes);
         else {
-            std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+            std::memcpy(m_buffer.get() + m_used, bytes.data(), bytes.size());
             m_used += bytes.size();
         }
     }
@@ -52,9 +51,9 @@ public:
     // Advance() then keeps the bytes actually filled.
     char* Room(qsizetype size)
     {
-        if (m_used + size > qsizetype(m_buffer.size()))
+        if (m_used + size > BufferSize)
             Flush();
-        return m_buffer.data() + m_used;
+        return m_buffer.get() + m_used;
     }
     void Advance(qsizetype size) { m_used += size; }
     bool Commit();                                     // false when anything failed
@@ -66,8 +65,11 @@ private:
     void Fail(const QString& reason);
     void FailWriting();
 
+    // Large enough that the file sees few writes, small enough to stay in cache.
+    static constexpr qsizetype BufferSize = 64 * 1024;
+
     QSaveFile m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize);
     qsizetype m_used = 0;
     QString m_error;
 };

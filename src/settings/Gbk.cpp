@@ -12,32 +12,45 @@ namespace {
 
 // Unicode -> GBK double-byte code, built once by decoding every double-byte code: exports
 // convert every label of a file, and a table lookup is far cheaper than a converter call.
+// Not inlined: the building stays out of the encoding loop.
+Q_NEVER_INLINE std::vector<quint16> buildGbkTable()
+{
+    std::vector<quint16> t(0x10000, 0);
+    QByteArray all;
+    std::vector<quint16> codes;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            all.append(char(lead));
+            all.append(char(trail));
+            codes.push_back(quint16(lead << 8 | trail));
+        }
+    QStringDecoder dec("GBK");
+    const QString text = dec.decode(all);
+    if (text.size() != qsizetype(codes.size()))
+        return t; // an unexpected converter: every character takes the slow path
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const char16_t u = text.at(qsizetype(i)).unicode();
+        if (u != 0xFFFD && !QChar::isSurrogate(u) && t[u] == 0)
+            t[u] = codes[i];
+    }
+    return t;
+}
+
 const std::vector<quint16>& gbkTable()
 {
-    static const std::vector<quint16> table = [] {
-        std::vector<quint16> t(0x10000, 0);
-        QByteArray all;
-        std::vector<quint16> codes;
-        for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                all.append(char(lead));
-                all.append(char(trail));
-                codes.push_back(quint16(lead << 8 | trail));
-            }
-        QStringDecoder dec("GBK");
-        const QString text = dec.decode(all);
-        if (text.size() != qsizetype(codes.size()))
-            return t; // an unexpected converter: every character takes the slow path
-        for (size_t i = 0; i < codes.size(); ++i) {
-            const char16_t u = text.at(qsizetype(i)).unicode();
-            if (u != 0xFFFD && !QChar::isSurrogate(u) && t[u] == 0)
-                t[u] = codes[i];
-        }
-        return t;
-    }();
+    static const std::vector<quint16> table = buildGbkTable();
     return table;
+}
+
+// Single-byte oddities and characters GBK lacks: the converter decides ('?' if none). Rare, and
+// kept apart so that the common path stays small.
+Q_NEVER_INLINE char* WriteByConverter(QStringView chars, char* out)
+{
+    QStringEncoder enc("GBK");
+    const QByteArray bytes = enc.encode(chars);
+    return std::copy_n(bytes.begin(), std::min(bytes.size(), 2 * chars.size()), out);
 }
 
 } // namespace
@@ -51,27 +64,24 @@ QByteArray ToGbk(QStringView text)
 
 char* WriteGbk(QStringView text, char* out)
 {
-    const auto& table = gbkTable();
-    char* w = out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
+    // Plain locals: stores through out may not alias them, so the loop keeps them in registers.
+    const quint16* const codes = gbkTable().data();
+    const char16_t* const end = text.utf16() + text.size();
+    for (const char16_t* p = text.utf16(); p != end; ++p) {
+        const char16_t u = *p;
         if (u < 0x80) {
-            *w++ = char(u);
-        } else if (const quint16 code = table[u]) {
-            *w++ = char(code >> 8);
-            *w++ = char(code & 0xFF);
+            *out++ = char(u);
+        } else if (const quint16 code = codes[u]) {
+            *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
         } else {
-            // Single-byte oddities and unmapped characters: the converter decides ('?' if none).
-            const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size()
-                              && QChar::isLowSurrogate(text[i + 1].unicode());
-            QStringEncoder enc("GBK");
-            const QByteArray one = enc.encode(text.mid(i, pair ? 2 : 1));
-            w = std::copy_n(one.begin(), std::min(one.size(), qsizetype(pair ? 4 : 2)), w);
+            const bool pair = QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]);
+            out = WriteByConverter(QStringView(p, pair ? 2 : 1), out);
             if (pair)
-                ++i;
+                ++p;
         }
     }
-    return w;
+    return out;
 }
 
 QString FromGbk(QByteArrayView bytes)
