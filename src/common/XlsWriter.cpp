@@ -84,16 +84,6 @@ void WriteCountedText(TXlsFile& handle, QByteArrayView bytes)
     XlsWriteChars(handle, bytes);
 }
 
-// A label whose text bytes already stand after its header and count byte at `at`: only the
-// whole characters of the first 255 bytes are kept.
-void FinishLabel(TXlsFile& handle, char* at, quint16 row, quint16 column, qsizetype textBytes)
-{
-    const qsizetype kept = WholeCharPrefix(QByteArrayView(at + CellHeaderSize + 1, textBytes), XlsMaxTextBytes);
-    FillCellHeader(at, XlsRecord::Label, 1 + kept, row, column);
-    at[CellHeaderSize] = static_cast<char>(kept);
-    handle.Advance(CellHeaderSize + 1 + kept);
-}
-
 } // namespace
 
 TXlsFile::TXlsFile(const QString& fileName)
@@ -188,14 +178,10 @@ void XlsSetCellStyle(bool shaded, bool bottom, bool top, bool right, bool left, 
                                             + (top ? 0x20 : 0) + (right ? 0x10 : 0) + (left ? 0x08 : 0));
 }
 
-QByteArrayView XlsCutText(QByteArrayView gbk)
-{
-    return gbk.first(WholeCharPrefix(gbk, XlsMaxTextBytes));
-}
-
 QByteArray XlsTextBytes(QStringView text)
 {
-    return XlsCutText(ToGbk(text)).toByteArray();
+    const QByteArray gbk = ToGbk(text);
+    return gbk.first(WholeCharPrefix(gbk, XlsMaxTextBytes));
 }
 
 void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView text)
@@ -204,15 +190,10 @@ void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView te
     const QStringView head = text.first(std::min(text.size(), qsizetype(XlsMaxTextBytes + 1)));
     char* at = handle.Room(CellHeaderSize + 1 + 2 * head.size());
     char* const textAt = at + CellHeaderSize + 1;
-    FinishLabel(handle, at, row, column, WriteGbk(head, textAt) - textAt);
-}
-
-void XlsWriteLabelGbk(TXlsFile& handle, quint16 row, quint16 column, QByteArrayView gbk)
-{
-    const QByteArrayView head = gbk.first(std::min(gbk.size(), qsizetype(XlsMaxTextBytes + 1)));
-    char* at = handle.Room(CellHeaderSize + 1 + head.size());
-    std::memcpy(at + CellHeaderSize + 1, head.data(), head.size());
-    FinishLabel(handle, at, row, column, head.size());
+    const qsizetype kept = WholeCharPrefix(QByteArrayView(textAt, WriteGbk(head, textAt)), XlsMaxTextBytes);
+    FillCellHeader(at, XlsRecord::Label, 1 + kept, row, column);
+    at[CellHeaderSize] = static_cast<char>(kept);
+    handle.Advance(CellHeaderSize + 1 + kept);
 }
 
 void XlsWriteInteger(TXlsFile& handle, quint16 row, quint16 column, quint16 value)

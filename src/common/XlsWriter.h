@@ -90,8 +90,6 @@ void XlsSetCellStyle(bool shaded, bool bottom, bool top, bool right, bool left, 
 
 // Texts are written in GBK; one longer than 255 bytes is cut at a whole character.
 void XlsWriteLabel(TXlsFile& handle, quint16 row, quint16 column, QStringView text);
-// The same for a text already in GBK (a whole table's labels are converted in one go).
-void XlsWriteLabelGbk(TXlsFile& handle, quint16 row, quint16 column, QByteArrayView gbk);
 void XlsWriteInteger(TXlsFile& handle, quint16 row, quint16 column, quint16 value);
 void XlsWriteNumber(TXlsFile& handle, quint16 row, quint16 column, double value);
 void XlsWriteFormat(TXlsFile& handle, QStringView text);
@@ -107,6 +105,5 @@ void XlsWriteDouble(TXlsFile& handle, double value);
 
 // The GBK bytes of a label or format text, cut to at most 255 bytes without splitting a character.
 QByteArray XlsTextBytes(QStringView text);
-QByteArrayView XlsCutText(QByteArrayView gbk);
 
 } // namespace lanhe

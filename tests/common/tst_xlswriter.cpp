@@ -110,6 +110,7 @@ private slots:
     void cellRecords_data();
     void cellRecords();
     void labelsKeepTheirOrder();
+    void recordsAcrossWriteBuffers();
     void textCutAtWholeCharacter_data();
     void textCutAtWholeCharacter();
     void cellAttributes();
@@ -342,8 +343,7 @@ void XlsWriterTest::cellRecords()
     QCOMPARE(recs[PrologueRecords + 1].data, data);
 }
 
-// The labels of a file are converted together; each still gets exactly its own bytes, a text
-// holding a NUL and an empty one included.
+// Each label gets exactly its own bytes, a text holding a NUL and an empty one included.
 void XlsWriterTest::labelsKeepTheirOrder()
 {
     const QString withNul = QStringLiteral("甲") + QChar::Null + QStringLiteral("乙");
@@ -370,6 +370,32 @@ void XlsWriterTest::labelsKeepTheirOrder()
         }
     }
     QCOMPARE(recs[PrologueRecords + row.size() + 2].data, CellHead(1, 2) + Counted(QByteArray("\xBC\xD7\0\xD2\xD2", 5)));   // 甲 NUL 乙
+}
+
+// A file many times the size of the writer's buffer: records of every length, cut labels
+// included, end wherever a buffer does, and each must come out whole.
+void XlsWriterTest::recordsAcrossWriteBuffers()
+{
+    constexpr int Rows = 3000;
+    TXlsTable table;
+    table.columns.assign(3, {QStringLiteral("项"), true});
+    for (int r = 0; r < Rows; ++r)
+        table.rows.push_back({QString(r % 150, u'费') + QString::number(r), r, r + 0.5});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.xls"));
+    QCOMPARE(WriteXlsTable(path, table), QString());
+    const QByteArray file = ReadAll(path);
+    QVERIFY(file.size() > 8 * 64 * 1024);
+    const auto recs = Records(file);
+    QCOMPARE(recs.size(), PrologueRecords + 3 * (Rows + 1) + 1);
+    for (int r = 0; r < Rows; ++r) {
+        const quint16 row = quint16(r + 1);
+        const size_t first = PrologueRecords + 3 * row;
+        QCOMPARE(recs[first].data, CellHead(row, 0) + Counted(XlsTextBytes(table.rows[r][0]->toString())));
+        QCOMPARE(recs[first + 1].data, CellHead(row, 1) + Word(quint16(r)));
+        QCOMPARE(recs[first + 2].data, CellHead(row, 2) + Double(r + 0.5));
+    }
 }
 
 void XlsWriterTest::textCutAtWholeCharacter_data()
