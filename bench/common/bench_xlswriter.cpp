@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace lanhe;
 
@@ -72,11 +73,20 @@ int main()
         std::fwrite(bytes.constData(), 1, bytes.size(), out);
         std::fclose(out);
     });
+    // The export puts its file in place only once it is on the disk; this is what that alone costs.
+    const double syncedSeconds = BestSeconds([&] {
+        std::FILE* out = std::fopen(qPrintable(plain), "wb");
+        std::fwrite(bytes.constData(), 1, bytes.size(), out);
+        std::fflush(out);
+        fdatasync(fileno(out));
+        std::fclose(out);
+    });
 
     std::printf("rows x columns      : %d x %zu\n", Rows, table.columns.size());
     std::printf("file size           : %lld bytes\n", static_cast<long long>(bytes.size()));
     std::printf("export              : %.2f ms, %.0f rows/s\n", exportSeconds * 1e3, Rows / exportSeconds);
     std::printf("plain write         : %.2f ms\n", plainSeconds * 1e3);
     std::printf("ratio export/plain  : %.2f (goal <= 3)\n", exportSeconds / plainSeconds);
+    std::printf("plain write + sync  : %.2f ms (for reference only)\n", syncedSeconds * 1e3);
     return 0;
 }
