@@ -4,6 +4,7 @@
 #include "admin/Rights.h"
 #include "admin/dl.h"
 #include "admin/qcsj.h"
+#include "admin/xtbf.h"
 #include "admin/zxbz.h"
 #include "app/ExitCopy.h"
 #include "billing/AreaGroup.h"
@@ -46,13 +47,13 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     lanhe::ConnectGuarded(ui->TabSheet2->BitBtn9(), &QAbstractButton::clicked, this, [this] { BitBtn9Click(); });
     lanhe::ConnectGuarded(ui->TabSheet6->BitBtn35(), &QAbstractButton::clicked, this, [this] { BitBtn35Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->BitBtn13(), &QAbstractButton::clicked, this, [this] { BitBtn13Click(); });
+    lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton36(), &QAbstractButton::clicked, this, [this] { SpeedButton36Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
     // The query pages' area filters start over at "所有" on these too (refilled after an add,
     // only reset after a delete) once those pages have them.
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] { RefreshAreaLists(); });
-    // SpeedButton36 (backup) and BitBtn59 (import of payments) open their dialogs from here
-    // once those dialogs exist.
+    // BitBtn59 (import of payments) opens its dialog from here once that dialog exists.
 }
 
 TFormmain::~TFormmain() = default;
@@ -157,6 +158,12 @@ void TFormmain::BitBtn35Click() { close(); }
 void TFormmain::BitBtn13Click()
 {
     TFormqcsj dialog(this);
+    lanhe::ExecModal(dialog);
+}
+
+void TFormmain::SpeedButton36Click()
+{
+    TFormxtbf dialog(this);
     lanhe::ExecModal(dialog);
 }
 
