@@ -1,8 +1,8 @@
 #include "admin/qcsj.h"
 
-#include "../support/ScriptedDialogs.h"
-#include "../support/TestDatabase.h"
-#include "../support/TestFolder.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "TestFolder.h"
 #include "data/dbware.h"
 
 #include <QComboBox>
