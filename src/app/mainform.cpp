@@ -88,21 +88,27 @@ void TFormmain::FormShow()
         return;
     }
     ShowPage(ui->TabSheet1);
-    // Here the entry page fills its collector and meter-reader lists, the bill-line page its
-    // charge list, the entry page is reset with a new bill number and the query pages clear
-    // their household filter and set their year and month.
+    ui->TabSheet1->LoadStaffLists();
+    // Here the bill-line page fills its charge list.
+    ui->TabSheet1->BitBtn4Click();
+    // Here the query pages clear their household filter and set their year and month.
     GlobalSettings->str_2d = QStringLiteral("N");
     GlobalSettings->strdyf = QStringLiteral("N");
     // Here the query pages set their date ranges and fill their area filters, and every page
     // with a year list fills it.
     RefreshAreaLists();
+    const QDate today = QDate::currentDate();
+    ui->TabSheet1->FillYearList(today);
     Memo2.Fill(CurrentOperatorRights);
     GlobalSettings->s_next = QStringLiteral("否");
     if (GlobalSettings->strautopath.isEmpty())
         GlobalSettings->strautopath = lanhe::ProgramFolder() + QStringLiteral("backup");
     GlobalSettings->SaveToIni();
-    // Here the entry page fills its fee-item and remark lists, clears the fee-item amounts and
-    // sets its year, month and bill date.
+    // After the reset, so the bill starts without fee-item names, remarks or amounts.
+    ui->TabSheet1->LoadFeeItemLists();
+    ui->TabSheet1->LoadRemarkLists();
+    ui->TabSheet1->ClearItemAmounts();
+    ui->TabSheet1->SetPeriod(today);
     Timer2.start();
 }
 
@@ -128,10 +134,12 @@ void TFormmain::ShowPage(QWidget* page)
 void TFormmain::pg1Change()
 {
     QWidget* page = ui->pg1->currentWidget();
-    // Entering 单据录入 locks the collector lists, 单据明细查询 and 单据查询 run their
-    // queries: each is called from here when its page has it.
+    // Entering 单据明细查询 and 单据查询 runs their queries: each is called from here when
+    // its page has it.
     if (page == ui->TabSheet8)
         ui->TabSheet8->Entered();
+    else if (page == ui->TabSheet1)
+        ui->TabSheet1->ApplyCollectorRule();
     else if (page == ui->TabSheet3)
         ui->TabSheet3->Entered();
     else if (page == ui->TabSheet4)
