@@ -83,6 +83,7 @@ TPageBillEntry::TPageBillEntry(QWidget* parent) : QWidget(parent), ui(new Ui::TP
         lanhe::AllowNumericKeysOnly(*field);
     BindFields();
     ConnectHandlers();
+    // Enter moves along the page; 填单日期 also shows its date button while it has the focus.
     for (const auto& [from, to] : EnterPath)
         findChild<QWidget*>(QLatin1String(from))->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->Edit13)})
@@ -122,8 +123,6 @@ void TPageBillEntry::ConnectHandlers()
     ConnectGuarded(ui->comje, &QAbstractButton::clicked, this, [this] { comjeClick(); });
     ConnectGuarded(ui->BitBtn3, &QAbstractButton::clicked, this, [this] { BitBtn3Click(); });
     ConnectGuarded(ui->BitBtn23, &QAbstractButton::clicked, this, [this] { BitBtn23Click(); });
-    // 填单日期 shows its date button while it has the focus.
-    ui->Edit2->installEventFilter(this);
 }
 
 void TPageBillEntry::Put(QLineEdit* field, const QString& text)
@@ -245,8 +244,8 @@ void TPageBillEntry::Reset()
                              ui->Edit13, ui->Edit24, ui->Edit25})
         Put(field, QString());
     Put(ui->cbssqy, QString());
-    m_loadedBillNumber.clear();
     Put(ui->Edit3, lanhe::NextBillNumber());
+    m_loadedBillNumber.clear();
     Put(ui->ComboBox7, QString());
     Put(ui->ComboBox13, QString());
     for (QLineEdit* field : {ui->Edit38, ui->Edit31, ui->Edit32, ui->Edit33, ui->Edit34, ui->Edit35, ui->Edit36,
@@ -613,8 +612,8 @@ void TPageBillEntry::ResetAfterPrintSave()
 
 void TPageBillEntry::ShowNextBillNumber()
 {
-    m_loadedBillNumber.clear();
     Put(ui->Edit3, lanhe::NextBillNumber());
+    m_loadedBillNumber.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
