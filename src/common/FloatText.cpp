@@ -1,7 +1,9 @@
 #include "common/FloatText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace lanhe {
@@ -59,6 +61,84 @@ bool NumberBody(const std::string& in, std::string& out)
     return i == end;
 }
 
+// Rounds the digits of std::to_chars' scientific form to 15, half away from zero. Given 19
+// significant digits of the exact value, the last four decide the rounding.
+RoundedDigits RoundScientific(const char* first, const char* last)
+{
+    RoundedDigits r;
+    const char* p = first;
+    char next = '0';
+    for (; p != last && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        if (r.count < kSignificantDigits)
+            r.digits[static_cast<std::size_t>(r.count++)] = *p;
+        else if (r.count++ == kSignificantDigits)
+            next = *p;
+    }
+    r.count = std::min(r.count, kSignificantDigits);
+    if (p != last) {
+        ++p;
+        if (p != last && *p == '+')
+            ++p;
+        std::from_chars(p, last, r.exponent);
+    }
+    if (next >= '5') {
+        int i = r.count - 1;
+        while (i >= 0 && r.digits[static_cast<std::size_t>(i)] == '9')
+            r.digits[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0) {
+            r.digits[0] = '1';
+            ++r.exponent;
+        } else {
+            ++r.digits[static_cast<std::size_t>(i)];
+        }
+    }
+    while (r.count > 1 && r.digits[static_cast<std::size_t>(r.count - 1)] == '0')
+        --r.count;
+    return r;
+}
+
+RoundedDigits ExtendedDigits(long double value)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 18);
+    return RoundScientific(buf, res.ptr);
+}
+
+// The general form of rounded digits: fixed notation for exponents -4 to 14, else "1.5E20".
+qsizetype GeneralText(const RoundedDigits& r, bool negative, char* out)
+{
+    char* p = out;
+    if (negative)
+        *p++ = '-';
+    const char* digits = r.digits.data();
+    const int n = r.count;
+    const int exponent = r.exponent;
+    if (exponent >= kSignificantDigits || exponent < -4) {
+        *p++ = digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            p = std::copy(digits + 1, digits + n, p);
+        }
+        *p++ = 'E';
+        p = std::to_chars(p, p + 8, exponent).ptr;
+    } else if (exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        p = std::copy(digits, digits + n, p);
+    } else if (n <= exponent + 1) {
+        p = std::copy(digits, digits + n, p);
+        p = std::fill_n(p, exponent + 1 - n, '0');
+    } else {
+        p = std::copy(digits, digits + exponent + 1, p);
+        *p++ = '.';
+        p = std::copy(digits + exponent + 1, digits + n, p);
+    }
+    return p - out;
+}
+
 } // namespace
 
 long double StrToFloat(const QString& text)
@@ -73,6 +153,22 @@ long double StrToFloat(const QString& text)
     return value;
 }
 
+RoundedDigits RoundTo15Digits(double value)
+{
+    char buf[64];
+    const double magnitude = std::fabs(value);
+    // The shortest digits that read back as a normal value: with 15 or fewer they are its
+    // 15-digit rounding, as the value lies closer to them than half a unit of the 15th digit.
+    // Subnormal values are too coarse for that.
+    if (magnitude >= std::numeric_limits<double>::min()) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+        if (std::find(buf, res.ptr, 'e') - buf <= kSignificantDigits + 1) // digits and the point
+            return RoundScientific(buf, res.ptr);
+    }
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 18);
+    return RoundScientific(buf, res.ptr);
+}
+
 QString FloatToStr(long double value)
 {
     if (std::isnan(value))
@@ -81,47 +177,13 @@ QString FloatToStr(long double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0)
         return QStringLiteral("0");
-
-    // 19 significant digits hold the extended value; the last four decide the rounding to 15.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 18);
-    const std::string sci(buf, res.ptr);
-    const std::size_t ePos = sci.find('e');
-    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2);
-    int exponent = std::stoi(sci.substr(ePos + 1));
-
-    const bool up = digits[kSignificantDigits] >= '5';
-    digits.resize(kSignificantDigits);
-    if (up) {
-        int i = kSignificantDigits - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0) {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exponent;
-        } else {
-            ++digits[i];
-        }
-    }
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    std::string out = value < 0 ? "-" : "";
-    const int n = static_cast<int>(digits.size());
-    if (exponent >= kSignificantDigits || exponent < -4) {
-        out += digits[0];
-        if (n > 1)
-            out += '.' + digits.substr(1);
-        out += 'E' + std::to_string(exponent);
-    } else if (exponent < 0) {
-        out += "0." + std::string(-exponent - 1, '0') + digits;
-    } else if (n <= exponent + 1) {
-        out += digits + std::string(exponent + 1 - n, '0');
-    } else {
-        out += digits.substr(0, exponent + 1) + '.' + digits.substr(exponent + 1);
-    }
-    return QString::fromStdString(out);
+    // Amounts held as doubles take the double digits; only true extended values need the
+    // extended conversion.
+    const auto asDouble = static_cast<double>(value);
+    const RoundedDigits r = static_cast<long double>(asDouble) == value ? RoundTo15Digits(asDouble)
+                                                                        : ExtendedDigits(value);
+    char out[48];
+    return QString::fromLatin1(out, GeneralText(r, value < 0, out));
 }
 
 } // namespace lanhe

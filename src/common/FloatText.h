@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+
+#include <array>
 #include <stdexcept>
 
 namespace lanhe {
@@ -14,6 +16,17 @@ struct ConversionError : std::runtime_error
 // away from zero), no trailing zeros, "0" for zero; fixed notation for 0.0001 <= |v| < 1E15,
 // otherwise "1.5E20" / "1E-5" (no exponent sign for positive exponents, no leading zeros).
 QString FloatToStr(long double value);
+
+// The digits of a nonzero finite |value| the way number fields show them: at most 15
+// significant digits rounded half away from zero, without trailing zeros; the first digit
+// stands for 10^exponent.
+struct RoundedDigits
+{
+    std::array<char, 15> digits{};
+    int count = 0;
+    int exponent = 0;
+};
+RoundedDigits RoundTo15Digits(double value);
 
 // Reads a typed number in extended precision: optional blanks, sign, digits with at most one
 // "." ("12." and ".5" are numbers), optional exponent ("1E3", "2e-2"), optional blanks.

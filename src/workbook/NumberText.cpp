@@ -4,9 +4,9 @@
 #include "workbook/DecimalDigits.h"
 #include "workbook/WorkbookLocale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace lanhe {
 
@@ -30,19 +30,9 @@ DecimalDigits SignificantDigits(double value)
     d.negative = std::signbit(value);
     if (value == 0 || !std::isfinite(value))
         return d;
-    // 19 significant digits of the exact value, then rounded to 15 as the general form does.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 18);
-    const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
-    const size_t e = text.find('e');
-    for (size_t i = 0; i < e; ++i) {
-        if (text[i] != '.')
-            d.digits.push_back(text[i]);
-    }
-    int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
-    d.pointPos = exponent + 1;
-    RoundDigits(d, kSignificantDigits);
+    const RoundedDigits r = RoundTo15Digits(value);
+    d.digits.assign(r.digits.data(), static_cast<size_t>(r.count));
+    d.pointPos = r.exponent + 1;
     return d;
 }
 
@@ -77,35 +67,46 @@ void RoundDigits(DecimalDigits& d, int keep)
 QString FixedDigitsText(DecimalDigits d, int decimals, bool thousands)
 {
     RoundDigits(d, d.pointPos + decimals);
-    QString integer;
-    for (int i = 0; i < d.pointPos; ++i) {
-        if (thousands && i > 0 && (d.pointPos - i) % 3 == 0)
-            integer += kWorkbookLocale.thousandSeparator;
-        integer += QLatin1Char(DigitAt(d, i));
-    }
-    if (integer.isEmpty())
-        integer = QStringLiteral("0");
-    QString text;
     // A value that rounds to nothing shows no sign.
-    if (d.negative && !d.digits.empty())
-        text += u'-';
-    text += integer;
+    const bool minus = d.negative && !d.digits.empty();
+    const int integerDigits = std::max(d.pointPos, 1);
+    const int separators = thousands && d.pointPos > 0 ? (d.pointPos - 1) / 3 : 0;
+    const int fractionChars = decimals > 0 ? decimals + 1 : 0;
+    QString text(qsizetype(minus) + integerDigits + separators + fractionChars, Qt::Uninitialized);
+    QChar* out = text.data();
+    if (minus)
+        *out++ = u'-';
+    if (d.pointPos <= 0)
+        *out++ = u'0';
+    for (int i = 0; i < d.pointPos; ++i) {
+        if (separators > 0 && i > 0 && (d.pointPos - i) % 3 == 0)
+            *out++ = kWorkbookLocale.thousandSeparator;
+        *out++ = QLatin1Char(DigitAt(d, i));
+    }
     if (decimals > 0) {
-        text += kWorkbookLocale.decimalSeparator;
+        *out++ = kWorkbookLocale.decimalSeparator;
         for (int i = 0; i < decimals; ++i)
-            text += QLatin1Char(DigitAt(d, d.pointPos + i));
+            *out++ = QLatin1Char(DigitAt(d, d.pointPos + i));
     }
     return text;
 }
 
 QString DigitText(long long value, int minDigits)
 {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    QString text = QLatin1StringView(buf, res.ptr - buf);
+    char buf[24];
     const bool negative = value < 0;
-    while (text.size() - (negative ? 1 : 0) < minDigits)
-        text.insert(negative ? 1 : 0, u'0');
+    const unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
+    const qsizetype digits = res.ptr - buf;
+    const qsizetype zeros = std::max<qsizetype>(minDigits - digits, 0);
+    QString text(qsizetype(negative) + zeros + digits, Qt::Uninitialized);
+    QChar* out = text.data();
+    if (negative)
+        *out++ = u'-';
+    out = std::fill_n(out, zeros, QChar(u'0'));
+    for (const char* p = buf; p != res.ptr; ++p)
+        *out++ = QLatin1Char(*p);
     return text;
 }
 
