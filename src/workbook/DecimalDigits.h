@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVarLengthArray>
 
 #include <string>
 
@@ -22,10 +23,15 @@ DecimalDigits SignificantDigits(double value);
 // front); a negative `keep` leaves no digits.
 void RoundDigits(DecimalDigits& d, int keep);
 
+// The text of one cell while it is put together; the usual lengths stay off the heap.
+using CellTextBuffer = QVarLengthArray<QChar, 64>;
+
 // Fixed notation of the digits, rounded to `decimals` places.
 QString FixedDigitsText(DecimalDigits d, int decimals, bool thousands);
+void AppendFixedDigits(CellTextBuffer& out, DecimalDigits d, int decimals, bool thousands);
 
 // An integer with at least `minDigits` digits (zeros in front).
 QString DigitText(long long value, int minDigits);
+void AppendDigitText(CellTextBuffer& out, long long value, int minDigits);
 
 } // namespace lanhe

@@ -100,100 +100,131 @@ void AddPlain(MaskSection& section, QChar c)
     section.tokens.push_back(token);
 }
 
+using lanhe::AppendDigitText;
+using lanhe::CellTextBuffer;
+
+void Append(CellTextBuffer& out, QStringView text)
+{
+    out.append(text.data(), text.size());
+}
+
 // What a token shows in a number section apart from the digits.
-QString NumberTokenText(const MaskToken& token)
+void AppendNumberToken(CellTextBuffer& out, const MaskToken& token)
 {
     switch (token.kind) {
     case mtChar:
-        return QString(token.character);
+        out.append(token.character);
+        break;
     case mtText:
-        return token.text;
+        Append(out, token.text);
+        break;
     case mtPercent:
-        return QStringLiteral("%");
+        out.append(u'%');
+        break;
     default:
-        return {};
+        break;
     }
 }
 
-QString TwoDigits(long long value)
-{
-    return lanhe::DigitText(value, 2);
-}
-
-QString DateTimeTokenText(const MaskToken& token, const DateTimeParts& p)
+void AppendDateTimeToken(CellTextBuffer& out, const MaskToken& token, const DateTimeParts& p)
 {
     const auto& loc = kWorkbookLocale;
     const int hour12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
     const bool morning = p.hour < 12;
     switch (token.kind) {
     case mtChar:
-        if (token.character == u'/')
-            return QString(loc.dateSeparator);
-        if (token.character == u':')
-            return QString(loc.timeSeparator);
-        return QString(token.character);
+        out.append(token.character == u'/' ? loc.dateSeparator
+                   : token.character == u':' ? loc.timeSeparator : token.character);
+        break;
     case mtText:
-        return token.text;
+        Append(out, token.text);
+        break;
     case mtYear2:
-        return TwoDigits(p.year % 100);
+        AppendDigitText(out, p.year % 100, 2);
+        break;
     case mtYear4:
-        return lanhe::DigitText(p.year, 4);
+        AppendDigitText(out, p.year, 4);
+        break;
     case mtMonth:
-        return lanhe::DigitText(p.month, 1);
+        AppendDigitText(out, p.month, 1);
+        break;
     case mtMonth2:
-        return TwoDigits(p.month);
+        AppendDigitText(out, p.month, 2);
+        break;
     case mtMonthShortName:
-        return loc.shortMonthNames[static_cast<size_t>(p.month - 1)].toString();
+        Append(out, loc.shortMonthNames[static_cast<size_t>(p.month - 1)]);
+        break;
     case mtMonthLongName:
-        return loc.longMonthNames[static_cast<size_t>(p.month - 1)].toString();
+        Append(out, loc.longMonthNames[static_cast<size_t>(p.month - 1)]);
+        break;
     case mtMonthInitial:
-        return loc.shortMonthNames[static_cast<size_t>(p.month - 1)].left(1).toString();
+        Append(out, loc.shortMonthNames[static_cast<size_t>(p.month - 1)].left(1));
+        break;
     case mtDay:
-        return lanhe::DigitText(p.day, 1);
+        AppendDigitText(out, p.day, 1);
+        break;
     case mtDay2:
-        return TwoDigits(p.day);
+        AppendDigitText(out, p.day, 2);
+        break;
     case mtDayShortName:
-        return loc.shortDayNames[static_cast<size_t>(p.dayOfWeek)].toString();
+        Append(out, loc.shortDayNames[static_cast<size_t>(p.dayOfWeek)]);
+        break;
     case mtDayLongName:
-        return loc.longDayNames[static_cast<size_t>(p.dayOfWeek)].toString();
+        Append(out, loc.longDayNames[static_cast<size_t>(p.dayOfWeek)]);
+        break;
     case mtHour:
-        return lanhe::DigitText(p.hour, 1);
+        AppendDigitText(out, p.hour, 1);
+        break;
     case mtHour2:
-        return TwoDigits(p.hour);
+        AppendDigitText(out, p.hour, 2);
+        break;
     case mtHour12:
-        return lanhe::DigitText(hour12, 1);
+        AppendDigitText(out, hour12, 1);
+        break;
     case mtHour12_2:
-        return TwoDigits(hour12);
+        AppendDigitText(out, hour12, 2);
+        break;
     case mtMinute:
-        return lanhe::DigitText(p.minute, 1);
+        AppendDigitText(out, p.minute, 1);
+        break;
     case mtMinute2:
-        return TwoDigits(p.minute);
+        AppendDigitText(out, p.minute, 2);
+        break;
     case mtSecond:
-        return lanhe::DigitText(p.second, 1);
+        AppendDigitText(out, p.second, 1);
+        break;
     case mtSecond2:
-        return TwoDigits(p.second);
+        AppendDigitText(out, p.second, 2);
+        break;
     // Elapsed units are whole units gone by, so "[h]:mm" of 1.99 days reads 47:45.
     case mtElapsedHours:
-        return lanhe::DigitText(p.totalMilliseconds / 3'600'000, 1);
+        AppendDigitText(out, p.totalMilliseconds / 3'600'000, 1);
+        break;
     case mtElapsedMinutes:
-        return lanhe::DigitText(p.totalMilliseconds / 60'000, 1);
+        AppendDigitText(out, p.totalMilliseconds / 60'000, 1);
+        break;
     case mtElapsedSeconds:
-        return lanhe::DigitText(p.totalMilliseconds / 1000, 1);
+        AppendDigitText(out, p.totalMilliseconds / 1000, 1);
+        break;
     case mtAmPmUpper:
-        return morning ? QStringLiteral("AM") : QStringLiteral("PM");
+        Append(out, morning ? u"AM" : u"PM");
+        break;
     case mtAmPmLower:
-        return morning ? QStringLiteral("am") : QStringLiteral("pm");
+        Append(out, morning ? u"am" : u"pm");
+        break;
     case mtAP:
-        return morning ? QStringLiteral("a") : QStringLiteral("p");
+        Append(out, morning ? u"a" : u"p");
+        break;
     default:
-        return {};
+        break;
     }
 }
 
 // The mantissa of an exponent section in fixed notation, and its exponent. With "#" among
 // several integer places the exponent is a multiple of their count ("##0.0E+0" gives
 // 12.3E+3), otherwise the integer places are all filled ("00.0E+0" gives 12.3E+2).
-QString ExponentMantissa(const MaskSection& section, int point, int end, double value, int& exponent)
+void AppendExponentMantissa(CellTextBuffer& out, const MaskSection& section, int point, int end, double value,
+                            int& exponent)
 {
     int integerPlaces = 0;
     int fractionPlaces = 0;
@@ -211,8 +242,10 @@ QString ExponentMantissa(const MaskSection& section, int point, int end, double 
     }
     lanhe::DecimalDigits d = lanhe::SignificantDigits(value);
     exponent = 0;
-    if (d.digits.empty())
-        return lanhe::FixedDigitsText(d, fractionPlaces, false);
+    if (d.digits.empty()) {
+        lanhe::AppendFixedDigits(out, std::move(d), fractionPlaces, false);
+        return;
+    }
     const int group = std::max(integerPlaces, 1);
     const auto exponentFor = [&](int pointPos) {
         return static_cast<int>(hasOptional && group > 1 ? FloorDiv(pointPos - 1, group) * group
@@ -223,33 +256,31 @@ QString ExponentMantissa(const MaskSection& section, int point, int end, double 
     // Rounding up may have added a digit in front (9.996 is 1.00E+01).
     exponent = exponentFor(d.pointPos);
     d.pointPos -= exponent;
-    return lanhe::FixedDigitsText(d, fractionPlaces, false);
+    lanhe::AppendFixedDigits(out, std::move(d), fractionPlaces, false);
 }
 
 // The exponent marker and the tokens after it: the marker shows "E", the sign and the
 // exponent with at least as many digits as "0" places follow it; those places show nothing more.
-QString ExponentText(const MaskSection& section, int exponent)
+void AppendExponent(CellTextBuffer& out, const MaskSection& section, int exponent)
 {
     const auto& tokens = section.tokens;
     const auto markerPos = static_cast<size_t>(section.exponentPos);
     const auto zeros = std::count_if(tokens.begin() + section.exponentPos, tokens.end(),
                                      [](const MaskToken& t) { return t.kind == mtDigitZero; });
-    QString text;
     for (size_t i = markerPos; i < tokens.size(); ++i) {
         const MaskToken& token = tokens[i];
         if (i == markerPos) {
             const QString& marker = token.text;
-            text += marker.left(1);
+            Append(out, QStringView(marker).left(1));
             if (exponent < 0)
-                text += u'-';
+                out.append(u'-');
             else if (marker.size() > 1 && marker[1] == u'+')
-                text += u'+';
-            text += lanhe::DigitText(std::abs(exponent), std::max<int>(1, static_cast<int>(zeros)));
+                out.append(u'+');
+            AppendDigitText(out, std::abs(exponent), std::max<int>(1, static_cast<int>(zeros)));
         } else if (!IsDigitPlaceholder(token.kind)) {
-            text += NumberTokenText(token);
+            AppendNumberToken(out, token);
         }
     }
-    return text;
 }
 
 } // namespace
@@ -509,7 +540,7 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
     const int end = section->exponentPos >= 0 && section->exponentPos < count ? section->exponentPos : count;
     const int point = section->decimalPointPos >= 0 && section->decimalPointPos < end ? section->decimalPointPos : -1;
 
-    QString number;
+    CellTextBuffer number;
     int exponent = 0;
     if (!(section->flags & msfZeroSection)) {
         double scaled = value / RaiseToPower(10, 3.0 * section->scalingCommas);
@@ -518,41 +549,48 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
         if (!std::isfinite(scaled))
             return {};
         if (end < count)
-            number = ExponentMantissa(*section, point, end, scaled, exponent);
+            AppendExponentMantissa(number, *section, point, end, scaled, exponent);
         else
-            number = lanhe::FixedNumberText(scaled, section->decimals, section->flags & msfThousands);
+            lanhe::AppendFixedDigits(number, lanhe::SignificantDigits(scaled), section->decimals,
+                                     section->flags & msfThousands);
     }
-    const qsizetype sep = number.indexOf(kWorkbookLocale.decimalSeparator);
-    const QStringView integer = sep < 0 ? QStringView(number) : QStringView(number).left(sep);
-    const QStringView fraction = sep < 0 ? QStringView() : QStringView(number).mid(sep + 1);
+    const QStringView numberText(number.constData(), number.size());
+    const qsizetype sep = numberText.indexOf(kWorkbookLocale.decimalSeparator);
+    const QStringView integer = sep < 0 ? numberText : numberText.left(sep);
+    const QStringView fraction = sep < 0 ? QStringView() : numberText.mid(sep + 1);
     if (integer.size() > kMaxIntegerChars)
         return {};
 
     // Integer places take the integer characters from the right; the inserted rest token
-    // takes whatever is left (further digits, separators, the minus sign).
-    QString text;
+    // takes whatever is left (further digits, separators, the minus sign). The integer part is
+    // put together back to front, each piece turned around, and the whole turned around once.
+    CellTextBuffer text;
     qsizetype left = integer.size();
     for (int i = point >= 0 ? point : end - 1; i >= 0; --i) {
         const MaskToken& token = tokens[static_cast<size_t>(i)];
         switch (token.kind) {
         case mtDigitOptional:
             if (left > 0)
-                text.prepend(integer[--left]);
+                text.append(integer[--left]);
             break;
         case mtDigitSpace:
-            text.prepend(left > 0 ? integer[--left] : QChar(u' '));
+            text.append(left > 0 ? integer[--left] : QChar(u' '));
             break;
         case mtDigitZero:
-            text.prepend(left > 0 ? integer[--left] : QChar(u'0'));
+            text.append(left > 0 ? integer[--left] : QChar(u'0'));
             break;
         case mtIntegerRest:
-            text.prepend(integer.left(left));
-            left = 0;
+            while (left > 0)
+                text.append(integer[--left]);
             break;
-        default:
-            text.prepend(NumberTokenText(token));
+        default: {
+            const qsizetype from = text.size();
+            AppendNumberToken(text, token);
+            std::reverse(text.begin() + from, text.end());
+        }
         }
     }
+    std::reverse(text.begin(), text.end());
 
     if (point >= 0) {
         qsizetype next = 0;
@@ -561,25 +599,25 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
             switch (token.kind) {
             case mtDigitOptional:
                 if (next < fraction.size())
-                    text += fraction[next++];
+                    text.append(fraction[next++]);
                 break;
             case mtDigitSpace:
-                text += next < fraction.size() ? fraction[next++] : QChar(u' ');
+                text.append(next < fraction.size() ? fraction[next++] : QChar(u' '));
                 break;
             case mtDigitZero:
-                text += next < fraction.size() ? fraction[next++] : QChar(u'0');
+                text.append(next < fraction.size() ? fraction[next++] : QChar(u'0'));
                 break;
             case mtDecimalPoint:
-                text += kWorkbookLocale.decimalSeparator;
+                text.append(kWorkbookLocale.decimalSeparator);
                 break;
             default:
-                text += NumberTokenText(token);
+                AppendNumberToken(text, token);
             }
         }
     }
     if (end < count)
-        text += ExponentText(*section, exponent);
-    return text;
+        AppendExponent(text, *section, exponent);
+    return QString(text.constData(), text.size());
 }
 
 QString TExcelMask::RenderDateTimeSection(const MaskSection& section, double value)
@@ -587,10 +625,10 @@ QString TExcelMask::RenderDateTimeSection(const MaskSection& section, double val
     const std::optional<DateTimeParts> parts = lanhe::DecodeDateSerial(value);
     if (!parts)
         return {};
-    QString text;
+    CellTextBuffer text;
     for (const MaskToken& token : section.tokens)
-        text += DateTimeTokenText(token, *parts);
-    return text;
+        AppendDateTimeToken(text, token, *parts);
+    return QString(text.constData(), text.size());
 }
 
 QString TExcelMask::RenderByteSize(double value)

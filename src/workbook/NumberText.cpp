@@ -4,7 +4,6 @@
 #include "workbook/DecimalDigits.h"
 #include "workbook/WorkbookLocale.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -64,50 +63,53 @@ void RoundDigits(DecimalDigits& d, int keep)
         d.digits.pop_back();
 }
 
-QString FixedDigitsText(DecimalDigits d, int decimals, bool thousands)
+void AppendFixedDigits(CellTextBuffer& out, DecimalDigits d, int decimals, bool thousands)
 {
     RoundDigits(d, d.pointPos + decimals);
     // A value that rounds to nothing shows no sign.
-    const bool minus = d.negative && !d.digits.empty();
-    const int integerDigits = std::max(d.pointPos, 1);
-    const int separators = thousands && d.pointPos > 0 ? (d.pointPos - 1) / 3 : 0;
-    const int fractionChars = decimals > 0 ? decimals + 1 : 0;
-    QString text(qsizetype(minus) + integerDigits + separators + fractionChars, Qt::Uninitialized);
-    QChar* out = text.data();
-    if (minus)
-        *out++ = u'-';
+    if (d.negative && !d.digits.empty())
+        out.append(u'-');
     if (d.pointPos <= 0)
-        *out++ = u'0';
+        out.append(u'0');
     for (int i = 0; i < d.pointPos; ++i) {
-        if (separators > 0 && i > 0 && (d.pointPos - i) % 3 == 0)
-            *out++ = kWorkbookLocale.thousandSeparator;
-        *out++ = QLatin1Char(DigitAt(d, i));
+        if (thousands && i > 0 && (d.pointPos - i) % 3 == 0)
+            out.append(kWorkbookLocale.thousandSeparator);
+        out.append(QLatin1Char(DigitAt(d, i)));
     }
     if (decimals > 0) {
-        *out++ = kWorkbookLocale.decimalSeparator;
+        out.append(kWorkbookLocale.decimalSeparator);
         for (int i = 0; i < decimals; ++i)
-            *out++ = QLatin1Char(DigitAt(d, d.pointPos + i));
+            out.append(QLatin1Char(DigitAt(d, d.pointPos + i)));
     }
-    return text;
 }
 
-QString DigitText(long long value, int minDigits)
+QString FixedDigitsText(DecimalDigits d, int decimals, bool thousands)
+{
+    CellTextBuffer text;
+    AppendFixedDigits(text, std::move(d), decimals, thousands);
+    return QString(text.constData(), text.size());
+}
+
+void AppendDigitText(CellTextBuffer& out, long long value, int minDigits)
 {
     char buf[24];
     const bool negative = value < 0;
     const unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
                                                   : static_cast<unsigned long long>(value);
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude);
-    const qsizetype digits = res.ptr - buf;
-    const qsizetype zeros = std::max<qsizetype>(minDigits - digits, 0);
-    QString text(qsizetype(negative) + zeros + digits, Qt::Uninitialized);
-    QChar* out = text.data();
     if (negative)
-        *out++ = u'-';
-    out = std::fill_n(out, zeros, QChar(u'0'));
+        out.append(u'-');
+    for (auto zeros = minDigits - (res.ptr - buf); zeros > 0; --zeros)
+        out.append(u'0');
     for (const char* p = buf; p != res.ptr; ++p)
-        *out++ = QLatin1Char(*p);
-    return text;
+        out.append(QLatin1Char(*p));
+}
+
+QString DigitText(long long value, int minDigits)
+{
+    CellTextBuffer text;
+    AppendDigitText(text, value, minDigits);
+    return QString(text.constData(), text.size());
 }
 
 QString FixedNumberText(double value, int decimals, bool thousands)
