@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -157,6 +159,25 @@ RoundedDigits RoundTo15Digits(double value)
 {
     char buf[64];
     const double magnitude = std::fabs(value);
+    // Amounts are mostly whole or carry a few decimals: when n / 10^k with n of at most 15
+    // digits reads back as the value, n's digits are its 15-digit rounding (no other such
+    // decimal lies as close). n and 10^k are exact doubles, so the division rounds correctly.
+    constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < int(std::size(kPowers)); ++k) {
+        const double scaled = std::nearbyint(magnitude * kPowers[k]);
+        if (!(scaled >= 1 && scaled < 1e15))
+            continue;
+        if (scaled / kPowers[k] != magnitude)
+            continue;
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(scaled));
+        RoundedDigits r;
+        r.count = static_cast<int>(res.ptr - buf);
+        r.exponent = r.count - 1 - k;
+        while (r.count > 1 && buf[r.count - 1] == '0')
+            --r.count;
+        std::copy(buf, buf + r.count, r.digits.begin());
+        return r;
+    }
     // The shortest digits that read back as a normal value: with 15 or fewer they are its
     // 15-digit rounding, as the value lies closer to them than half a unit of the 15th digit.
     // Subnormal values are too coarse for that.
