@@ -7,73 +7,67 @@ namespace lanhe {
 
 TSheet::TSheet(TWorkbook& owner, int id) : m_owner(owner), m_name(QStringLiteral("Sheet %1").arg(id + 1)) {}
 
-void TSheet::Store(std::unique_ptr<TCell> cell)
-{
-    const std::uint32_t key = cell->Key;
-    m_cells.StoreCell(key, std::move(cell));
-}
-
 void TSheet::SetBlankCell(int col, int row, std::int32_t xf)
 {
-    Store(std::make_unique<TBlankCell>(xf, CellKey(col, row)));
+    m_cells.AddCell<TBlankCell>(CellKey(col, row), xf);
 }
 
 void TSheet::SetFloatCell(int col, int row, double value, std::int32_t xf)
 {
-    Store(std::make_unique<TFloatCell>(xf, CellKey(col, row), value));
+    m_cells.AddCell<TFloatCell>(CellKey(col, row), xf, value);
 }
 
 void TSheet::SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf)
 {
-    Store(std::make_unique<TBooleanCell>(xf, CellKey(col, row), value));
+    m_cells.AddCell<TBooleanCell>(CellKey(col, row), xf, value);
 }
 
 void TSheet::SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf)
 {
-    Store(std::make_unique<TErrorCell>(xf, CellKey(col, row), errorIndex));
+    m_cells.AddCell<TErrorCell>(CellKey(col, row), xf, errorIndex);
 }
 
 void TSheet::SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf)
 {
     const int index = m_owner.Sheets().SST().AddAnsiSharedString(text, version);
-    Store(std::make_unique<TStringCell>(xf, CellKey(col, row), index));
+    m_cells.AddCell<TStringCell>(CellKey(col, row), xf, index);
 }
 
 void TSheet::SetWideStringCell(int col, int row, QStringView text, std::int32_t xf)
 {
     const int index = m_owner.Sheets().SST().AddWideSharedString(text);
-    Store(std::make_unique<TStringCell>(xf, CellKey(col, row), index));
+    m_cells.AddCell<TStringCell>(CellKey(col, row), xf, index);
 }
 
 void TSheet::SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
 {
-    Store(std::make_unique<TStringCell>(xf, CellKey(col, row), index));
+    m_cells.AddCell<TStringCell>(CellKey(col, row), xf, index);
     m_owner.Sheets().SST().AddSharedStringRef(index);
 }
 
 void TSheet::SetNumberFormulaCell(int col, int row, double value, QByteArray tokens, std::int32_t xf)
 {
-    Store(std::make_unique<TNumberFormulaCell>(xf, CellKey(col, row), std::move(tokens), value));
+    m_cells.AddCell<TNumberFormulaCell>(CellKey(col, row), xf, std::move(tokens), value);
 }
 
 void TSheet::SetStringFormulaCell(int col, int row, QString value, QByteArray tokens, std::int32_t xf)
 {
-    Store(std::make_unique<TStringFormulaCell>(xf, CellKey(col, row), std::move(tokens), std::move(value)));
+    m_cells.AddCell<TStringFormulaCell>(CellKey(col, row), xf, std::move(tokens), std::move(value));
 }
 
 void TSheet::SetBooleanFormulaCell(int col, int row, std::uint8_t value, QByteArray tokens, std::int32_t xf)
 {
-    Store(std::make_unique<TBooleanFormulaCell>(xf, CellKey(col, row), std::move(tokens), value));
+    m_cells.AddCell<TBooleanFormulaCell>(CellKey(col, row), xf, std::move(tokens), value);
 }
 
 void TSheet::SetErrorFormulaCell(int col, int row, std::uint8_t errorCode, QByteArray tokens, std::int32_t xf)
 {
-    Store(std::make_unique<TErrorFormulaCell>(xf, CellKey(col, row), std::move(tokens), ErrorCodeToIndex(errorCode)));
+    m_cells.AddCell<TErrorFormulaCell>(CellKey(col, row), xf, std::move(tokens), ErrorCodeToIndex(errorCode));
 }
 
 void TSheet::SetArrayFormulaCell(int col, int row, QByteArray arrayData, double value, QByteArray tokens, std::int32_t xf)
 {
-    Store(std::make_unique<TArrayFormulaCell>(xf, CellKey(col, row), std::move(tokens), value, std::move(arrayData)));
+    m_cells.AddCell<TArrayFormulaCell>(CellKey(col, row), xf, std::move(tokens), value, std::move(arrayData));
 }
 
 TCell* TSheet::FindCell(int col, int row)

@@ -61,8 +61,6 @@ public:
     std::uint16_t UsedLastRow = 0;
 
 private:
-    void Store(std::unique_ptr<TCell> cell);
-
     TWorkbook& m_owner;
     QString m_name;
     TCellStorage m_cells;
