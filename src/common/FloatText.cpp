@@ -178,12 +178,15 @@ RoundedDigits RoundTo15Digits(double value)
         std::copy(buf, buf + r.count, r.digits.begin());
         return r;
     }
-    // The shortest digits that read back as a normal value: with 15 or fewer they are its
-    // 15-digit rounding, as the value lies closer to them than half a unit of the 15th digit.
-    // Subnormal values are too coarse for that.
+    // The shortest digits that read back as a normal value lie within half a unit of the last
+    // place from it, less than 12 units of the 17th digit. With 15 digits or fewer they are its
+    // 15-digit rounding; with 16 or 17 they round the same way as the value unless digits 16
+    // and 17 come near 50. Subnormal values are too coarse for that.
     if (magnitude >= std::numeric_limits<double>::min()) {
         const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-        if (std::find(buf, res.ptr, 'e') - buf <= kSignificantDigits + 1) // digits and the point
+        const auto chars = std::find(buf, res.ptr, 'e') - buf; // digits and the point
+        const int beyond = chars <= kSignificantDigits + 1 ? 0 : (buf[16] - '0') * 10 + (chars > 17 ? buf[17] - '0' : 0);
+        if (beyond <= 37 || beyond >= 63)
             return RoundScientific(buf, res.ptr);
     }
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 18);

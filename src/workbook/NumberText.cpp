@@ -124,7 +124,10 @@ QString GeneralNumberText(double value)
     if (!std::isfinite(value))
         return {};
     // The same general form as the number fields of the bill pages, in the workbook locale.
-    return FloatToStr(value).replace(u'.', kWorkbookLocale.decimalSeparator);
+    QString text = FloatToStr(value);
+    if (kWorkbookLocale.decimalSeparator != u'.')
+        text.replace(u'.', kWorkbookLocale.decimalSeparator);
+    return text;
 }
 
 } // namespace lanhe
