@@ -49,40 +49,9 @@ std::uint8_t ErrorCodeToIndex(std::uint8_t code)
     }
 }
 
-void TRecord::Need(qsizetype at, qsizetype count) const
+void TRecord::RaiseTooShort() const
 {
-    if (at < 0 || count < 0 || at > m_data.size() || count > m_data.size() - at)
-        throw EWorkbookError(QString::fromLatin1(MsgRecordTooShort).arg(m_id, 4, 16, QLatin1Char('0')));
-}
-
-std::uint8_t TRecord::Byte(qsizetype at) const
-{
-    Need(at, 1);
-    return static_cast<std::uint8_t>(m_data[at]);
-}
-
-std::uint16_t TRecord::Word(qsizetype at) const
-{
-    Need(at, 2);
-    return qFromLittleEndian<quint16>(m_data.data() + at);
-}
-
-std::uint32_t TRecord::Dword(qsizetype at) const
-{
-    Need(at, 4);
-    return qFromLittleEndian<quint32>(m_data.data() + at);
-}
-
-double TRecord::Double(qsizetype at) const
-{
-    Need(at, 8);
-    return std::bit_cast<double>(qFromLittleEndian<quint64>(m_data.data() + at));
-}
-
-QByteArrayView TRecord::Bytes(qsizetype at, qsizetype count) const
-{
-    Need(at, count);
-    return m_data.sliced(at, count);
+    throw EWorkbookError(QString::fromLatin1(MsgRecordTooShort).arg(m_id, 4, 16, QLatin1Char('0')));
 }
 
 QString TRecord::BiffString(TExcelVersion version, qsizetype at, qsizetype count) const

@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
+#include <bit>
 #include <cstdint>
 
 namespace lanhe {
@@ -78,16 +80,42 @@ public:
     std::uint16_t Id() const { return m_id; }
     qsizetype Size() const { return m_data.size(); }
     QByteArrayView Data() const { return m_data; }
-    std::uint8_t Byte(qsizetype at) const;
-    std::uint16_t Word(qsizetype at) const;
-    std::uint32_t Dword(qsizetype at) const;
-    double Double(qsizetype at) const;
-    QByteArrayView Bytes(qsizetype at, qsizetype count) const;
+    // Inline: a sheet's cells take several of these reads each.
+    std::uint8_t Byte(qsizetype at) const
+    {
+        Need(at, 1);
+        return static_cast<std::uint8_t>(m_data[at]);
+    }
+    std::uint16_t Word(qsizetype at) const
+    {
+        Need(at, 2);
+        return qFromLittleEndian<quint16>(m_data.data() + at);
+    }
+    std::uint32_t Dword(qsizetype at) const
+    {
+        Need(at, 4);
+        return qFromLittleEndian<quint32>(m_data.data() + at);
+    }
+    double Double(qsizetype at) const
+    {
+        Need(at, 8);
+        return std::bit_cast<double>(qFromLittleEndian<quint64>(m_data.data() + at));
+    }
+    QByteArrayView Bytes(qsizetype at, qsizetype count) const
+    {
+        Need(at, count);
+        return m_data.sliced(at, count);
+    }
     // A string with the BIFF8 option byte (version 6) or plain bytes (older versions).
     QString BiffString(TExcelVersion version, qsizetype at, qsizetype count) const;
 
 private:
-    void Need(qsizetype at, qsizetype count) const;
+    void Need(qsizetype at, qsizetype count) const
+    {
+        if (at < 0 || count < 0 || at > m_data.size() || count > m_data.size() - at)
+            RaiseTooShort();
+    }
+    [[noreturn]] void RaiseTooShort() const;
     std::uint16_t m_id;
     QByteArrayView m_data;
 };

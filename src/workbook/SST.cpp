@@ -211,9 +211,11 @@ QString TSST2::SharedStringText(qint64 index) const
     if (index < 0 || index >= Count())
         return {};
     const TEntry& e = m_entries[std::size_t(index)];
-    if (e.Option & 0x01)
-        return Utf16LeText(e.Chars);
-    return e.Gbk ? FromGbk(e.Chars) : QString::fromLatin1(e.Chars);
+    if (!e.Decoded) {
+        e.Text = e.Option & 0x01 ? Utf16LeText(e.Chars) : e.Gbk ? FromGbk(e.Chars) : QString::fromLatin1(e.Chars);
+        e.Decoded = true;
+    }
+    return e.Text;
 }
 
 void TSST2::ClearSharedStrings()

@@ -25,6 +25,9 @@ public:
         std::uint8_t Option = 0;    // bit 0: the characters are UTF-16
         bool Gbk = false;           // 8-bit characters of an older version
         QByteArray Chars;           // as stored: 1 or 2 bytes a character
+        // The text, decoded when first shown: a text shared by thousands of cells is decoded once.
+        mutable QString Text;
+        mutable bool Decoded = false;
     };
 
     // Reads the SST record at the stream's position and its CONTINUE records; the stream is
