@@ -1,5 +1,6 @@
 #include "workbook/WorkbookStream.h"
 
+#include "workbook/CompoundFile.h"
 #include "workbook/WorkbookMessages.h"
 
 #include <QFile>
@@ -38,13 +39,22 @@ TExcelVersion TWorkbookStream::OpenCompoundWorkbook(QByteArray data)
     if (!book && !workbook)
         throw EWorkbookError(QString::fromLatin1(MsgNotExcelWorkbook));
     const auto* chosen = workbook ? workbook : book;
+    TCompoundFile::TStreamMap map;
     try {
-        m_map = compound->OpenStream(*chosen);
+        map = compound->OpenStream(*chosen);
     } catch (const EWorkbookError& e) {
         throw EWorkbookError(QString::fromLatin1(MsgCannotOpenStream).arg(chosen->Name, e.Message()));
     }
-    m_size = m_map.Size;
-    m_compound = std::move(compound);
+    // The stream's sectors laid end to end once, so records are read with plain copies; the
+    // rest of the compound file is let go.
+    QByteArray stream(qsizetype(map.Size), Qt::Uninitialized);
+    const char* file = compound->Data().constData();
+    for (std::uint64_t done = 0, sector = 0; done < map.Size; done += map.Unit, ++sector) {
+        const std::uint64_t take = std::min<std::uint64_t>(map.Unit, map.Size - done);
+        std::memcpy(stream.data() + done, file + map.Offsets[sector], take);
+    }
+    m_data = std::move(stream);
+    m_size = map.Size;
     return workbook ? xvExcel97 : xvExcel50;
 }
 
@@ -72,21 +82,7 @@ qint64 TWorkbookStream::ReadStreamBytes(void* buffer, qint64 count)
     if (count <= 0 || m_position >= m_size)
         return 0;
     const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count), m_size - m_position);
-    auto* out = static_cast<char*>(buffer);
-    if (!m_compound) {
-        std::memcpy(out, m_data.constData() + m_position, n);
-    } else {
-        const char* file = m_compound->Data().constData();
-        std::uint64_t done = 0;
-        while (done < n) {
-            const std::uint64_t pos = m_position + done;
-            const std::uint64_t sector = pos / m_map.Unit;
-            const std::uint64_t within = pos % m_map.Unit;
-            const std::uint64_t take = std::min<std::uint64_t>(n - done, m_map.Unit - within);
-            std::memcpy(out + done, file + m_map.Offsets[sector] + within, take);
-            done += take;
-        }
-    }
+    std::memcpy(buffer, m_data.constData() + m_position, n);
     m_position += n;
     return qint64(n);
 }
@@ -102,8 +98,6 @@ std::uint32_t TWorkbookStream::SeekData(qint64 offset, int origin)
 void TWorkbookStream::CloseWorkbookFile()
 {
     m_data.clear();
-    m_compound.reset();
-    m_map = {};
     m_size = 0;
     m_position = 0;
 }

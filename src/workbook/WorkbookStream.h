@@ -1,17 +1,15 @@
 #pragma once
 #include "workbook/BiffRecords.h"
-#include "workbook/CompoundFile.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 
 namespace lanhe {
 
 // One read-only byte stream over a workbook file, whether a compound file's "Workbook"/"Book"
-// stream or a plain BIFF file. The file is read whole into memory; every read is bounded by it.
+// stream or a plain BIFF file. The stream is held whole in memory; every read is bounded by it.
 class TWorkbookStream
 {
 public:
@@ -28,9 +26,7 @@ public:
     void CloseWorkbookFile();
 
 private:
-    QByteArray m_data;                       // the plain file, or the compound file's bytes
-    std::unique_ptr<TCompoundFile> m_compound;
-    TCompoundFile::TStreamMap m_map;         // the workbook stream's sectors (compound files)
+    QByteArray m_data; // the plain file, or the workbook stream of a compound file
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0;
 };
