@@ -555,9 +555,9 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
                                      section->flags & msfThousands);
     }
     const QStringView numberText(number.constData(), number.size());
-    const qsizetype sep = numberText.indexOf(kWorkbookLocale.decimalSeparator);
-    const QStringView integer = sep < 0 ? numberText : numberText.left(sep);
-    const QStringView fraction = sep < 0 ? QStringView() : numberText.mid(sep + 1);
+    const auto sep = std::find(number.cbegin(), number.cend(), kWorkbookLocale.decimalSeparator) - number.cbegin();
+    const QStringView integer = numberText.left(sep);
+    const QStringView fraction = sep < number.size() ? numberText.mid(sep + 1) : QStringView();
     if (integer.size() > kMaxIntegerChars)
         return {};
 
