@@ -40,12 +40,9 @@ qint64 TWorkbookRead::ReadHeader(std::uint16_t& id, std::uint16_t& length)
     return got;
 }
 
-TRecord TWorkbookRead::ReadData(std::uint16_t id, std::uint16_t length, QByteArray& buffer)
+TRecord TWorkbookRead::ReadData(std::uint16_t id, std::uint16_t length)
 {
-    if (buffer.size() < length)
-        buffer.resize(length);
-    const qint64 got = m_stream.ReadStreamBytes(buffer.data(), length);
-    return TRecord(id, QByteArrayView(buffer.constData(), got));
+    return TRecord(id, m_stream.ReadStreamView(length));
 }
 
 void TWorkbookRead::StepBack(qint64 bytes)
@@ -74,8 +71,6 @@ void TWorkbookRead::ReadAllRecords()
         ~TCloser()
         {
             r.m_stream.CloseWorkbookFile();
-            r.m_buffer = QByteArray();
-            r.m_lookahead = QByteArray();
             r.m_sharedFormulas.clear();
         }
     } closer{*this};
@@ -89,7 +84,7 @@ void TWorkbookRead::ReadAllRecords()
         throw EWorkbookError(QString::fromLatin1(MsgBofMissing));
     if (length > MaxFirstBofSize)
         throw EWorkbookError(QString::fromLatin1(MsgInvalidBofSize));
-    const TRecord bof = ReadData(id, length, m_buffer);
+    const TRecord bof = ReadData(id, length);
     // BIFF2 to BIFF4 files start with the worksheet itself.
     if (bof.Size() >= 4 && bof.Word(2) == biff::BofWorksheet)
         m_sheetIndex = 0;
@@ -113,7 +108,7 @@ void TWorkbookRead::ReadLoop()
             m_stream.SeekData(length, 1);
             continue;
         }
-        Dispatch(ReadData(id, length, m_buffer));
+        Dispatch(ReadData(id, length));
     }
 }
 
@@ -335,7 +330,7 @@ void TWorkbookRead::HandleFormula(const TRecord& rec)
     if (refersToShared && (options & 0x0008)) {
         const qint64 got = ReadHeader(id, length);
         if (got == 4 && IsSharedFormula(id))
-            ReadSharedFormula(ReadData(id, length, m_lookahead));
+            ReadSharedFormula(ReadData(id, length));
         else
             StepBack(got);
         for (const TSharedFormula& sf : m_sharedFormulas) {
@@ -347,7 +342,7 @@ void TWorkbookRead::HandleFormula(const TRecord& rec)
     } else if (refersToShared) {
         const qint64 got = ReadHeader(id, length);
         if (got == 4 && id == biff::Array) {
-            const TRecord array = ReadData(id, length, m_lookahead);
+            const TRecord array = ReadData(id, length);
             Sheet().SetArrayFormulaCell(col, row, array.Data().toByteArray(), rec.Double(6), tokens, xf);
             return;
         }
@@ -391,7 +386,7 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
         std::uint16_t id = 0, length = 0;
         qint64 got = ReadHeader(id, length);
         if (got == 4 && IsSharedFormula(id)) {
-            ReadData(id, length, m_lookahead);
+            ReadData(id, length);
             got = ReadHeader(id, length);
         }
         if (got != 4) {
@@ -399,10 +394,10 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
             return;
         }
         if (id == biff::String) {
-            const TRecord s = ReadData(id, length, m_lookahead);
+            const TRecord s = ReadData(id, length);
             Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 2, s.Word(0)), tokens, xf);
         } else if (id == biff::String2) {
-            const TRecord s = ReadData(id, length, m_lookahead);
+            const TRecord s = ReadData(id, length);
             Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 1, s.Byte(0)), tokens, xf);
         } else {
             StepBack(got);

@@ -35,8 +35,8 @@ private:
 
     // Bytes of the header read: 4, or fewer at the end of the stream.
     qint64 ReadHeader(std::uint16_t& id, std::uint16_t& length);
-    // The record's data as far as the stream holds it.
-    TRecord ReadData(std::uint16_t id, std::uint16_t length, QByteArray& buffer);
+    // The record's data as far as the stream holds it, in place in the stream.
+    TRecord ReadData(std::uint16_t id, std::uint16_t length);
     void StepBack(qint64 bytes);
     void ReadLoop();
     void Dispatch(const TRecord& rec);
@@ -55,8 +55,6 @@ private:
     std::function<void(const QString&)> m_notice;
     TWorkbookStream m_stream;
     TExcelVersion m_version = xvNone;
-    QByteArray m_buffer;
-    QByteArray m_lookahead;
     int m_sheetIndex = -1;
     std::vector<TBoundSheet> m_boundSheets;
     int m_boundPos = -1;

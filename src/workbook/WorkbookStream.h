@@ -19,6 +19,9 @@ public:
     // Bytes actually read; fewer than count only at the end of the stream.
     qint64 ReadStreamBytes(void* buffer, qint64 count);
     qint64 ReadRecordHeader(void* header) { return ReadStreamBytes(header, 4); }
+    // The next bytes in place (fewer than count only at the end of the stream); they stay valid
+    // until the stream is closed.
+    QByteArrayView ReadStreamView(qint64 count);
     // Origin 0: from the start, 1: from the current position, 2: from the end.
     std::uint32_t SeekData(qint64 offset, int origin);
     std::uint32_t StreamPosition() const { return static_cast<std::uint32_t>(m_position); }
