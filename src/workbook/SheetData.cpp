@@ -118,7 +118,10 @@ const TExcelMask& TSheets::CompiledMask(int formatIndex, const QString& mask)
     if (std::size_t(formatIndex) >= m_masks.size())
         m_masks.resize(std::size_t(formatIndex) + 1);
     auto& slot = m_masks[std::size_t(formatIndex)];
-    if (!slot.second || slot.first != mask) {
+    // The same shared text is the same mask: no need to compare it character by character.
+    const bool same = slot.second && (slot.first.constData() == mask.constData() ? slot.first.size() == mask.size()
+                                                                                  : slot.first == mask);
+    if (!same) {
         auto compiled = std::make_unique<TExcelMask>();
         compiled->ParseMask(mask);
         slot = {mask, std::move(compiled)};
