@@ -4,6 +4,7 @@
 #include "settings/ProgramFolder.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlError>
@@ -39,18 +40,35 @@ std::string ErrorText(const QSqlError& error)
 
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
+// A program runs statements of a few dozen texts over and over; beyond this many different
+// texts the remembered ones are dropped and gathered afresh.
+constexpr qsizetype kRememberedStatements = 256;
+
+} // namespace
+
 // The statement with its ":name" parameters turned into positional ones, and the names in
 // order of appearance. Quoted literals and names are copied unchanged, so a time such as
 // '12:30' in a literal is no parameter.
-struct ParsedSql
+struct TParsedSql
 {
     QString text;
     QStringList params;
+    QStringList keys;      // the names in lower case
 };
 
-ParsedSql ParseParams(const QString& sql)
+// Compiled statements of democnn by their positional text.
+struct TStatementCache
 {
-    ParsedSql out;
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+};
+
+namespace {
+
+TStatementCache* OpenStatements = nullptr;   // the cache of the live data module
+
+TParsedSql ParseParams(const QString& sql)
+{
+    TParsedSql out;
     out.text.reserve(sql.size());
     for (qsizetype i = 0; i < sql.size();) {
         const QChar c = sql[i];
@@ -65,14 +83,48 @@ ParsedSql ParseParams(const QString& sql)
             while (end < sql.size() && IsNameChar(sql[end]))
                 ++end;
             out.params.append(sql.mid(i + 1, end - i - 1));
+            out.keys.append(out.params.last().toLower());
             out.text += u'?';
             i = end;
         } else {
-            out.text += c;
-            ++i;
+            qsizetype end = i + 1;
+            while (end < sql.size() && sql[end] != u'\'' && sql[end] != u'"' && sql[end] != u'[' && sql[end] != u':')
+                ++end;
+            out.text += QStringView(sql).sliced(i, end - i);
+            i = end;
         }
     }
     return out;
+}
+
+// Parsing is a function of the text alone, so one parse serves every query that runs it.
+std::shared_ptr<const TParsedSql> ParsedFor(const QString& sql)
+{
+    static QHash<QString, std::shared_ptr<const TParsedSql>> parsed;
+    if (const auto it = parsed.constFind(sql); it != parsed.constEnd())
+        return *it;
+    if (parsed.size() >= kRememberedStatements)
+        parsed.clear();
+    return *parsed.insert(sql, std::make_shared<const TParsedSql>(ParseParams(sql)));
+}
+
+// The statement compiled on democnn, from the cache while the connection stays open.
+std::shared_ptr<QSqlQuery> Prepared(const QString& text)
+{
+    if (OpenStatements) {
+        if (const auto it = OpenStatements->prepared.constFind(text); it != OpenStatements->prepared.constEnd())
+            return *it;
+    }
+    auto q = std::make_shared<QSqlQuery>(Connection());
+    q->setForwardOnly(true);
+    if (!q->prepare(text))
+        throw TDbError(ErrorText(q->lastError()));
+    if (OpenStatements) {
+        if (OpenStatements->prepared.size() >= kRememberedStatements)
+            OpenStatements->prepared.clear();
+        OpenStatements->prepared.insert(text, q);
+    }
+    return q;
 }
 
 QString ParamKey(const QString& name) { return (name.startsWith(u':') ? name.mid(1) : name).toLower(); }
@@ -100,8 +152,20 @@ QVariant BindValue(const QVariant& value)
 // which the old database called expr1000, expr1001, ... in column order.
 bool IsPlainName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^[\p{L}_][\p{L}\p{N}_]*$)"));
-    return plain.match(name).hasMatch();
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool first = i == 0;
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
+        const bool plain = QChar::isLetter(c) || c == u'_' || (!first && QChar::isNumber(c));
+        if (!plain)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -131,10 +195,15 @@ void TQuery::Close()
 void TQuery::ClearSql()
 {
     m_sql.clear();
+    m_parsed.reset();
     m_params.clear();
 }
 
-void TQuery::AddSql(const QString& line) { m_sql.append(line); }
+void TQuery::AddSql(const QString& line)
+{
+    m_sql.append(line);
+    m_parsed.reset();
+}
 
 void TQuery::SetSql(const QString& text)
 {
@@ -144,12 +213,17 @@ void TQuery::SetSql(const QString& text)
 
 QString TQuery::Sql() const { return m_sql.join(u'\n'); }
 
+const TParsedSql& TQuery::Parsed() const
+{
+    if (!m_parsed)
+        m_parsed = ParsedFor(Sql());
+    return *m_parsed;
+}
+
 void TQuery::ParamByName(const QString& name, const QVariant& value)
 {
     const QString key = ParamKey(name);
-    const QStringList used = ParseParams(Sql()).params;
-    const bool known = std::any_of(used.begin(), used.end(), [&](const QString& p) { return p.toLower() == key; });
-    if (!known)
+    if (!Parsed().keys.contains(key))
         throw TDbError(QStringLiteral("Parameter '%1' not found in %2").arg(name, m_name).toStdString());
     for (auto& [k, v] : m_params) {
         if (k == key) {
@@ -162,23 +236,24 @@ void TQuery::ParamByName(const QString& name, const QVariant& value)
 
 namespace {
 
-QSqlQuery Execute(const QString& queryName, const QString& sql,
-                  const std::vector<std::pair<QString, QVariant>>& values)
+// Runs the statement with its values bound. The caller reads what it needs and finishes the
+// statement, so that no statement stays in progress on the connection.
+std::shared_ptr<QSqlQuery> Execute(const QString& queryName, const TParsedSql& parsed,
+                                   const std::vector<std::pair<QString, QVariant>>& values)
 {
-    const ParsedSql parsed = ParseParams(sql);
-    QSqlQuery q(Connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(parsed.text))
-        throw TDbError(ErrorText(q.lastError()));
-    for (int i = 0; i < parsed.params.size(); ++i) {
-        const QString key = parsed.params[i].toLower();
+    const std::shared_ptr<QSqlQuery> q = Prepared(parsed.text);
+    for (int i = 0; i < parsed.keys.size(); ++i) {
+        const QString& key = parsed.keys[i];
         const auto it = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == key; });
         if (it == values.end())
             throw TDbError(QStringLiteral("Parameter '%1' of %2 has no value").arg(parsed.params[i], queryName).toStdString());
-        q.bindValue(i, BindValue(it->second));
+        q->bindValue(i, BindValue(it->second));
     }
-    if (!q.exec())
-        throw TDbError(ErrorText(q.lastError()));
+    if (!q->exec()) {
+        const std::string error = ErrorText(q->lastError());
+        q->finish();
+        throw TDbError(error);
+    }
     return q;
 }
 
@@ -187,9 +262,12 @@ QSqlQuery Execute(const QString& queryName, const QString& sql,
 void TQuery::Open()
 {
     Close();
-    QSqlQuery q = Execute(m_name, Sql(), m_params);
-    if (!q.isSelect())
+    const std::shared_ptr<QSqlQuery> statement = Execute(m_name, Parsed(), m_params);
+    QSqlQuery& q = *statement;
+    if (!q.isSelect()) {
+        q.finish();
         throw TDbError(QStringLiteral("The statement of %1 returns no rows").arg(m_name).toStdString());
+    }
     const QSqlRecord record = q.record();
     for (int c = 0; c < record.count(); ++c) {
         m_fields.append(record.fieldName(c));
@@ -216,9 +294,9 @@ void TQuery::Open()
 int TQuery::ExecSQL()
 {
     Close();
-    QSqlQuery q = Execute(m_name, Sql(), m_params);
-    const int affected = q.numRowsAffected();
-    q.finish();
+    const std::shared_ptr<QSqlQuery> q = Execute(m_name, Parsed(), m_params);
+    const int affected = q->numRowsAffected();
+    q->finish();
     return affected;
 }
 
@@ -355,7 +433,9 @@ QDate TQuery::AsDate(const QString& name) const
 
 Tdbhouse::Tdbhouse(QObject* parent)
     : QObject(parent)
+    , m_statements(std::make_unique<TStatementCache>())
 {
+    OpenStatements = m_statements.get();
     if (!QSqlDatabase::contains(ConnectionName))
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
 }
@@ -364,6 +444,8 @@ Tdbhouse::~Tdbhouse()
 {
     CloseConnection();
     QSqlDatabase::removeDatabase(ConnectionName);
+    if (OpenStatements == m_statements.get())
+        OpenStatements = nullptr;
     if (dbhouse == this)
         dbhouse = nullptr;
 }
@@ -399,6 +481,9 @@ void Tdbhouse::CloseConnection()
 {
     for (TQuery* query : findChildren<TQuery*>(Qt::FindDirectChildrenOnly))
         query->Close();
+    // Compiled statements belong to the connection that ends here.
+    if (OpenStatements)
+        OpenStatements->prepared.clear();
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (db.isValid())
         db.close();
@@ -420,9 +505,12 @@ int& TransactionDepth()
 
 void RunStatement(const QString& sql)
 {
-    QSqlQuery q(Connection());
-    if (!q.exec(sql))
-        throw TDbError(ErrorText(q.lastError()));
+    const std::shared_ptr<QSqlQuery> q = Prepared(sql);
+    const bool done = q->exec();
+    const std::string error = done ? std::string() : ErrorText(q->lastError());
+    q->finish();
+    if (!done)
+        throw TDbError(error);
 }
 
 QString SavepointName(int level) { return QStringLiteral("lanhe_%1").arg(level); }

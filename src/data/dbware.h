@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct TDbError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
+
+struct TParsedSql;
+struct TStatementCache;
 
 // One query component of the data module, used by the idiom every page follows:
 // Close, replace the SQL, set named parameters (":yhbh") by type, Open or ExecSQL,
@@ -77,6 +81,8 @@ signals:
 private:
     QString m_name;
     QStringList m_sql;
+    // The statement's parameters, worked out once per SQL text; dropped when the text changes.
+    mutable std::shared_ptr<const TParsedSql> m_parsed;
     std::vector<std::pair<QString, QVariant>> m_params;
     QStringList m_fields;
     std::vector<int> m_exprColumns;        // columns that carry no plain column name
@@ -86,6 +92,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
 
+    const TParsedSql& Parsed() const;
     void MoveTo(int row);
     void ApplyNavigation(int row, bool bof, bool eof);
 };
@@ -132,6 +139,10 @@ public:
     TQuery qkdtz{QStringLiteral("qkdtz"), this};
     TQuery qch{QStringLiteral("qch"), this};
     TQuery qss{QStringLiteral("qss"), this};
+
+private:
+    // Statements already compiled on democnn, kept while it is open.
+    std::unique_ptr<TStatementCache> m_statements;
 };
 
 // The one instance, created by the start-up right after the main window.

@@ -61,6 +61,9 @@ private slots:
     void openRefusesMissingOrForeignFile_data();
     void openRefusesMissingOrForeignFile();
     void openInFolderWithBlanksAndChinese();
+    void parametersFollowSqlText();
+    void statementRunsAgainAfterReconnect();
+    void finishedStatementsHoldNothing();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -407,6 +410,71 @@ void TestDbware::openInFolderWithBlanksAndChinese()
     QVERIFY(dbhouse->Connected());
     QCOMPARE(db.path(), sub + "/qmkDemo.db");
     QCOMPARE(Count("zgxxb"), 1);
+}
+
+void TestDbware::parametersFollowSqlText()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select count(*) from x_yhmcb where xh>= :xh");
+    q.ParamByName("xh", 2);
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 2);
+    q.SetSql("select count(*) from x_yhmcb where yhbh<> :yhbh");
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.ParamByName("xh", 2));
+    q.ParamByName("yhbh", QString("002"));
+    q.AddSql(" and xh>= :xh");
+    q.ParamByName("xh", 2);
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 1);
+    // The same text again: values given anew.
+    q.SetSql("select count(*) from x_yhmcb where xh>= :xh");
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.Open());
+    q.ParamByName("xh", 3);
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 1);
+}
+
+void TestDbware::statementRunsAgainAfterReconnect()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    for (int round = 0; round < 2; ++round) {
+        TQuery& q = dbhouse->qcx;
+        q.SetSql("select yhmc from x_yhmcb where yhbh= :yhbh");
+        q.ParamByName("yhbh", QString("003"));
+        q.Open();
+        QCOMPARE(q.AsString("yhmc"), "张三");
+        QVERIFY(dbhouse->OpenDatabaseConnection());
+    }
+}
+
+// Statements are kept compiled between runs; none may stay in progress, or the schema could
+// not change and a transaction could not end.
+void TestDbware::finishedStatementsHoldNothing()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select * from x_yhmcb order by xh");
+    q.Open();
+    q.SetSql("update x_yhmcb set lxdh='1' where 1=0 ");
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.Open());
+    {
+        TTransaction t;
+        dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values ('东区')");
+        dbhouse->qin.ExecSQL();
+        t.Commit();
+    }
+    QCOMPARE(Count("x_ssqyb"), 1);
+    dbhouse->qup.SetSql("drop table x_yhmcb");
+    dbhouse->qup.ExecSQL();
+    q.SetSql("select * from x_yhmcb order by xh");
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.Open());
 }
 
 QTEST_GUILESS_MAIN(TestDbware)
