@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,28 @@ public:
     QString DecimalsSetting() const override;
     QString WaterLossSetting() const override;
     double LossRatioPercent(const QString& yhbh) override;
+
+    // While one lives, a household's ratio is read once and then remembered: for a run of
+    // writes between which the household register does not change.
+    class RatioHold
+    {
+    public:
+        explicit RatioHold(GlobalFeeCalcContext& context) : m_context(context) { m_context.m_holding = true; }
+        ~RatioHold()
+        {
+            m_context.m_holding = false;
+            m_context.m_heldRatios.clear();
+        }
+        RatioHold(const RatioHold&) = delete;
+        RatioHold& operator=(const RatioHold&) = delete;
+
+    private:
+        GlobalFeeCalcContext& m_context;
+    };
+
+private:
+    bool m_holding = false;
+    QHash<QString, double> m_heldRatios;
 };
 
 // A recalculation stopped as endless: the fields kept changing each other.

@@ -17,6 +17,10 @@ QString GlobalFeeCalcContext::WaterLossSetting() const
 
 double GlobalFeeCalcContext::LossRatioPercent(const QString& yhbh)
 {
+    if (m_holding) {
+        if (const auto it = m_heldRatios.constFind(yhbh); it != m_heldRatios.constEnd())
+            return *it;
+    }
     TQuery& q = dbhouse->qss;
     q.Close();
     q.SetSql(QStringLiteral("select sshbl from x_yhmcb where yhbh= :yhbh "));
@@ -24,6 +28,8 @@ double GlobalFeeCalcContext::LossRatioPercent(const QString& yhbh)
     q.Open();
     const double percent = q.IsEmpty() ? 0 : q.AsFloat(QStringLiteral("sshbl"));
     q.Close();
+    if (m_holding)
+        m_heldRatios.insert(yhbh, percent);
     return percent;
 }
 

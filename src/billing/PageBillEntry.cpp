@@ -85,7 +85,7 @@ TPageBillEntry::TPageBillEntry(QWidget* parent) : QWidget(parent), ui(new Ui::TP
     ConnectHandlers();
     // Enter moves along the page; 填单日期 also shows its date button while it has the focus.
     for (const auto& [from, to] : EnterPath)
-        findChild<QWidget*>(QLatin1String(from))->installEventFilter(this);
+        Control(QLatin1String(from))->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->Edit13)})
         w->installEventFilter(this);
 }
@@ -99,13 +99,13 @@ QAbstractButton* TPageBillEntry::BitBtn59() const { return ui->BitBtn59; }
 void TPageBillEntry::BindFields()
 {
     for (const QString& name : FeeCalc::FieldNames()) {
-        auto* field = findChild<QLineEdit*>(name);
+        auto* field = LineEdit(name);
         connect(field, &QLineEdit::textEdited, this, [this, name](const QString& text) {
             lanhe::RunGuarded([&] { m_calc.setText(name, text); });
         });
     }
     connect(&m_calc, &FeeCalc::textChanged, this, [this](const QString& name, const QString& text) {
-        auto* field = findChild<QLineEdit*>(name);
+        auto* field = LineEdit(name);
         if (field->text() != text)
             field->setText(text);
     });
@@ -139,12 +139,24 @@ void TPageBillEntry::Put(QComboBox* field, const QString& text) { field->setEdit
 
 QString TPageBillEntry::ControlText(const QString& name) const
 {
-    if (auto* edit = findChild<QLineEdit*>(name))
+    QWidget* control = Control(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
         return edit->text();
-    if (auto* combo = findChild<QComboBox*>(name))
+    if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->currentText();
-    return findChild<QPlainTextEdit*>(name)->toPlainText();
+    return qobject_cast<QPlainTextEdit*>(control)->toPlainText();
 }
+
+// The page writes and reads its fields by name many times in one action; each is found once.
+QWidget* TPageBillEntry::Control(const QString& name) const
+{
+    auto it = m_controls.constFind(name);
+    if (it == m_controls.constEnd())
+        it = m_controls.insert(name, findChild<QWidget*>(name));
+    return *it;
+}
+
+QLineEdit* TPageBillEntry::LineEdit(const QString& name) const { return qobject_cast<QLineEdit*>(Control(name)); }
 
 // ---------------------------------------------------------------------------------------------
 // Preparation by the main window
@@ -261,7 +273,7 @@ void TPageBillEntry::Reset()
         Put(combo, QString());
     Put(ui->Edit43, Zero);
     for (const char* name : EmptyWhenZero) {
-        auto* field = findChild<QLineEdit*>(QLatin1String(name));
+        auto* field = LineEdit(QLatin1String(name));
         if (field->text() == Zero)
             Put(field, QString());
     }
@@ -271,7 +283,7 @@ void TPageBillEntry::Reset()
     for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
         Put(field, Zero);
     for (const char* name : PowerRow)
-        Put(findChild<QLineEdit*>(QLatin1String(name)), QString());
+        Put(LineEdit(QLatin1String(name)), QString());
 }
 
 // The remarks last saved, from the settings.
@@ -470,7 +482,7 @@ void TPageBillEntry::EnterKey(QWidget* field)
     }
     for (const auto& [from, to] : EnterPath) {
         if (field->objectName() == QLatin1String(from))
-            findChild<QWidget*>(QLatin1String(to))->setFocus();
+            Control(QLatin1String(to))->setFocus();
     }
 }
 
@@ -547,8 +559,10 @@ void TPageBillEntry::WriteLastRemarks()
 
 void TPageBillEntry::ZeroEmptyFields(bool withSeqNo)
 {
+    // Every "0" recalculates the bill; the household's loss ratio cannot change meanwhile.
+    const lanhe::GlobalFeeCalcContext::RatioHold hold(m_context);
     for (const char* name : ZeroWhenEmpty) {
-        auto* field = findChild<QLineEdit*>(QLatin1String(name));
+        auto* field = LineEdit(QLatin1String(name));
         if ((withSeqNo || field != ui->exh) && field->text().isEmpty())
             Put(field, Zero);
     }
@@ -607,7 +621,7 @@ void TPageBillEntry::ResetAfterPrintSave()
     for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
         Put(field, Zero);
     for (const char* name : PowerRow)
-        Put(findChild<QLineEdit*>(QLatin1String(name)), QString());
+        Put(LineEdit(QLatin1String(name)), QString());
 }
 
 void TPageBillEntry::ShowNextBillNumber()
@@ -668,9 +682,9 @@ void TPageBillEntry::LoadStoredBill(const TQuery& bill)
             const QString column = QLatin1String(c.column);
             const QString text = c.number ? lanhe::NumberText(bill.FieldByName(column)) : bill.AsString(column);
             const QString control = QLatin1String(c.control);
-            if (auto* edit = findChild<QLineEdit*>(control))
+            if (auto* edit = qobject_cast<QLineEdit*>(Control(control)))
                 Put(edit, text);
-            else if (auto* combo = findChild<QComboBox*>(control))
+            else if (auto* combo = qobject_cast<QComboBox*>(Control(control)))
                 Put(combo, text);
             else
                 ui->Memo1->setPlainText(text);

@@ -2,6 +2,7 @@
 #include "billing/FeeCalc.h"
 
 #include <QDate>
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -81,9 +82,12 @@ private:
     void Put(QLineEdit* field, const QString& text);
     void Put(QComboBox* field, const QString& text);
     QString ControlText(const QString& name) const;
+    QWidget* Control(const QString& name) const;
+    QLineEdit* LineEdit(const QString& name) const;
 
     const std::unique_ptr<Ui::TPageBillEntry> ui;
     lanhe::GlobalFeeCalcContext m_context;
     lanhe::FeeCalc m_calc{m_context};
     QString m_loadedBillNumber;
+    mutable QHash<QString, QWidget*> m_controls;
 };

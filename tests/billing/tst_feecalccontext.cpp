@@ -22,6 +22,7 @@ private slots:
     void lossRatio();
     void ratioIsReadAtEveryRun();
     void settingsAreReadAtEveryRun();
+    void heldRatioIsReadOnce();
 
 private:
     void addHousehold(const QString& yhbh, const QVariant& sshbl);
@@ -115,6 +116,29 @@ void TestFeeCalcContext::settingsAreReadAtEveryRun()
     QVERIFY(calc.comjeClick());
     QCOMPARE(calc.text(FeeCalc::Edit33), QStringLiteral("24.15"));
     QCOMPARE(calc.text(FeeCalc::Edit8), QStringLiteral("60.4"));
+}
+
+void TestFeeCalcContext::heldRatioIsReadOnce()
+{
+    GlobalFeeCalcContext context;
+    auto setRatio = [](int percent) {
+        dbhouse->qup.Close();
+        dbhouse->qup.SetSql(QStringLiteral("update x_yhmcb set sshbl=:p where yhbh='A01'"));
+        dbhouse->qup.ParamByName(QStringLiteral("p"), percent);
+        dbhouse->qup.ExecSQL();
+    };
+    {
+        const GlobalFeeCalcContext::RatioHold hold(context);
+        QCOMPARE(context.LossRatioPercent(QStringLiteral("A01")), 5.0);
+        setRatio(10);
+        QCOMPARE(context.LossRatioPercent(QStringLiteral("A01")), 5.0);
+        QCOMPARE(context.LossRatioPercent(QStringLiteral("B02")), 0.0);
+    }
+    QCOMPARE(context.LossRatioPercent(QStringLiteral("A01")), 10.0);
+    setRatio(7);
+    QCOMPARE(context.LossRatioPercent(QStringLiteral("A01")), 7.0);
+    const GlobalFeeCalcContext::RatioHold hold(context);
+    QCOMPARE(context.LossRatioPercent(QStringLiteral("A01")), 7.0);
 }
 
 QTEST_GUILESS_MAIN(TestFeeCalcContext)
