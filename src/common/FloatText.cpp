@@ -63,8 +63,8 @@ bool NumberBody(const std::string& in, std::string& out)
     return i == end;
 }
 
-// Rounds the digits of std::to_chars' scientific form to 15, half away from zero. Given 19
-// significant digits of the exact value, the last four decide the rounding.
+// Rounds the digits of std::to_chars' scientific form to 15, half away from zero: the 16th
+// digit decides, whatever follows it.
 RoundedDigits RoundScientific(const char* first, const char* last)
 {
     RoundedDigits r;
@@ -101,6 +101,7 @@ RoundedDigits RoundScientific(const char* first, const char* last)
     return r;
 }
 
+// 19 significant digits hold the extended value; the last four decide the rounding to 15.
 RoundedDigits ExtendedDigits(long double value)
 {
     char buf[64];
@@ -189,6 +190,7 @@ RoundedDigits RoundTo15Digits(double value)
         if (beyond <= 37 || beyond >= 63)
             return RoundScientific(buf, res.ptr);
     }
+    // Otherwise 19 significant digits of the exact value, as for extended values.
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 18);
     return RoundScientific(buf, res.ptr);
 }
