@@ -177,6 +177,15 @@ QStringList ColumnOf(const QString& sql, const QString& column)
     return values;
 }
 
+QStringList ItemTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    texts.reserve(combo.count());
+    for (int i = 0; i < combo.count(); ++i)
+        texts.append(combo.itemText(i));
+    return texts;
+}
+
 } // namespace
 
 void TPageBillEntry::LoadStaffLists()
@@ -207,8 +216,17 @@ void TPageBillEntry::LoadFeeItemLists()
 void TPageBillEntry::LoadRemarkLists()
 {
     const QStringList remarks = ColumnOf(QStringLiteral("select * from x_kxlbb order by kxlb"), QStringLiteral("kxlb"));
-    for (QComboBox* combo : {ui->ComboBox15, ui->ComboBox17, ui->ComboBox19})
-        lanhe::RefillComboBox(*combo, remarks);
+    for (QComboBox* combo : {ui->ComboBox15, ui->ComboBox17, ui->ComboBox19}) {
+        // Every reset reloads the remarks, which mostly are the ones listed already: then only
+        // the choice goes, as a refill leaves it.
+        if (ItemTexts(*combo) == remarks) {
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->clearEditText();
+        } else {
+            lanhe::RefillComboBox(*combo, remarks);
+        }
+    }
 }
 
 void TPageBillEntry::ClearItemAmounts()

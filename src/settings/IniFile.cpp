@@ -9,15 +9,15 @@
 namespace lanhe {
 namespace {
 
-QString HeaderName(const QString& line)
+QStringView HeaderName(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']'))
-        return QString();
-    return t.mid(1, t.size() - 2).trimmed();
+        return QStringView();
+    return t.sliced(1, t.size() - 2).trimmed();
 }
 
-bool IsComment(const QString& line)
+bool IsComment(QStringView line)
 {
     return line.trimmed().startsWith(u';');
 }
@@ -79,7 +79,7 @@ qsizetype IniFile::KeyLine(qsizetype start, qsizetype end, const QString& key) c
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || IsComment(line))
             continue;
-        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+        if (QStringView(line).first(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
