@@ -95,21 +95,61 @@ TPageBillEntry::~TPageBillEntry() = default;
 QAbstractButton* TPageBillEntry::BitBtn5() const { return ui->BitBtn5; }
 QAbstractButton* TPageBillEntry::BitBtn59() const { return ui->BitBtn59; }
 
-// The number fields show the arithmetic's texts; what the operator types goes into it.
+// The number fields show the arithmetic's texts; what the operator types goes into it. One write
+// may change a field many times over; the field shows the text the write left, once it returns.
 void TPageBillEntry::BindFields()
 {
     for (const QString& name : FeeCalc::FieldNames()) {
         auto* field = LineEdit(name);
         connect(field, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-            lanhe::RunGuarded([&] { m_calc.setText(name, text); });
+            lanhe::RunGuarded([&] { Calculate([&] { return m_calc.setText(name, text); }); });
         });
     }
-    connect(&m_calc, &FeeCalc::textChanged, this, [this](const QString& name, const QString& text) {
-        auto* field = LineEdit(name);
-        if (field->text() != text)
-            field->setText(text);
+    connect(&m_calc, &FeeCalc::textChanged, this,
+            [this](const QString& name, const QString&) { m_changedFields[FeeCalc::FieldOf(name)] = true; });
+    connect(&m_calc, &FeeCalc::failed, this, [this](const QString& message) {
+        ShowChangedFields();
+        lanhe::Dialogs().ShowMessage(message);
     });
-    connect(&m_calc, &FeeCalc::failed, this, [](const QString& message) { lanhe::Dialogs().ShowMessage(message); });
+}
+
+template <class Write>
+bool TPageBillEntry::Calculate(Write write)
+{
+    const bool done = write();
+    if (m_fieldsHeld == 0)
+        ShowChangedFields();
+    return done;
+}
+
+template <class Writes>
+void TPageBillEntry::ShowFieldsAfter(Writes writes)
+{
+    ++m_fieldsHeld;
+    try {
+        writes();
+    } catch (...) {
+        --m_fieldsHeld;
+        ShowChangedFields();
+        throw;
+    }
+    --m_fieldsHeld;
+    ShowChangedFields();
+}
+
+void TPageBillEntry::ShowChangedFields()
+{
+    for (int f = 0; f < FeeCalc::FieldCount; ++f) {
+        if (!m_changedFields[f])
+            continue;
+        m_changedFields[f] = false;
+        const auto field = static_cast<FeeCalc::Field>(f);
+        // A field whose text already equals it is left alone: the cursor of the field being typed stays put.
+        QLineEdit* edit = LineEdit(FeeCalc::FieldNames().at(f));
+        const QString text = m_calc.text(field);
+        if (edit->text() != text)
+            edit->setText(text);
+    }
 }
 
 void TPageBillEntry::ConnectHandlers()
@@ -128,7 +168,7 @@ void TPageBillEntry::ConnectHandlers()
 void TPageBillEntry::Put(QLineEdit* field, const QString& text)
 {
     if (FeeCalc::FieldNames().contains(field->objectName())) {
-        if (!m_calc.setText(field->objectName(), text))
+        if (!Calculate([&] { return m_calc.setText(field->objectName(), text); }))
             throw ActionEnded{};
     } else {
         field->setText(text);
@@ -267,41 +307,43 @@ void TPageBillEntry::BitBtn4Click()
 // number, the fee items and the bill remark stay for the next household.
 void TPageBillEntry::Reset()
 {
-    LoadRemarkLists();
-    for (QLineEdit* field : {ui->Edit59, ui->Edit60, ui->Edit61, ui->Edit62, ui->ewybz, ui->Edit1})
-        Put(field, QString());
-    for (QLineEdit* field : {ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit10, ui->Edit11, ui->Edit12,
-                             ui->Edit13, ui->Edit24, ui->Edit25})
-        Put(field, QString());
-    Put(ui->cbssqy, QString());
-    Put(ui->Edit3, lanhe::NextBillNumber());
-    m_loadedBillNumber.clear();
-    Put(ui->ComboBox7, QString());
-    Put(ui->ComboBox13, QString());
-    for (QLineEdit* field : {ui->Edit38, ui->Edit31, ui->Edit32, ui->Edit33, ui->Edit34, ui->Edit35, ui->Edit36,
-                             ui->Edit41, ui->Edit42, ui->Edit43})
-        Put(field, QString());
-    Put(ui->ComboBox7, GlobalSettings->str_skr);
-    Put(ui->ComboBox13, GlobalSettings->str_cbr);
-    Put(ui->Edit37, GlobalSettings->str_dwz);
-    Put(ui->Edit35, QString());
-    Put(ui->Edit36, QString());
-    Put(ui->cbdy, QStringLiteral("否"));
-    for (QComboBox* combo : {ui->ComboBox15, ui->ComboBox17, ui->ComboBox19})
-        Put(combo, QString());
-    Put(ui->Edit43, Zero);
-    for (const char* name : EmptyWhenZero) {
-        auto* field = LineEdit(QLatin1String(name));
-        if (field->text() == Zero)
+    // Most fields are written several times over; they show their last texts at the end.
+    ShowFieldsAfter([&] {
+        LoadRemarkLists();
+        for (QLineEdit* field : {ui->Edit59, ui->Edit60, ui->Edit61, ui->Edit62, ui->ewybz, ui->Edit1})
             Put(field, QString());
-    }
-    ui->Edit1->setFocus();
-    ApplyCollectorRule();
-    ApplyRemarkSettings();
-    for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
-        Put(field, Zero);
-    for (const char* name : PowerRow)
-        Put(LineEdit(QLatin1String(name)), QString());
+        for (QLineEdit* field : {ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8, ui->Edit10, ui->Edit11, ui->Edit12,
+                                 ui->Edit13, ui->Edit24, ui->Edit25})
+            Put(field, QString());
+        Put(ui->cbssqy, QString());
+        Put(ui->Edit3, lanhe::NextBillNumber());
+        m_loadedBillNumber.clear();
+        Put(ui->ComboBox7, QString());
+        Put(ui->ComboBox13, QString());
+        for (QLineEdit* field : {ui->Edit38, ui->Edit31, ui->Edit32, ui->Edit33, ui->Edit34, ui->Edit35, ui->Edit36,
+                                 ui->Edit41, ui->Edit42, ui->Edit43})
+            Put(field, QString());
+        Put(ui->ComboBox7, GlobalSettings->str_skr);
+        Put(ui->ComboBox13, GlobalSettings->str_cbr);
+        Put(ui->Edit37, GlobalSettings->str_dwz);
+        Put(ui->Edit35, QString());
+        Put(ui->Edit36, QString());
+        Put(ui->cbdy, QStringLiteral("否"));
+        for (QComboBox* combo : {ui->ComboBox15, ui->ComboBox17, ui->ComboBox19})
+            Put(combo, QString());
+        Put(ui->Edit43, Zero);
+        for (const char* name : EmptyWhenZero) {
+            if (m_calc.text(QLatin1String(name)) == Zero)
+                Put(LineEdit(QLatin1String(name)), QString());
+        }
+        ui->Edit1->setFocus();
+        ApplyCollectorRule();
+        ApplyRemarkSettings();
+        for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
+            Put(field, Zero);
+        for (const char* name : PowerRow)
+            Put(LineEdit(QLatin1String(name)), QString());
+    });
 }
 
 // The remarks last saved, from the settings.
@@ -473,7 +515,10 @@ void TPageBillEntry::DateFieldFocus(const QFocusEvent& focus)
         ui->BitBtn2->setVisible(false);
 }
 
-void TPageBillEntry::comjeClick() { m_calc.comjeClick(); }
+void TPageBillEntry::comjeClick()
+{
+    Calculate([&] { return m_calc.comjeClick(); });
+}
 
 bool TPageBillEntry::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QHash>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class QAbstractButton;
@@ -82,6 +83,12 @@ private:
     void Put(QLineEdit* field, const QString& text);
     void Put(QComboBox* field, const QString& text);
     QString ControlText(const QString& name) const;
+    template <class Write>
+    bool Calculate(Write write);
+    // Runs writes whose fields show their texts only when all are done.
+    template <class Writes>
+    void ShowFieldsAfter(Writes writes);
+    void ShowChangedFields();
     QWidget* Control(const QString& name) const;
     QLineEdit* LineEdit(const QString& name) const;
 
@@ -89,5 +96,7 @@ private:
     lanhe::GlobalFeeCalcContext m_context;
     lanhe::FeeCalc m_calc{m_context};
     QString m_loadedBillNumber;
+    std::array<bool, lanhe::FeeCalc::FieldCount> m_changedFields{};
+    int m_fieldsHeld = 0;
     mutable QHash<QString, QWidget*> m_controls;
 };
