@@ -133,9 +133,12 @@ bool FeeCalc::operatorAction(Action action)
     return false;
 }
 
+// A run reads the same texts many times over; each text is converted once.
 long double FeeCalc::number(Field f) const
 {
-    return StrToFloat(m_texts[f]);
+    if (!m_numbers[f])
+        m_numbers[f] = StrToFloat(m_texts[f]);
+    return *m_numbers[f];
 }
 
 void FeeCalc::write(Field field, QString text)
@@ -143,6 +146,7 @@ void FeeCalc::write(Field field, QString text)
     if (m_texts[field] == text)
         return;
     m_texts[field] = text;
+    m_numbers[field].reset();
     emit textChanged(FieldNames().at(field), text);
     runChangeHandler(field);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace lanhe {
@@ -147,6 +148,7 @@ private:
 
     FeeCalcContext& m_context;
     std::array<QString, FieldCount> m_texts;
+    mutable std::array<std::optional<long double>, FieldCount> m_numbers;   // of m_texts, once converted
     int m_depth = 0;
 };
 
