@@ -54,6 +54,7 @@ struct TParsedSql
     QString text;
     QStringList params;
     QStringList keys;      // the names in lower case
+    QHash<QString, qsizetype> keyIndex;   // each key and where it first stands
 };
 
 // Compiled statements of democnn by their positional text.
@@ -84,6 +85,7 @@ TParsedSql ParseParams(const QString& sql)
                 ++end;
             out.params.append(sql.mid(i + 1, end - i - 1));
             out.keys.append(out.params.last().toLower());
+            out.keyIndex.insert(out.keys.last(), out.keys.size() - 1);
             out.text += u'?';
             i = end;
         } else {
@@ -223,15 +225,9 @@ const TParsedSql& TQuery::Parsed() const
 void TQuery::ParamByName(const QString& name, const QVariant& value)
 {
     const QString key = ParamKey(name);
-    if (!Parsed().keys.contains(key))
+    if (!Parsed().keyIndex.contains(key))
         throw TDbError(QStringLiteral("Parameter '%1' not found in %2").arg(name, m_name).toStdString());
-    for (auto& [k, v] : m_params) {
-        if (k == key) {
-            v = value;
-            return;
-        }
-    }
-    m_params.emplace_back(key, value);
+    m_params.insert(key, value);
 }
 
 namespace {
@@ -239,15 +235,15 @@ namespace {
 // Runs the statement with its values bound. The caller reads what it needs and finishes the
 // statement, so that no statement stays in progress on the connection.
 std::shared_ptr<QSqlQuery> Execute(const QString& queryName, const TParsedSql& parsed,
-                                   const std::vector<std::pair<QString, QVariant>>& values)
+                                   const QHash<QString, QVariant>& values)
 {
     const std::shared_ptr<QSqlQuery> q = Prepared(parsed.text);
     for (int i = 0; i < parsed.keys.size(); ++i) {
         const QString& key = parsed.keys[i];
-        const auto it = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == key; });
-        if (it == values.end())
+        const auto it = values.constFind(key);
+        if (it == values.constEnd())
             throw TDbError(QStringLiteral("Parameter '%1' of %2 has no value").arg(parsed.params[i], queryName).toStdString());
-        q->bindValue(i, BindValue(it->second));
+        q->bindValue(i, BindValue(*it));
     }
     if (!q->exec()) {
         const std::string error = ErrorText(q->lastError());

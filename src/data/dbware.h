@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -83,7 +84,7 @@ private:
     QStringList m_sql;
     // The statement's parameters, worked out once per SQL text; dropped when the text changes.
     mutable std::shared_ptr<const TParsedSql> m_parsed;
-    std::vector<std::pair<QString, QVariant>> m_params;
+    QHash<QString, QVariant> m_params;    // by name in lower case
     QStringList m_fields;
     std::vector<int> m_exprColumns;        // columns that carry no plain column name
     std::vector<std::vector<QVariant>> m_rows;

@@ -79,7 +79,8 @@ qsizetype IniFile::KeyLine(qsizetype start, qsizetype end, const QString& key) c
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || IsComment(line))
             continue;
-        if (QStringView(line).first(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+        const QStringView name = QStringView(line).first(eq).trimmed();
+        if (name.size() == key.size() && name.compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
