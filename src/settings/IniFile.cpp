@@ -72,10 +72,12 @@ qsizetype IniFile::SectionEnd(qsizetype start) const
     return i;
 }
 
-qsizetype IniFile::KeyLine(qsizetype start, qsizetype end, const QString& key) const
+qsizetype IniFile::KeyLine(qsizetype start, const QString& key) const
 {
-    for (qsizetype i = start; i < end; ++i) {
+    for (qsizetype i = start; i < m_lines.size(); ++i) {
         const QString& line = m_lines[i];
+        if (!HeaderName(line).isEmpty())
+            return -1;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || IsComment(line))
             continue;
@@ -91,7 +93,7 @@ QString IniFile::Value(const QString& section, const QString& key, const QString
     const qsizetype start = SectionStart(section);
     if (start < 0)
         return fallback;
-    const qsizetype line = KeyLine(start, SectionEnd(start), key);
+    const qsizetype line = KeyLine(start, key);
     if (line < 0)
         return fallback;
     const QString& text = m_lines[line];
@@ -107,8 +109,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         m_lines.append(entry);
         return;
     }
-    const qsizetype end = SectionEnd(start);
-    const qsizetype line = KeyLine(start, end, key);
+    const qsizetype line = KeyLine(start, key);
     if (line >= 0) {
         const QString& old = m_lines[line];
         m_lines[line] = old.left(old.indexOf(u'=') + 1) + value;
@@ -116,6 +117,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     }
     // New keys go after the section's last non-blank line, before the blank lines that part it
     // from the next section.
+    const qsizetype end = SectionEnd(start);
     qsizetype at = end;
     while (at > start && m_lines[at - 1].trimmed().isEmpty())
         --at;

@@ -27,7 +27,7 @@ public:
 private:
     qsizetype SectionStart(const QString& section) const;   // line after the header; -1 when absent
     qsizetype SectionEnd(qsizetype start) const;            // next header or end of file
-    qsizetype KeyLine(qsizetype start, qsizetype end, const QString& key) const;
+    qsizetype KeyLine(qsizetype start, const QString& key) const;   // in the section from start; -1 when absent
 
     QStringList m_lines;
     QString m_eol = QStringLiteral("\n");
