@@ -126,10 +126,14 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
 
 void IniFile::Save(const QString& path) const
 {
-    QSaveFile file(path);
     QByteArray bytes;
     for (const QString& line : m_lines)
         bytes += line.toUtf8() + m_eol.toLatin1();
+    // The settings are saved before every bill and mostly come out as they were: a file that
+    // holds these very bytes already is not written again.
+    if (QFile current(path); current.open(QIODevice::ReadOnly) && current.size() == bytes.size() && current.readAll() == bytes)
+        return;
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
                                      .arg(path, file.errorString())

@@ -20,7 +20,8 @@ public:
     // the section, a missing section at the end of the file under the header spelled `section`.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
-    // Writes through a temporary file that replaces the old one only when complete.
+    // Writes through a temporary file that replaces the old one only when complete; a file
+    // that holds the same bytes already is left untouched.
     // Throws std::runtime_error when the file cannot be written.
     void Save(const QString& path) const;
 

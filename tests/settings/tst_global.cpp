@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadFile(const QString& path)
@@ -39,6 +41,7 @@ private slots:
     void writeFailureThrows_data();
     void writeFailureThrows();
     void destructorSavesAndSwallowsErrors();
+    void unchangedFileNotRewritten();
     void iniPathFor_data();
     void iniPathFor();
     void defaultPathFollowsExecutable();
@@ -186,6 +189,28 @@ void TestGlobal::destructorSavesAndSwallowsErrors()
     }
     QCOMPARE(TGlobal(folder.file("lanhe.ini")).strdj2, "1.25");
     { TGlobal unwritable(folder.file("missing/lanhe.ini")); }
+}
+
+// The file replaced by a save is a new file; one left alone keeps its inode.
+void TestGlobal::unchangedFileNotRewritten()
+{
+    TestFolder folder;
+    const QString path = folder.file("lanhe.ini");
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    TGlobal g(path);
+    g.strdj1 = "7.5";
+    g.SaveToIni();
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    g.SaveToIni();
+    QCOMPARE(inode(), first);
+    g.strdj1 = "8";
+    g.SaveToIni();
+    QVERIFY(inode() != first);
+    QCOMPARE(TGlobal(path).strdj1, "8");
 }
 
 void TestGlobal::iniPathFor_data()
