@@ -6,7 +6,7 @@
 // without it the program starts as usual. Both programs run in a fresh copy of the program
 // folder, each several times; the medians are compared.
 //
-//     xvfb-run -s "-screen 0 1600x1000x24" build/bin/bench_startup build/bin
+//     xvfb-run -s "-screen 0 1600x1000x24" build/bench/bench_startup build/bin
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

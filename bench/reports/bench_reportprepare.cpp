@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");   // pages are painted into pictures only
     QApplication app(argc, argv);
     TReportTemplate tpl;
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/report/st4.rpt");
+    const QString file = QStringLiteral(LANHE_DIST_DIR "/report/st4.rpt");
     if (!ReadTemplate(file, tpl)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
         return 1;
