@@ -1,16 +1,11 @@
 // The bill entry page as the main window prepares it after the login, and the collector rule
 // applied each time the operator enters the page.
-#include "admin/dl.h"
-#include "admin/mmxg.h"
 #include "app/mainform.h"
 #include "common/Numbering.h"
-#include "common/widgets/Modal.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
-#include "TestFolder.h"
+#include "MainWindowFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,21 +13,14 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
-#include <memory>
 
 class TestEntryStartup : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TGlobal> m_settings;
-    std::unique_ptr<TFormmain> m_main;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFormmmxg> m_mmxg;
-    std::unique_ptr<TFormdl> m_dl;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    MainWindowFixture m_app;
 
-    QWidget& entry() const { return *m_main->findChild<QWidget*>(QStringLiteral("TabSheet1")); }
+    QWidget& entry() const { return *m_app.main->findChild<QWidget*>(QStringLiteral("TabSheet1")); }
     QComboBox& combo(const char* name) const { return *entry().findChild<QComboBox*>(QLatin1String(name)); }
     QString text(const char* name) const { return entry().findChild<QLineEdit*>(QLatin1String(name))->text(); }
 
@@ -54,51 +42,27 @@ class TestEntryStartup : public QObject
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TGlobal>(m_folder->file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = m_settings.get();
-        m_settings->str_skr = QStringLiteral("李收");
-        m_settings->ss_xmbzsm1 = QStringLiteral("全年");
-        m_main = std::make_unique<TFormmain>();
-        m_db = std::make_unique<TestDatabase>();
-        m_mmxg = std::make_unique<TFormmmxg>(m_main.get());
-        Formmmxg = m_mmxg.get();
-        m_dl = std::make_unique<TFormdl>(m_main.get());
-        Formdl = m_dl.get();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_app.start([](TGlobal& settings) {
+            settings.str_skr = QStringLiteral("李收");
+            settings.ss_xmbzsm1 = QStringLiteral("全年");
+        });
         exec(QStringLiteral("insert into zgxxb (py, zgxm, qxmc) values ('101', '李收', '所有|')"));
         exec(QStringLiteral("insert into x_kxnrb (kxnr) values ('卫生费')"));
         exec(QStringLiteral("insert into x_kxnrb (kxnr) values ('停车费')"));
         exec(QStringLiteral("insert into x_kxlbb (kxlb) values ('全年')"));
         exec(QStringLiteral("insert into x_dfdjb (djh, yhbh) values ('%1000041', 'A01')")
                  .arg(QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
-        lanhe::SetModalRunner([](QDialog& d) {
-            d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("913"));
-            d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
-            d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-            return d.result();
-        });
-        m_main->FormShow();
-        lanhe::SetModalRunner({});
+        m_app.showAfterLogin();
     }
 
     void cleanup()
     {
-        m_dialogs.reset();
-        Formdl = nullptr;
-        m_dl.reset();
-        Formmmxg = nullptr;
-        m_mmxg.reset();
-        m_db.reset();
-        m_main.reset();
-        GlobalSettings = nullptr;
-        m_settings.reset();
-        m_folder.reset();
+        m_app.stop();
     }
 
     void preparedAfterLogin()
     {
-        QCOMPARE(m_main->findChild<QTabWidget*>(QStringLiteral("pg1"))->currentWidget(), &entry());
+        QCOMPARE(m_app.main->findChild<QTabWidget*>(QStringLiteral("pg1"))->currentWidget(), &entry());
         QCOMPARE(items(combo("ComboBox7")), (QStringList{"系统管理员", "李收"}));
         QCOMPARE(items(combo("ComboBox13")), (QStringList{"系统管理员", "李收"}));
         QCOMPARE(combo("ComboBox7").currentText(), QStringLiteral("李收"));
@@ -122,19 +86,19 @@ private slots:
         QCOMPARE(combo("ComboBox5").currentText(), QDate::currentDate().toString(QStringLiteral("yyyy")));
         QCOMPARE(combo("ComboBox6").currentText(), QDate::currentDate().toString(QStringLiteral("MM")));
         QCOMPARE(text("Edit2"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(m_app.dialogs->texts().isEmpty());
     }
 
     void enteringLocksCollectorToOperator()
     {
-        auto* pg1 = m_main->findChild<QTabWidget*>(QStringLiteral("pg1"));
-        m_settings->s_qyczy = QStringLiteral("是");
+        auto* pg1 = m_app.main->findChild<QTabWidget*>(QStringLiteral("pg1"));
+        m_app.settings->s_qyczy = QStringLiteral("是");
         pg1->setCurrentIndex(1);
         pg1->setCurrentWidget(&entry());
         QCOMPARE(combo("ComboBox7").currentText(), QStringLiteral("系统管理员"));
         QCOMPARE(combo("ComboBox13").currentText(), QStringLiteral("系统管理员"));
         QVERIFY(!combo("ComboBox7").isEnabled());
-        m_settings->s_qyczy = QStringLiteral("否");
+        m_app.settings->s_qyczy = QStringLiteral("否");
         pg1->setCurrentIndex(1);
         pg1->setCurrentWidget(&entry());
         QVERIFY(combo("ComboBox7").isEnabled());

@@ -1,17 +1,13 @@
 // The main window: its pages, the preparation after the login, the refresh of the page the
 // operator enters, the shell's buttons and the shutdown with its exit copy.
 #include "admin/Rights.h"
-#include "admin/dl.h"
-#include "admin/mmxg.h"
 #include "app/mainform.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
-#include "TestFolder.h"
+#include "MainWindowFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,21 +17,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <memory>
 
 class TestMainForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TGlobal> m_settings;
-    std::unique_ptr<TFormmain> m_main;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TFormmmxg> m_mmxg;
-    std::unique_ptr<TFormdl> m_dl;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    MainWindowFixture m_app;
 
-    QTabWidget* pg1() const { return m_main->findChild<QTabWidget*>(QStringLiteral("pg1")); }
+    QTabWidget* pg1() const { return m_app.main->findChild<QTabWidget*>(QStringLiteral("pg1")); }
 
     // The login answered as an operator would: the code, the password, then a button.
     static void answerLogin(const QString& code, const QString& password, const char* button = "BitBtn1")
@@ -57,42 +46,21 @@ class TestMainForm : public QObject
         q.ParamByName(QStringLiteral("qxmc"), rights);
         q.ExecSQL();
         answerLogin(QStringLiteral("913"), QStringLiteral("1"));
-        m_main->FormShow();
+        m_app.main->FormShow();
     }
-
-    QString ini() const { return m_folder->file(QStringLiteral("lanhe.ini")); }
 
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TGlobal>(ini());
-        GlobalSettings = m_settings.get();
-        m_main = std::make_unique<TFormmain>();
-        m_db = std::make_unique<TestDatabase>();
-        m_mmxg = std::make_unique<TFormmmxg>(m_main.get());
-        Formmmxg = m_mmxg.get();
-        m_dl = std::make_unique<TFormdl>(m_main.get());
-        Formdl = m_dl.get();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_main->SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5)); });
+        m_app.start();
+        m_app.main->SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(14, 5)); });
         CurrentOperatorCode.clear();
         CurrentOperatorRights.clear();
     }
 
     void cleanup()
     {
-        lanhe::SetModalRunner({});
-        m_dialogs.reset();
-        Formdl = nullptr;
-        m_dl.reset();
-        Formmmxg = nullptr;
-        m_mmxg.reset();
-        m_db.reset();
-        m_main.reset();
-        GlobalSettings = nullptr;
-        m_settings.reset();
-        m_folder.reset();
+        m_app.stop();
     }
 
     void pagesInOrder_data()
@@ -118,27 +86,27 @@ private slots:
         QCOMPARE(pg1()->count(), 8);
         QCOMPARE(pg1()->widget(index)->objectName(), page);
         QCOMPARE(pg1()->tabText(index), caption);
-        QCOMPARE(m_main->windowTitle(), QStringLiteral("岚禾账通"));
+        QCOMPARE(m_app.main->windowTitle(), QStringLiteral("岚禾账通"));
     }
 
     void firstStartPreparesThePages()
     {
-        QVERIFY(!QFile::exists(ini()));
+        QVERIFY(!QFile::exists(m_app.ini()));
         pg1()->setCurrentIndex(6);
         GlobalSettings->strdyf = QStringLiteral("Y");
         GlobalSettings->str_2d = QStringLiteral("Y");
         login(QStringLiteral("所有|"));
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_app.dialogs->shown.empty());
         QCOMPARE(CurrentOperatorCode, QStringLiteral("913"));
         QVERIFY(dbhouse->Connected());
         QCOMPARE(pg1()->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
         QVERIFY(!dbhouse->qzg.Active());   // a page set from code is not refreshed
         QCOMPARE(Memo2.Lines(), (QStringList{QStringLiteral("所有"), QString()}));
-        QVERIFY(m_main->Timer2.isActive());
-        QCOMPARE(m_main->Timer2.interval(), 500);
+        QVERIFY(m_app.main->Timer2.isActive());
+        QCOMPARE(m_app.main->Timer2.interval(), 500);
 
-        TGlobal written(ini());
-        QCOMPARE(written.strautopath, m_folder->path() + QStringLiteral("backup"));
+        TGlobal written(m_app.ini());
+        QCOMPARE(written.strautopath, m_app.folder->path() + QStringLiteral("backup"));
         QCOMPARE(written.strdyf, QStringLiteral("N"));
         QCOMPARE(written.str_2d, QStringLiteral("N"));
         QCOMPARE(written.s_next, QStringLiteral("否"));
@@ -149,7 +117,7 @@ private slots:
     {
         GlobalSettings->strautopath = QStringLiteral("/elsewhere/copies");
         login(QStringLiteral("批量打印|"));
-        QCOMPARE(TGlobal(ini()).strautopath, QStringLiteral("/elsewhere/copies"));
+        QCOMPARE(TGlobal(m_app.ini()).strautopath, QStringLiteral("/elsewhere/copies"));
         QCOMPARE(Memo2.Lines(), (QStringList{QStringLiteral("批量打印"), QString()}));
     }
 
@@ -170,9 +138,9 @@ private slots:
             d.hide();
             return d.result();
         });
-        m_main->FormShow();
+        m_app.main->FormShow();
         QCOMPARE(attempts, 2);
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("用户编号或密码不对！")});
+        QCOMPARE(m_app.dialogs->texts(), QStringList{QStringLiteral("用户编号或密码不对！")});
         QCOMPARE(CurrentOperatorCode, QStringLiteral("913"));
     }
 
@@ -197,14 +165,14 @@ private slots:
             QVERIFY(it != queries.end());
             QVERIFY2((*it)->Active(), qPrintable(name));
         }
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_app.dialogs->shown.empty());
     }
 
     void operatorGridFilledOnEntry()
     {
         login(QStringLiteral("所有|"));
         pg1()->setCurrentIndex(6);
-        auto* grid = m_main->findChild<TResultGrid*>(QStringLiteral("DBGrid4"));
+        auto* grid = m_app.main->findChild<TResultGrid*>(QStringLiteral("DBGrid4"));
         QVERIFY(grid);
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("913"));
@@ -212,10 +180,10 @@ private slots:
 
     void maximisedByTheTimer()
     {
-        m_main->Timer2.start();
-        m_main->Timer2Timer();
-        QVERIFY(!m_main->Timer2.isActive());
-        QVERIFY(m_main->windowState() & Qt::WindowMaximized);
+        m_app.main->Timer2.start();
+        m_app.main->Timer2Timer();
+        QVERIFY(!m_app.main->Timer2.isActive());
+        QVERIFY(m_app.main->windowState() & Qt::WindowMaximized);
     }
 
     void exitButtonsCloseWithTheExitCopy_data()
@@ -230,20 +198,20 @@ private slots:
     {
         QFETCH(QString, button);
         login(QStringLiteral("所有|"));
-        auto* footed = new TResultGrid(m_main->findChild<QWidget*>(QStringLiteral("TabSheet2")));
+        auto* footed = new TResultGrid(m_app.main->findChild<QWidget*>(QStringLiteral("TabSheet2")));
         footed->SetSumFields({QStringLiteral("zje")});
-        m_main->show();
-        m_main->findChild<QPushButton*>(button)->click();
-        QVERIFY(!m_main->isVisible());
+        m_app.main->show();
+        m_app.main->findChild<QPushButton*>(button)->click();
+        QVERIFY(!m_app.main->isVisible());
         QVERIFY(!footed->FooterVisible());
         QVERIFY(!dbhouse->Connected());
-        QCOMPARE(QDir(m_folder->file(QStringLiteral("backup"))).entryList(QDir::Files),
+        QCOMPARE(QDir(m_app.folder->file(QStringLiteral("backup"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("2024031514qmkdemo.db")});
     }
 
     void supportPage()
     {
-        QFile conf(m_folder->file(QStringLiteral("lanhe.conf")));
+        QFile conf(m_app.folder->file(QStringLiteral("lanhe.conf")));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[support]\nqq1=111\nqq2=222\nphone=010-1234\nemail1=a@example.com\n"
                    "email2=b@example.com\nweb=https://www.example.com\n");
@@ -260,7 +228,7 @@ private slots:
             d.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
             return d.result();
         });
-        m_main->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+        m_app.main->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
         QCOMPARE(seen, (QStringList{"在线技术支持", "岚禾账通", "QQ:111", "QQ:222", "电话：010-1234",
                                     "E-mai:a@example.com", "E-mail:b@example.com", "https://www.example.com"}));
     }
@@ -272,7 +240,7 @@ private slots:
             opened = QString::fromLatin1(d.metaObject()->className());
             return int(QDialog::Rejected);
         });
-        m_main->findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
+        m_app.main->findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
         QCOMPARE(opened, QStringLiteral("TFormqcsj"));
     }
 
@@ -280,10 +248,10 @@ private slots:
     void abandonedLoginStillSavesTheSettings()
     {
         answerLogin(QStringLiteral("913"), QString(), "BitBtn2");
-        m_main->FormShow();
+        m_app.main->FormShow();
         QVERIFY(lanhe::TerminationRequested());
         QCOMPARE(CurrentOperatorCode, QString());
-        QCOMPARE(TGlobal(ini()).strautopath, m_folder->path() + QStringLiteral("backup"));
+        QCOMPARE(TGlobal(m_app.ini()).strautopath, m_app.folder->path() + QStringLiteral("backup"));
     }
 };
 
