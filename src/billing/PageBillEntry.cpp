@@ -323,12 +323,7 @@ void TPageBillEntry::Reset()
         for (QLineEdit* field : {ui->Edit38, ui->Edit31, ui->Edit32, ui->Edit33, ui->Edit34, ui->Edit35, ui->Edit36,
                                  ui->Edit41, ui->Edit42, ui->Edit43})
             Put(field, QString());
-        Put(ui->ComboBox7, GlobalSettings->str_skr);
-        Put(ui->ComboBox13, GlobalSettings->str_cbr);
-        Put(ui->Edit37, GlobalSettings->str_dwz);
-        Put(ui->Edit35, QString());
-        Put(ui->Edit36, QString());
-        Put(ui->cbdy, QStringLiteral("否"));
+        PutSavedHeader();
         for (QComboBox* combo : {ui->ComboBox15, ui->ComboBox17, ui->ComboBox19})
             Put(combo, QString());
         Put(ui->Edit43, Zero);
@@ -338,12 +333,29 @@ void TPageBillEntry::Reset()
         }
         ui->Edit1->setFocus();
         ApplyCollectorRule();
-        ApplyRemarkSettings();
-        for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
-            Put(field, Zero);
-        for (const char* name : PowerRow)
-            Put(LineEdit(QLatin1String(name)), QString());
+        PutRemarksAndEmptyRows();
     });
+}
+
+// The collector, the reader and Edit37 as last saved; both unit prices empty; not printed yet.
+void TPageBillEntry::PutSavedHeader()
+{
+    Put(ui->ComboBox7, GlobalSettings->str_skr);
+    Put(ui->ComboBox13, GlobalSettings->str_cbr);
+    Put(ui->Edit37, GlobalSettings->str_dwz);
+    Put(ui->Edit35, QString());
+    Put(ui->Edit36, QString());
+    Put(ui->cbdy, QStringLiteral("否"));
+}
+
+// The last remarks back, the two fee amounts and the total at zero, the power row empty.
+void TPageBillEntry::PutRemarksAndEmptyRows()
+{
+    ApplyRemarkSettings();
+    for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
+        Put(field, Zero);
+    for (const char* name : PowerRow)
+        Put(LineEdit(QLatin1String(name)), QString());
 }
 
 // The remarks last saved, from the settings.
@@ -670,21 +682,12 @@ void TPageBillEntry::ResetAfterPrintSave()
     for (QLineEdit* field : {ui->Edit38, ui->Edit31, ui->Edit32, ui->Edit33, ui->Edit34, ui->Edit35, ui->Edit36,
                              ui->Edit41, ui->Edit42, ui->Edit43})
         Put(field, QString());
-    Put(ui->ComboBox7, GlobalSettings->str_skr);
-    Put(ui->ComboBox13, GlobalSettings->str_cbr);
-    Put(ui->Edit37, GlobalSettings->str_dwz);
-    Put(ui->Edit35, QString());
-    Put(ui->Edit36, QString());
-    Put(ui->cbdy, QStringLiteral("否"));
+    PutSavedHeader();
     if (ui->exh->text().isEmpty())
         Put(ui->exh, Zero);
     ApplyCollectorRule();
     Put(ui->Edit43, Zero);
-    ApplyRemarkSettings();
-    for (QLineEdit* field : {ui->Edit8, ui->Edit13, ui->Edit44})
-        Put(field, Zero);
-    for (const char* name : PowerRow)
-        Put(LineEdit(QLatin1String(name)), QString());
+    PutRemarksAndEmptyRows();
 }
 
 void TPageBillEntry::ShowNextBillNumber()

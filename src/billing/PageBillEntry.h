@@ -76,6 +76,8 @@ private:
     bool Save(bool askZeroReceived);
     void WriteLastRemarks();
     void ApplyRemarkSettings();
+    void PutSavedHeader();
+    void PutRemarksAndEmptyRows();
     void EnterKey(QWidget* field);
     void DateFieldFocus(const QFocusEvent& focus);
 
