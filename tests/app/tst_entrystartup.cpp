@@ -6,11 +6,11 @@
 #include "settings/Global.h"
 
 #include "MainWindowFixture.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -32,13 +32,6 @@ class TestEntryStartup : public QObject
         return out;
     }
 
-    static void exec(const QString& sql)
-    {
-        QSqlQuery q(dbhouse->democnn());
-        if (!q.exec(sql))
-            qFatal("%s", qPrintable(sql));
-    }
-
 private slots:
     void init()
     {
@@ -46,11 +39,11 @@ private slots:
             settings.str_skr = QStringLiteral("李收");
             settings.ss_xmbzsm1 = QStringLiteral("全年");
         });
-        exec(QStringLiteral("insert into zgxxb (py, zgxm, qxmc) values ('101', '李收', '所有|')"));
-        exec(QStringLiteral("insert into x_kxnrb (kxnr) values ('卫生费')"));
-        exec(QStringLiteral("insert into x_kxnrb (kxnr) values ('停车费')"));
-        exec(QStringLiteral("insert into x_kxlbb (kxlb) values ('全年')"));
-        exec(QStringLiteral("insert into x_dfdjb (djh, yhbh) values ('%1000041', 'A01')")
+        ExecSql(QStringLiteral("insert into zgxxb (py, zgxm, qxmc) values ('101', '李收', '所有|')"));
+        ExecSql(QStringLiteral("insert into x_kxnrb (kxnr) values ('卫生费')"));
+        ExecSql(QStringLiteral("insert into x_kxnrb (kxnr) values ('停车费')"));
+        ExecSql(QStringLiteral("insert into x_kxlbb (kxlb) values ('全年')"));
+        ExecSql(QStringLiteral("insert into x_dfdjb (djh, yhbh) values ('%1000041', 'A01')")
                  .arg(QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
         m_app.showAfterLogin();
     }

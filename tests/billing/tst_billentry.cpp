@@ -1,6 +1,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSql.h"
+#include "TypeText.h"
 #include "admin/Pickdate.h"
 #include "admin/Rights.h"
 #include "admin/dcyh.h"
@@ -15,7 +17,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -37,50 +38,24 @@ QString TextOf(const QWidget& page, const QString& name)
     return Ctl<QLineEdit>(page, name)->text();
 }
 
-// Latin text key by key, Chinese text through the input method, as the operator types.
-void TypeText(QWidget* field, const QString& text)
-{
-    auto* combo = qobject_cast<QComboBox*>(field);
-    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
-    edit->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    bool latin = true;
-    for (QChar c : text)
-        latin = latin && c.unicode() < 0x80;
-    if (latin) {
-        QTest::keyClicks(field, text);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(edit, &commit);
-}
-
-void Exec(const QString& sql)
-{
-    QSqlQuery q(dbhouse->democnn());
-    if (!q.exec(sql))
-        qFatal("%s", qPrintable(sql));
-}
-
 // Households: A01 (water 2.5, lighting 0.6, power 0.9, loss 5 %, initial readings 100/200/300),
 // A02 with a property fee by area 80 at 1.2, B01 and B02 sharing the name fragment 王; sequence
 // numbers 1, 2, 4, 5 (3 is missing).
 void AddHouseholds()
 {
-    Exec("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,sqcsl,dqcsl1,dqcsl2,sshbl) values "
+    ExecSql("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,sqcsl,dqcsl1,dqcsl2,sshbl) values "
          "(1,'东区','A01','张三','zs',2.5,0.6,0.9,'否',50,1,100,200,300,5)");
-    Exec("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,sqcsl,dqcsl1,dqcsl2,sshbl) values "
+    ExecSql("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,sqcsl,dqcsl1,dqcsl2,sshbl) values "
          "(2,'东区','A02','李四','ls',3,0.5,0,'是',80,1.2,0,0,0,0)");
-    Exec("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,sfmj) values (4,'西区','B01','王五','ww',2,0.5,'否')");
-    Exec("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,sfmj) values (5,'西区','B02','王六','wl',2,0.5,'否')");
+    ExecSql("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,sfmj) values (4,'西区','B01','王五','ww',2,0.5,'否')");
+    ExecSql("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,sfmj) values (5,'西区','B02','王六','wl',2,0.5,'否')");
 }
 
 // A bill of A01: "djh,nf,bcjy,zm1,zm2,zm3".
 void AddBill(const QString& values)
 {
     const QStringList v = values.split(u',');
-    Exec(QStringLiteral("insert into x_dfdjb (djh,yhbh,nf,yf,bcjy,zm1,zm2,zm3) values ('%1','A01',%2,1,%3,%4,%5,%6)")
+    ExecSql(QStringLiteral("insert into x_dfdjb (djh,yhbh,nf,yf,bcjy,zm1,zm2,zm3) values ('%1','A01',%2,1,%3,%4,%5,%6)")
              .arg(v[0], v[1], v[2], v[3], v[4], v[5]));
 }
 
@@ -305,7 +280,7 @@ private slots:
         TypeText(Ctl<QComboBox>(*page, "ComboBox14"), QStringLiteral("卫生费"));
         TypeText(edit("Edit45"), itemAmount);
         TypeText(edit("Edit42"), "7");
-        Exec("insert into x_kxlbb (kxlb) values ('新备注')");
+        ExecSql("insert into x_kxlbb (kxlb) values ('新备注')");
         const QString before = text("Edit3");
         QTest::mouseClick(Ctl<QPushButton>(*page, "BitBtn4"), Qt::LeftButton);
         for (const QString& e : expected)

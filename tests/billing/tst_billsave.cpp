@@ -1,6 +1,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSql.h"
+#include "TypeText.h"
 #include "admin/Rights.h"
 #include "billing/BillSave.h"
 #include "billing/PageBillEntry.h"
@@ -71,19 +73,12 @@ QStringList Rows(const QString& sql)
     return rows;
 }
 
-void Exec(const QString& sql)
-{
-    QSqlQuery q(dbhouse->democnn());
-    if (!q.exec(sql))
-        qFatal("%s", qPrintable(sql));
-}
-
 // A bill stored earlier (by the import) with two lines.
 void StoreImportedBill(const QString& djh)
 {
-    Exec(QStringLiteral("insert into x_dfdjb (djh, yhbh, yhmc, nf, yf, je1, ysje, ssje, drrq) values ('%1', 'A01', '张三', 2024, 2, 55, 55, 55, '2024-05-06')").arg(djh));
-    Exec(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '水费', 55, '2024-05-06')").arg(djh));
-    Exec(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '卫生费', 10, '2024-05-06')").arg(djh));
+    ExecSql(QStringLiteral("insert into x_dfdjb (djh, yhbh, yhmc, nf, yf, je1, ysje, ssje, drrq) values ('%1', 'A01', '张三', 2024, 2, 55, 55, 55, '2024-05-06')").arg(djh));
+    ExecSql(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '水费', 55, '2024-05-06')").arg(djh));
+    ExecSql(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '卫生费', 10, '2024-05-06')").arg(djh));
 }
 
 template <class W>
@@ -93,26 +88,6 @@ W* Ctl(const QWidget& page, const char* name)
     if (!w)
         qFatal("no control %s", name);
     return w;
-}
-
-// Types a whole text into a field as the operator does: Latin text key by key, Chinese text
-// through the input method.
-void TypeInto(QWidget* field, const QString& text)
-{
-    auto* combo = qobject_cast<QComboBox*>(field);
-    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
-    edit->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    bool latin = true;
-    for (QChar c : text)
-        latin = latin && c.unicode() < 0x80;
-    if (latin) {
-        QTest::keyClicks(field, text);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(edit, &commit);
 }
 
 } // namespace
@@ -241,8 +216,8 @@ private slots:
 
     void recordsListWordsOnce()
     {
-        Exec("insert into x_kxnrb (kxnr) values ('卫生费')");
-        Exec("insert into x_kxnrb (kxnr) values ('卫生费')");
+        ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
+        ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
         SaveBill(ConvertBill(FullBill()), false);
         QCOMPARE(Rows("select kxnr from x_kxnrb order by iid"), (QStringList{"卫生费", "停车费"}));
         QCOMPARE(Rows("select kxlb from x_kxlbb order by iid"), QStringList{"全年"});
@@ -265,7 +240,7 @@ private slots:
 
     void knownHouseholdUnchanged()
     {
-        Exec("insert into x_yhmcb (yhbh, yhmc, xh, sdj) values ('A01', '旧名', 3, 9)");
+        ExecSql("insert into x_yhmcb (yhbh, yhmc, xh, sdj) values ('A01', '旧名', 3, 9)");
         SaveBill(ConvertBill(With(FullBill(), "exh", "not a number")), false);
         QCOMPARE(Rows("select yhbh,yhmc,xh,sdj from x_yhmcb"), QStringList{"A01|旧名|3|9"});
     }
@@ -290,7 +265,7 @@ private slots:
         QFETCH(QString, message);
         StoreImportedBill("202403000007");
         if (!trigger.isEmpty())
-            Exec(trigger);
+            ExecSql(trigger);
         const QStringList bills = Rows("select * from x_dfdjb");
         const QStringList lines = Rows("select * from x_djmxb");
         try {
@@ -359,7 +334,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         PutHousehold(page);
         for (const QString& name : empty)
-            TypeInto(page.findChild<QWidget*>(name), QString());
+            TypeText(page.findChild<QWidget*>(name), QString());
         Ctl<QLineEdit>(page, "Edit6")->setFocus();
         QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{message});
@@ -383,9 +358,9 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeInto(Ctl<QLineEdit>(page, "Edit42"), "0");
-        TypeInto(Ctl<QComboBox>(page, "ComboBox7"), "李收");
-        TypeInto(Ctl<QLineEdit>(page, "esbzsm"), "3月水");
+        TypeText(Ctl<QLineEdit>(page, "Edit42"), "0");
+        TypeText(Ctl<QComboBox>(page, "ComboBox7"), "李收");
+        TypeText(Ctl<QLineEdit>(page, "esbzsm"), "3月水");
         const QString djh = Ctl<QLineEdit>(page, "Edit3")->text();
         QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.shown.size(), size_t(1));
@@ -415,10 +390,10 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeInto(Ctl<QLineEdit>(page, "exh"), "12");
-        TypeInto(Ctl<QComboBox>(page, "ComboBox14"), "卫生费");
-        TypeInto(Ctl<QLineEdit>(page, "Edit45"), "10");
-        TypeInto(Ctl<QLineEdit>(page, "Edit6"), "123");
+        TypeText(Ctl<QLineEdit>(page, "exh"), "12");
+        TypeText(Ctl<QComboBox>(page, "ComboBox14"), "卫生费");
+        TypeText(Ctl<QLineEdit>(page, "Edit45"), "10");
+        TypeText(Ctl<QLineEdit>(page, "Edit6"), "123");
         QCOMPARE(Ctl<QLineEdit>(page, "Edit42")->text(), QStringLiteral("67.5"));
         QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{});
@@ -438,7 +413,7 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeInto(Ctl<QComboBox>(page, "ComboBox5"), "二〇二四");
+        TypeText(Ctl<QComboBox>(page, "ComboBox5"), "二〇二四");
         QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{"年份“二〇二四”不是有效的整数，单据没有保存。"});
         QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
@@ -462,12 +437,12 @@ private slots:
         QCOMPARE(Ctl<QLineEdit>(page, "Edit6")->text(), QString());
         QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
         QVERIFY(Ctl<QGroupBox>(page, "gb1")->isHidden());
-        TypeInto(Ctl<QLineEdit>(page, "Edit2"), "2024-02-10");
-        TypeInto(Ctl<QComboBox>(page, "cbssqy"), "东区");
-        TypeInto(Ctl<QComboBox>(page, "cbdy"), "否");
-        TypeInto(Ctl<QLineEdit>(page, "Edit5"), "10");
-        TypeInto(Ctl<QLineEdit>(page, "Edit35"), "3");
-        TypeInto(Ctl<QLineEdit>(page, "Edit6"), "32");
+        TypeText(Ctl<QLineEdit>(page, "Edit2"), "2024-02-10");
+        TypeText(Ctl<QComboBox>(page, "cbssqy"), "东区");
+        TypeText(Ctl<QComboBox>(page, "cbdy"), "否");
+        TypeText(Ctl<QLineEdit>(page, "Edit5"), "10");
+        TypeText(Ctl<QLineEdit>(page, "Edit35"), "3");
+        TypeText(Ctl<QLineEdit>(page, "Edit6"), "32");
         QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts().join(u'/'), QString());
         QCOMPARE(Rows("select djh,je1,ssje,drrq from x_dfdjb"), QStringList{"202402000001|66|66|2024-05-06"});
@@ -482,9 +457,9 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeInto(Ctl<QLineEdit>(page, "exh"), QString());
-        TypeInto(Ctl<QLineEdit>(page, "Edit42"), "0");   // no question in the print path
-        TypeInto(Ctl<QLineEdit>(page, "Edit45"), "0");
+        TypeText(Ctl<QLineEdit>(page, "exh"), QString());
+        TypeText(Ctl<QLineEdit>(page, "Edit42"), "0");   // no question in the print path
+        TypeText(Ctl<QLineEdit>(page, "Edit45"), "0");
         const QString djh = Ctl<QLineEdit>(page, "Edit3")->text();
         // Without a sequence number a new household cannot be registered: nothing is stored.
         QVERIFY(!page.BitBtn23Click());
@@ -492,7 +467,7 @@ private slots:
         QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
         QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
         dialogs.clear();
-        TypeInto(Ctl<QLineEdit>(page, "exh"), "5");
+        TypeText(Ctl<QLineEdit>(page, "exh"), "5");
         QVERIFY(page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{});
         QCOMPARE(Rows("select djh,ssje from x_dfdjb"), QStringList{djh + "|0"});
@@ -515,15 +490,15 @@ private:
     void PutHousehold(TPageBillEntry& page)
     {
         page.BitBtn4Click();
-        TypeInto(Ctl<QLineEdit>(page, "Edit1"), "A01");
-        TypeInto(Ctl<QLineEdit>(page, "Edit38"), "张三");
-        TypeInto(Ctl<QComboBox>(page, "ComboBox5"), "2024");
-        TypeInto(Ctl<QComboBox>(page, "ComboBox6"), "03");
-        TypeInto(Ctl<QLineEdit>(page, "Edit2"), "2024-03-15");
-        TypeInto(Ctl<QComboBox>(page, "cbssqy"), "东区");
-        TypeInto(Ctl<QLineEdit>(page, "Edit5"), "100");
-        TypeInto(Ctl<QLineEdit>(page, "Edit35"), "2.5");
-        TypeInto(Ctl<QLineEdit>(page, "Edit6"), "115");
+        TypeText(Ctl<QLineEdit>(page, "Edit1"), "A01");
+        TypeText(Ctl<QLineEdit>(page, "Edit38"), "张三");
+        TypeText(Ctl<QComboBox>(page, "ComboBox5"), "2024");
+        TypeText(Ctl<QComboBox>(page, "ComboBox6"), "03");
+        TypeText(Ctl<QLineEdit>(page, "Edit2"), "2024-03-15");
+        TypeText(Ctl<QComboBox>(page, "cbssqy"), "东区");
+        TypeText(Ctl<QLineEdit>(page, "Edit5"), "100");
+        TypeText(Ctl<QLineEdit>(page, "Edit35"), "2.5");
+        TypeText(Ctl<QLineEdit>(page, "Edit6"), "115");
     }
 };
 

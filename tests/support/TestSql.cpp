@@ -1,0 +1,12 @@
+#include "TestSql.h"
+
+#include "data/dbware.h"
+
+#include <QSqlQuery>
+
+void ExecSql(const QString& sql)
+{
+    QSqlQuery q(dbhouse->democnn());
+    if (!q.exec(sql))
+        qFatal("%s", qPrintable(sql));
+}
