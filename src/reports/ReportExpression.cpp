@@ -1,5 +1,7 @@
 #include "reports/ReportExpression.h"
 
+#include "common/NumberType.h"
+
 #include <cmath>
 
 namespace lanhe::report {
@@ -393,23 +395,15 @@ bool ToNumber(const QVariant& value, double& out)
 {
     if (!value.isValid() || value.isNull())
         return false;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (IsNumberType(value)) {
         out = value.toDouble();
         return true;
-    case QMetaType::QString: {
-        bool ok = false;
-        out = value.toString().trimmed().toDouble(&ok);
-        return ok;
     }
-    default:
+    if (value.typeId() != QMetaType::QString)
         return false;
-    }
+    bool ok = false;
+    out = value.toString().trimmed().toDouble(&ok);
+    return ok;
 }
 
 QString FormatValue(const QVariant& value, const QString& format, bool blankZero)

@@ -1,5 +1,6 @@
 #include "common/widgets/QueryModel.h"
 
+#include "common/NumberType.h"
 #include "data/dbware.h"
 
 #include <QDate>
@@ -122,21 +123,6 @@ QString TQueryModel::DisplayText(const QVariant& value)
     }
 }
 
-static bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant TQueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_query)
@@ -158,7 +144,7 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::TextAlignmentRole:
-        return int(Qt::AlignVCenter | (isNumber(v) ? Qt::AlignRight : Qt::AlignLeft));
+        return int(Qt::AlignVCenter | (lanhe::IsNumberType(v) ? Qt::AlignRight : Qt::AlignLeft));
     default:
         return {};
     }
@@ -183,7 +169,7 @@ static int compareValues(const QVariant& a, const QVariant& b)
     const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
+    if (lanhe::IsNumberType(a) && lanhe::IsNumberType(b)) {
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
