@@ -7,6 +7,7 @@
 #include "data/dbware.h"
 #include "settings/Global.h"
 
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -26,22 +27,14 @@
 
 namespace {
 
-template <class W>
-W* Find(QWidget& dialog, const char* name)
-{
-    W* w = dialog.findChild<W*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-QLineEdit* Edit(QWidget& d, const char* name) { return Find<QLineEdit>(d, name); }
-QPushButton* Button(QWidget& d, const char* name) { return Find<QPushButton>(d, name); }
-QRadioButton* Radio(QWidget& d, const char* name) { return Find<QRadioButton>(d, name); }
+QLineEdit* Edit(QWidget& d, const char* name) { return FindControl<QLineEdit>(d, name); }
+QPushButton* Button(QWidget& d, const char* name) { return FindControl<QPushButton>(d, name); }
+QRadioButton* Radio(QWidget& d, const char* name) { return FindControl<QRadioButton>(d, name); }
 // Clicks near the left edge: a radio button stretched by its layout takes clicks only on its
 // indicator and caption.
 void Click(QWidget& d, const char* name)
 {
-    QAbstractButton* button = Find<QAbstractButton>(d, name);
+    QAbstractButton* button = FindControl<QAbstractButton>(d, name);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(8, button->width() / 2), button->height() / 2));
 }
 
@@ -573,7 +566,7 @@ void TstBackup::pickerMakesFolderAndListsDatabases()
     TFormxtbf dialog;
     Tqdljfm picker(dialog);
     Show(picker);
-    auto* files = Find<QListWidget>(picker, "FileListBox1");
+    auto* files = FindControl<QListWidget>(picker, "FileListBox1");
     QCOMPARE(files->count(), 2);
     QCOMPARE(files->item(0)->text(), QStringLiteral("a.db"));
     QCOMPARE(files->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -626,7 +619,7 @@ void TstBackup::pickerRefusesDrive()
     TFolderPicker& p = automatic ? static_cast<TFormqdlj2&>(*picker).Picker() : static_cast<Tqdljfm&>(*picker).Picker();
     p.SetVolumes({{f.home(), QStringLiteral("home"), false}, {drive, QStringLiteral("drive"), readOnly}});
     Show(*picker);
-    auto* drives = Find<QComboBox>(*picker, "DriveComboBox1");
+    auto* drives = FindControl<QComboBox>(*picker, "DriveComboBox1");
     QCOMPARE(drives->currentIndex(), 0);
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down);

@@ -11,6 +11,7 @@
 #include "data/dbware.h"
 #include "settings/Global.h"
 
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -38,10 +39,7 @@ class TestOperators : public QObject
     template <class T>
     T* in(QObject* parent, const char* name) const
     {
-        auto* w = parent->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return FindControl<T>(*parent, QLatin1String(name));
     }
     QLineEdit* edit(const char* name) const { return in<QLineEdit>(m_group.get(), name); }
     QCheckBox* box(QObject* parent, int i) const

@@ -1,3 +1,4 @@
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -21,16 +22,6 @@
 #include <optional>
 
 namespace {
-
-// A control of a form by its name.
-template <class W>
-W& Ctl(const QWidget& form, const char* name)
-{
-    W* w = form.findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return *w;
-}
 
 // Households entered out of sequence, so that the picker's order by xh shows; the last one
 // has neither name, initials nor number and is never listed.
@@ -87,7 +78,7 @@ void CallerSearch(const QString& text, const QString& order = "order by xh, yhbh
 // Household numbers as the grid shows them, top to bottom.
 QStringList GridNumbers(const TFormdcyh& picker)
 {
-    const TResultGrid& grid = Ctl<TResultGrid>(picker, "DBGrid1");
+    const TResultGrid& grid = Control<TResultGrid>(picker, "DBGrid1");
     const QAbstractItemModel* m = grid.model();
     const int column = grid.Model()->ColumnOfField("yhbh");
     QStringList numbers;
@@ -100,7 +91,7 @@ QPoint CellCentre(const QTableView& view, const QModelIndex& index) { return vie
 
 void ClickRow(TFormdcyh& picker, int row)
 {
-    TResultGrid& grid = Ctl<TResultGrid>(picker, "DBGrid1");
+    TResultGrid& grid = Control<TResultGrid>(picker, "DBGrid1");
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, grid.model()->index(row, 1)));
 }
 
@@ -141,7 +132,7 @@ void ShowActive(QDialog& dialog)
 // The calendar's cell showing a day of the shown month.
 QModelIndex DayCell(TBrDateForm& picker, int day)
 {
-    const QCalendarWidget& calendar = Ctl<QCalendarWidget>(picker, "Calendar");
+    const QCalendarWidget& calendar = Control<QCalendarWidget>(picker, "Calendar");
     const QAbstractItemModel* m = calendar.findChild<QTableView*>()->model();
     const QDate shown(calendar.yearShown(), calendar.monthShown(), 1);
     // Days of the neighbouring months fill the first and last week rows; day d of the shown
@@ -159,7 +150,7 @@ QModelIndex DayCell(TBrDateForm& picker, int day)
 
 QString DateParts(const TBrDateForm& picker)
 {
-    return Ctl<QLabel>(picker, "nf").text() + "-" + Ctl<QLabel>(picker, "yf").text() + "-" + Ctl<QLabel>(picker, "rq").text();
+    return Control<QLabel>(picker, "nf").text() + "-" + Control<QLabel>(picker, "yf").text() + "-" + Control<QLabel>(picker, "rq").text();
 }
 
 } // namespace
@@ -236,13 +227,13 @@ void TestPickers::householdPickerShowsCallersRows()
     ShowActive(picker);
     QCOMPARE(GridNumbers(picker), QStringList({"0301", "0101"}));
     QCOMPARE(dbhouse->qdcyh.Sql(), callerSql);
-    const QComboBox& cbssqy = Ctl<QComboBox>(picker, "cbssqy");
+    const QComboBox& cbssqy = Control<QComboBox>(picker, "cbssqy");
     QCOMPARE(cbssqy.currentText(), QString("所有"));
     QStringList areas;
     for (int i = 0; i < cbssqy.count(); ++i)
         areas << cbssqy.itemText(i);
     QCOMPARE(areas, QStringList({"所有", "东区", "西区"}));
-    QCOMPARE(QApplication::focusWidget(), &Ctl<TResultGrid>(picker, "DBGrid1"));
+    QCOMPARE(QApplication::focusWidget(), &Control<TResultGrid>(picker, "DBGrid1"));
     QCOMPARE(dbhouse->qcx.Active(), false);
 }
 
@@ -275,7 +266,7 @@ void TestPickers::householdSearch()
     QFETCH(QStringList, expected);
 
     TFormdcyh& picker = OpenPicker("0");
-    QComboBox& cbssqy = Ctl<QComboBox>(picker, "cbssqy");
+    QComboBox& cbssqy = Control<QComboBox>(picker, "cbssqy");
     for (const QString& area : areas)
         cbssqy.setCurrentIndex(cbssqy.findText(area));
     if (!typedArea.isEmpty()) {
@@ -283,7 +274,7 @@ void TestPickers::householdSearch()
         Type(cbssqy.lineEdit(), typedArea);
     }
     // "\b" types one character and takes it back: an emptied search field.
-    QLineEdit& edit1 = Ctl<QLineEdit>(picker, "Edit1");
+    QLineEdit& edit1 = Control<QLineEdit>(picker, "Edit1");
     if (typed == "\b") {
         Type(&edit1, "x");
         QTest::keyClick(&edit1, Qt::Key_Backspace);
@@ -308,8 +299,8 @@ void TestPickers::householdChosen()
 {
     QFETCH(QString, how);
     TFormdcyh& picker = OpenPicker("");
-    Type(&Ctl<QLineEdit>(picker, "Edit1"), "0");
-    TResultGrid& grid = Ctl<TResultGrid>(picker, "DBGrid1");
+    Type(&Control<QLineEdit>(picker, "Edit1"), "0");
+    TResultGrid& grid = Control<TResultGrid>(picker, "DBGrid1");
     grid.setFocus();
     const QModelIndex third = grid.model()->index(2, 1);
     if (how == "double-click") {
@@ -321,7 +312,7 @@ void TestPickers::householdChosen()
         else if (how == "keypad")
             QTest::keyClick(&grid, Qt::Key_Enter, Qt::KeypadModifier);
         else
-            QTest::mouseClick(&Ctl<QPushButton>(picker, "BitBtn1"), Qt::LeftButton);
+            QTest::mouseClick(&Control<QPushButton>(picker, "BitBtn1"), Qt::LeftButton);
     }
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result(), TFormdcyh::mrYes);
@@ -352,8 +343,8 @@ void TestPickers::householdNotChosenOnEmptyGrid()
     if (closed)
         dbhouse->qdcyh.Close();
     else
-        Type(&Ctl<QLineEdit>(picker, "Edit1"), "赵");
-    TResultGrid& grid = Ctl<TResultGrid>(picker, "DBGrid1");
+        Type(&Control<QLineEdit>(picker, "Edit1"), "赵");
+    TResultGrid& grid = Control<TResultGrid>(picker, "DBGrid1");
     QCOMPARE(grid.model()->rowCount(), 0);
     grid.setFocus();
     if (how == "enter")
@@ -377,12 +368,12 @@ void TestPickers::householdPickerCancelled()
     QFETCH(QString, how);
     TFormdcyh& picker = OpenPicker("");
     // Enter in the search field chooses nothing: the picker has no default button.
-    QTest::keyClick(&Ctl<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
+    QTest::keyClick(&Control<QLineEdit>(picker, "Edit1"), Qt::Key_Return);
     QVERIFY(picker.isVisible());
     if (how == "cancel")
-        QTest::mouseClick(&Ctl<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
+        QTest::mouseClick(&Control<QPushButton>(picker, "BitBtn2"), Qt::LeftButton);
     else
-        QTest::keyClick(&Ctl<TResultGrid>(picker, "DBGrid1"), Qt::Key_Escape);
+        QTest::keyClick(&Control<TResultGrid>(picker, "DBGrid1"), Qt::Key_Escape);
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result(), TFormdcyh::mrNo);
     QVERIFY(dbhouse->qdcyh.Active());
@@ -404,7 +395,7 @@ void TestPickers::householdWheelSteps()
     QFETCH(QList<int>, deltas);
     QFETCH(int, row);
     TFormdcyh& picker = OpenPicker("");
-    TResultGrid& grid = Ctl<TResultGrid>(picker, "DBGrid1");
+    TResultGrid& grid = Control<TResultGrid>(picker, "DBGrid1");
     QCOMPARE(grid.currentIndex().row(), 0);
     for (int delta : deltas)
         Wheel(grid.viewport(), delta);
@@ -418,7 +409,7 @@ void TestPickers::householdSearchErrorKeepsDialog()
     TFormdcyh& picker = OpenPicker("");
     dbhouse->qup.SetSql("drop table x_yhmcb");
     dbhouse->qup.ExecSQL();
-    Type(&Ctl<QLineEdit>(picker, "Edit1"), "w");
+    Type(&Control<QLineEdit>(picker, "Edit1"), "w");
     QCOMPARE(m_dialogs->shown.size(), size_t(1));
     QCOMPARE(m_dialogs->shown[0].kind, QString("message"));
     QVERIFY(picker.isVisible());
@@ -429,8 +420,8 @@ void TestPickers::dateStartsOnTodayAndOkReturnsIt()
     TBrDateForm picker(nullptr, QDate(2026, 3, 7));
     ShowActive(picker);
     QCOMPARE(DateParts(picker), QString("2026-3-7"));
-    QCOMPARE(QApplication::focusWidget()->parentWidget(), &Ctl<QCalendarWidget>(picker, "Calendar"));
-    QTest::mouseClick(&Ctl<QPushButton>(picker, "OKBtn"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget()->parentWidget(), &Control<QCalendarWidget>(picker, "Calendar"));
+    QTest::mouseClick(&Control<QPushButton>(picker, "OKBtn"), Qt::LeftButton);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     QCOMPARE(picker.SelectedDate(), QDate(2026, 3, 7));
     QCOMPARE(picker.SelectedDate().toString("yyyy-MM-dd"), QString("2026-03-07"));
@@ -468,10 +459,10 @@ void TestPickers::dateSteps()
         QTest::mouseClick(picker.findChild<QAbstractButton*>(name), Qt::LeftButton);
     QCOMPARE(picker.SelectedDate(), expected);
     QCOMPARE(DateParts(picker), QString("%1-%2-%3").arg(expected.year()).arg(expected.month()).arg(expected.day()));
-    QCOMPARE(Ctl<QCalendarWidget>(picker, "Calendar").yearShown(), expected.year());
-    QCOMPARE(Ctl<QCalendarWidget>(picker, "Calendar").monthShown(), expected.month());
+    QCOMPARE(Control<QCalendarWidget>(picker, "Calendar").yearShown(), expected.year());
+    QCOMPARE(Control<QCalendarWidget>(picker, "Calendar").monthShown(), expected.month());
     QVERIFY(picker.isVisible());
-    QTest::keyClick(&Ctl<QCalendarWidget>(picker, "Calendar"), Qt::Key_Return);
+    QTest::keyClick(&Control<QCalendarWidget>(picker, "Calendar"), Qt::Key_Return);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     QCOMPARE(picker.SelectedDate(), expected);
 }
@@ -501,7 +492,7 @@ void TestPickers::dateDayClickedAndChosen()
 {
     TBrDateForm picker(nullptr, QDate(2025, 5, 20));
     ShowActive(picker);
-    const auto* view = Ctl<QCalendarWidget>(picker, "Calendar").findChild<QTableView*>();
+    const auto* view = Control<QCalendarWidget>(picker, "Calendar").findChild<QTableView*>();
     const QModelIndex day9 = DayCell(picker, 9);
     QVERIFY(day9.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(*view, day9));
@@ -530,9 +521,9 @@ void TestPickers::dateClosed()
     TBrDateForm picker(nullptr, QDate(2025, 5, 20));
     ShowActive(picker);
     if (how == "close")
-        QTest::mouseClick(&Ctl<QPushButton>(picker, "cancelBtn"), Qt::LeftButton);
+        QTest::mouseClick(&Control<QPushButton>(picker, "cancelBtn"), Qt::LeftButton);
     else if (how == "escape")
-        QTest::keyClick(&Ctl<QCalendarWidget>(picker, "Calendar"), Qt::Key_Escape);
+        QTest::keyClick(&Control<QCalendarWidget>(picker, "Calendar"), Qt::Key_Escape);
     else
         QTest::keyClick(&picker, Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(!picker.isVisible());

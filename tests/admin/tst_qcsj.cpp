@@ -1,5 +1,6 @@
 #include "admin/qcsj.h"
 
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -14,20 +15,11 @@
 
 namespace {
 
-template <class W>
-W* Find(QWidget& dialog, const char* name)
-{
-    W* w = dialog.findChild<W*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-QComboBox* Year(QWidget& d) { return Find<QComboBox>(d, "ComboBox1"); }
-QComboBox* Month(QWidget& d) { return Find<QComboBox>(d, "ComboBox2"); }
-QRadioButton* ByYear(QWidget& d) { return Find<QRadioButton>(d, "rbb1"); }
-QRadioButton* ByMonth(QWidget& d) { return Find<QRadioButton>(d, "rbb2"); }
-QPushButton* Ok(QWidget& d) { return Find<QPushButton>(d, "BitBtn1"); }
+QComboBox* Year(QWidget& d) { return FindControl<QComboBox>(d, "ComboBox1"); }
+QComboBox* Month(QWidget& d) { return FindControl<QComboBox>(d, "ComboBox2"); }
+QRadioButton* ByYear(QWidget& d) { return FindControl<QRadioButton>(d, "rbb1"); }
+QRadioButton* ByMonth(QWidget& d) { return FindControl<QRadioButton>(d, "rbb2"); }
+QPushButton* Ok(QWidget& d) { return FindControl<QPushButton>(d, "BitBtn1"); }
 
 // Bills and lines of 2023-03, 2023-04 and 2024-03; each bill has two lines.
 void AddBills()

@@ -1,3 +1,4 @@
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -22,20 +23,11 @@
 
 namespace {
 
-template <class W>
-W* Ctl(const QWidget& page, const QString& name)
-{
-    auto* w = page.findChild<W*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
 QString TextOf(const QWidget& page, const QString& name)
 {
     if (auto* combo = page.findChild<QComboBox*>(name))
         return combo->currentText();
-    return Ctl<QLineEdit>(page, name)->text();
+    return FindControl<QLineEdit>(page, name)->text();
 }
 
 // Households: A01 (water 2.5, lighting 0.6, power 0.9, loss 5 %, initial readings 100/200/300),
@@ -73,7 +65,7 @@ private:
     std::unique_ptr<TPageBillEntry> page;
 
     QString text(const QString& name) const { return TextOf(*page, name); }
-    QLineEdit* edit(const char* name) const { return Ctl<QLineEdit>(*page, QLatin1String(name)); }
+    QLineEdit* edit(const char* name) const { return FindControl<QLineEdit>(*page, QLatin1String(name)); }
     QString focusName() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
     void Search(const QString& household)
@@ -147,8 +139,8 @@ private slots:
         QFETCH(QString, from);
         QFETCH(bool, areaFee);
         QFETCH(QString, to);
-        Ctl<QGroupBox>(*page, "gb1")->setVisible(areaFee);
-        QWidget* field = Ctl<QWidget>(*page, from);
+        FindControl<QGroupBox>(*page, "gb1")->setVisible(areaFee);
+        QWidget* field = FindControl<QWidget>(*page, from);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(focusName(), to);
@@ -170,8 +162,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, keys);
         QFETCH(QString, shown);
-        Ctl<QGroupBox>(*page, "gb1")->setVisible(true);
-        QLineEdit* e = Ctl<QLineEdit>(*page, field);
+        FindControl<QGroupBox>(*page, "gb1")->setVisible(true);
+        QLineEdit* e = FindControl<QLineEdit>(*page, field);
         e->setFocus();
         e->clear();
         QTest::keyClicks(e, keys);
@@ -235,10 +227,10 @@ private slots:
 
     void recalculateButton()
     {
-        Ctl<QGroupBox>(*page, "gb1")->setVisible(true);
+        FindControl<QGroupBox>(*page, "gb1")->setVisible(true);
         TypeText(edit("Edit62"), QStringLiteral("96"));
         QCOMPARE(text("Edit24"), QStringLiteral("0"));
-        QTest::mouseClick(Ctl<QPushButton>(*page, "comje"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(*page, "comje"), Qt::LeftButton);
         // The fee follows area x price x months, here 0.
         QCOMPARE(text("Edit62"), QStringLiteral("0"));
         TypeText(edit("Edit59"), QStringLiteral("80"));
@@ -271,23 +263,23 @@ private slots:
         QFETCH(QString, itemAmount);
         QFETCH(QStringList, expected);
         Search("B01");
-        TypeText(Ctl<QComboBox>(*page, "ComboBox5"), "2023");
-        TypeText(Ctl<QComboBox>(*page, "ComboBox6"), "11");
+        TypeText(FindControl<QComboBox>(*page, "ComboBox5"), "2023");
+        TypeText(FindControl<QComboBox>(*page, "ComboBox6"), "11");
         TypeText(edit("Edit2"), "2023-11-30");
         TypeText(edit("Edit6"), "88");
         TypeText(edit("Edit65"), "5");
         TypeText(edit("Edit72"), "x");
-        TypeText(Ctl<QComboBox>(*page, "ComboBox14"), QStringLiteral("卫生费"));
+        TypeText(FindControl<QComboBox>(*page, "ComboBox14"), QStringLiteral("卫生费"));
         TypeText(edit("Edit45"), itemAmount);
         TypeText(edit("Edit42"), "7");
         ExecSql("insert into x_kxlbb (kxlb) values ('新备注')");
         const QString before = text("Edit3");
-        QTest::mouseClick(Ctl<QPushButton>(*page, "BitBtn4"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(*page, "BitBtn4"), Qt::LeftButton);
         for (const QString& e : expected)
             QCOMPARE(e.section(u'=', 0, 0) + u'=' + text(e.section(u'=', 0, 0)), e);
         QCOMPARE(text("Edit3"), lanhe::NextBillNumber());
         QCOMPARE(text("Edit3"), before);   // nothing saved, so the same number is drawn again
-        QCOMPARE(Ctl<QComboBox>(*page, "ComboBox17")->count(), 1);
+        QCOMPARE(FindControl<QComboBox>(*page, "ComboBox17")->count(), 1);
         QCOMPARE(focusName(), QStringLiteral("Edit1"));
     }
 
@@ -298,10 +290,10 @@ private slots:
         page->BitBtn4Click();
         QCOMPARE(text("ComboBox7"), QStringLiteral("赵操作"));
         QCOMPARE(text("ComboBox13"), QStringLiteral("赵操作"));
-        QVERIFY(!Ctl<QComboBox>(*page, "ComboBox7")->isEnabled());
+        QVERIFY(!FindControl<QComboBox>(*page, "ComboBox7")->isEnabled());
         settings->s_qyczy = QStringLiteral("否");
         page->ApplyCollectorRule();
-        QVERIFY(Ctl<QComboBox>(*page, "ComboBox13")->isEnabled());
+        QVERIFY(FindControl<QComboBox>(*page, "ComboBox13")->isEnabled());
     }
 
     void searchLoadsOneHousehold()
@@ -314,7 +306,7 @@ private slots:
         QCOMPARE(text("Edit35"), QStringLiteral("2.5"));
         QCOMPARE(text("Edit36"), QStringLiteral("0.6"));
         QCOMPARE(text("Edit70"), QStringLiteral("0.9"));
-        QVERIFY(Ctl<QGroupBox>(*page, "gb1")->isHidden());
+        QVERIFY(FindControl<QGroupBox>(*page, "gb1")->isHidden());
         QCOMPARE(focusName(), QStringLiteral("Edit38"));
         QVERIFY(dialogs->texts().isEmpty());
     }
@@ -333,14 +325,14 @@ private slots:
     void areaFeeShowsGroup()
     {
         Search("A02");
-        QVERIFY(!Ctl<QGroupBox>(*page, "gb1")->isHidden());
+        QVERIFY(!FindControl<QGroupBox>(*page, "gb1")->isHidden());
         QCOMPARE(text("Edit59"), QStringLiteral("80"));
         QCOMPARE(text("Edit60"), QStringLiteral("1.2"));
         QCOMPARE(text("Edit61"), QStringLiteral("1"));
         QCOMPARE(text("Edit62"), QStringLiteral("96"));
         QCOMPARE(text("Edit24"), QStringLiteral("96"));
         Search("A01");
-        QVERIFY(Ctl<QGroupBox>(*page, "gb1")->isHidden());
+        QVERIFY(FindControl<QGroupBox>(*page, "gb1")->isHidden());
         QCOMPARE(text("Edit62"), QStringLiteral("0"));
         QCOMPARE(text("Edit24"), QStringLiteral("0"));
     }
@@ -403,7 +395,7 @@ private slots:
         QFETCH(QString, expected);
         for (const QString& b : bills)
             AddBill(b);
-        TypeText(Ctl<QComboBox>(*page, "ComboBox5"), year);
+        TypeText(FindControl<QComboBox>(*page, "ComboBox5"), year);
         Search("A01");
         QCOMPARE(QStringList({text("Edit41"), text("Edit5"), text("Edit10"), text("Edit66")}).join(u' '), expected);
         // The received amount follows the receivable: nothing used yet, less the balance.
@@ -416,7 +408,7 @@ private slots:
     void yearNotAnInteger()
     {
         AddBill("202402000001,2024,5,110,210,310");
-        TypeText(Ctl<QComboBox>(*page, "ComboBox5"), "20x4");
+        TypeText(FindControl<QComboBox>(*page, "ComboBox5"), "20x4");
         Search("A01");
         QCOMPARE(dialogs->texts(), QStringList{"'20x4' is not a valid integer value"});
         QCOMPARE(text("Edit38"), QStringLiteral("张三"));
@@ -444,7 +436,7 @@ private slots:
         QFETCH(QString, focus);
         TypeText(edit("Edit1"), "A01");
         TypeText(edit("exh"), seqNo);
-        QTest::mouseClick(Ctl<QPushButton>(*page, "BitBtn45"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(*page, "BitBtn45"), Qt::LeftButton);
         QCOMPARE(dialogs->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(text("exh"), seqNoAfter);
         QCOMPARE(text("Edit1"), household.isEmpty() && seqNo.isEmpty() ? QStringLiteral("A01") : household);
@@ -455,7 +447,7 @@ private slots:
 
     void dateButton()
     {
-        QPushButton* button = Ctl<QPushButton>(*page, "BitBtn2");
+        QPushButton* button = FindControl<QPushButton>(*page, "BitBtn2");
         edit("Edit2")->setFocus();
         QVERIFY(!button->isHidden());
         {
@@ -475,7 +467,7 @@ private slots:
         QVERIFY(!button->isHidden());
 
         lanhe::SetModalRunner([](QDialog& dialog) {
-            Ctl<QCalendarWidget>(dialog, "Calendar")->setSelectedDate(QDate(2024, 2, 29));
+            FindControl<QCalendarWidget>(dialog, "Calendar")->setSelectedDate(QDate(2024, 2, 29));
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(button, Qt::LeftButton);
@@ -484,7 +476,7 @@ private slots:
 
         edit("Edit2")->setFocus();
         lanhe::SetModalRunner([](QDialog& dialog) {
-            Ctl<QCalendarWidget>(dialog, "Calendar")->setSelectedDate(QDate(2024, 2, 29));
+            FindControl<QCalendarWidget>(dialog, "Calendar")->setSelectedDate(QDate(2024, 2, 29));
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(button, Qt::LeftButton);

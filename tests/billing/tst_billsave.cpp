@@ -1,3 +1,4 @@
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -79,15 +80,6 @@ void StoreImportedBill(const QString& djh)
     ExecSql(QStringLiteral("insert into x_dfdjb (djh, yhbh, yhmc, nf, yf, je1, ysje, ssje, drrq) values ('%1', 'A01', '张三', 2024, 2, 55, 55, 55, '2024-05-06')").arg(djh));
     ExecSql(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '水费', 55, '2024-05-06')").arg(djh));
     ExecSql(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '卫生费', 10, '2024-05-06')").arg(djh));
-}
-
-template <class W>
-W* Ctl(const QWidget& page, const char* name)
-{
-    auto* w = page.findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
 }
 
 } // namespace
@@ -335,8 +327,8 @@ private slots:
         PutHousehold(page);
         for (const QString& name : empty)
             TypeText(page.findChild<QWidget*>(name), QString());
-        Ctl<QLineEdit>(page, "Edit6")->setFocus();
-        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        FindControl<QLineEdit>(page, "Edit6")->setFocus();
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{message});
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget(), page.findChild<QWidget*>(focus));
@@ -358,11 +350,11 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeText(Ctl<QLineEdit>(page, "Edit42"), "0");
-        TypeText(Ctl<QComboBox>(page, "ComboBox7"), "李收");
-        TypeText(Ctl<QLineEdit>(page, "esbzsm"), "3月水");
-        const QString djh = Ctl<QLineEdit>(page, "Edit3")->text();
-        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        TypeText(FindControl<QLineEdit>(page, "Edit42"), "0");
+        TypeText(FindControl<QComboBox>(page, "ComboBox7"), "李收");
+        TypeText(FindControl<QLineEdit>(page, "esbzsm"), "3月水");
+        const QString djh = FindControl<QLineEdit>(page, "Edit3")->text();
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.shown.size(), size_t(1));
         QCOMPARE(dialogs.shown[0].kind, QStringLiteral("ask"));
         QCOMPARE(dialogs.shown[0].title, QStringLiteral("询问"));
@@ -373,14 +365,14 @@ private slots:
         QCOMPARE(reread.ss_sbzsm, QStringLiteral("3月水"));
         QCOMPARE(Rows("select djh,ssje from x_dfdjb"), yes ? QStringList{djh + "|0"} : QStringList{});
         if (yes) {
-            QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QString());
-            QCOMPARE(Ctl<QLineEdit>(page, "Edit43")->text(), QStringLiteral("0"));
-            QCOMPARE(Ctl<QLineEdit>(page, "Edit3")->text(), NextBillNumber());
+            QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QString());
+            QCOMPARE(FindControl<QLineEdit>(page, "Edit43")->text(), QStringLiteral("0"));
+            QCOMPARE(FindControl<QLineEdit>(page, "Edit3")->text(), NextBillNumber());
         } else {
             // Declined: formerly empty number fields show "0" and the bill stays on the page.
-            QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
-            QCOMPARE(Ctl<QLineEdit>(page, "Edit65")->text(), QStringLiteral("0"));
-            QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
+            QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+            QCOMPARE(FindControl<QLineEdit>(page, "Edit65")->text(), QStringLiteral("0"));
+            QCOMPARE(FindControl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
         }
     }
 
@@ -390,21 +382,21 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeText(Ctl<QLineEdit>(page, "exh"), "12");
-        TypeText(Ctl<QComboBox>(page, "ComboBox14"), "卫生费");
-        TypeText(Ctl<QLineEdit>(page, "Edit45"), "10");
-        TypeText(Ctl<QLineEdit>(page, "Edit6"), "123");
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit42")->text(), QStringLiteral("67.5"));
-        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        TypeText(FindControl<QLineEdit>(page, "exh"), "12");
+        TypeText(FindControl<QComboBox>(page, "ComboBox14"), "卫生费");
+        TypeText(FindControl<QLineEdit>(page, "Edit45"), "10");
+        TypeText(FindControl<QLineEdit>(page, "Edit6"), "123");
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit42")->text(), QStringLiteral("67.5"));
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{});
         QCOMPARE(Rows("select yhbh,zm1,qm1,je1,kxje1,ysje,ssje from x_dfdjb"), QStringList{"A01|123|100|57.5|10|67.5|67.5"});
         QCOMPARE(Rows("select yhbh,xh,sdj from x_yhmcb"), QStringList{"A01|12|2.5"});
         QCOMPARE(GlobalSettings->strdj1, QStringLiteral("2.5"));
         // The fee item stays for the next household; the bill number moves on.
-        QCOMPARE(Ctl<QComboBox>(page, "ComboBox14")->currentText(), QStringLiteral("卫生费"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit45")->text(), QStringLiteral("10"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit24")->text(), QStringLiteral("10"));
-        QCOMPARE(Ctl<QComboBox>(page, "ComboBox15")->count(), 0);
+        QCOMPARE(FindControl<QComboBox>(page, "ComboBox14")->currentText(), QStringLiteral("卫生费"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit45")->text(), QStringLiteral("10"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit24")->text(), QStringLiteral("10"));
+        QCOMPARE(FindControl<QComboBox>(page, "ComboBox15")->count(), 0);
     }
 
     void failedSaveKeepsPage()
@@ -413,11 +405,11 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeText(Ctl<QComboBox>(page, "ComboBox5"), "二〇二四");
-        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        TypeText(FindControl<QComboBox>(page, "ComboBox5"), "二〇二四");
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{"年份“二〇二四”不是有效的整数，单据没有保存。"});
         QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
     }
 
     void resaveOfLoadedBill()
@@ -431,19 +423,19 @@ private slots:
         q.Open();
         page.LoadStoredBill(q);
         QCOMPARE(page.LoadedBillNumber(), QStringLiteral("202402000001"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit3")->text(), QStringLiteral("202402000001"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit8")->text(), QStringLiteral("55"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit65")->text(), QStringLiteral("0"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit6")->text(), QString());
-        QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
-        QVERIFY(Ctl<QGroupBox>(page, "gb1")->isHidden());
-        TypeText(Ctl<QLineEdit>(page, "Edit2"), "2024-02-10");
-        TypeText(Ctl<QComboBox>(page, "cbssqy"), "东区");
-        TypeText(Ctl<QComboBox>(page, "cbdy"), "否");
-        TypeText(Ctl<QLineEdit>(page, "Edit5"), "10");
-        TypeText(Ctl<QLineEdit>(page, "Edit35"), "3");
-        TypeText(Ctl<QLineEdit>(page, "Edit6"), "32");
-        QTest::mouseClick(Ctl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit3")->text(), QStringLiteral("202402000001"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit8")->text(), QStringLiteral("55"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit65")->text(), QStringLiteral("0"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit6")->text(), QString());
+        QCOMPARE(FindControl<QLineEdit>(page, "exh")->text(), QStringLiteral("0"));
+        QVERIFY(FindControl<QGroupBox>(page, "gb1")->isHidden());
+        TypeText(FindControl<QLineEdit>(page, "Edit2"), "2024-02-10");
+        TypeText(FindControl<QComboBox>(page, "cbssqy"), "东区");
+        TypeText(FindControl<QComboBox>(page, "cbdy"), "否");
+        TypeText(FindControl<QLineEdit>(page, "Edit5"), "10");
+        TypeText(FindControl<QLineEdit>(page, "Edit35"), "3");
+        TypeText(FindControl<QLineEdit>(page, "Edit6"), "32");
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts().join(u'/'), QString());
         QCOMPARE(Rows("select djh,je1,ssje,drrq from x_dfdjb"), QStringList{"202402000001|66|66|2024-05-06"});
         QCOMPARE(Rows("select kxnr,je,drrq from x_djmxb"), QStringList{"水费|66|2024-05-06"});
@@ -457,28 +449,28 @@ private slots:
         TPageBillEntry page;
         page.show();
         PutHousehold(page);
-        TypeText(Ctl<QLineEdit>(page, "exh"), QString());
-        TypeText(Ctl<QLineEdit>(page, "Edit42"), "0");   // no question in the print path
-        TypeText(Ctl<QLineEdit>(page, "Edit45"), "0");
-        const QString djh = Ctl<QLineEdit>(page, "Edit3")->text();
+        TypeText(FindControl<QLineEdit>(page, "exh"), QString());
+        TypeText(FindControl<QLineEdit>(page, "Edit42"), "0");   // no question in the print path
+        TypeText(FindControl<QLineEdit>(page, "Edit45"), "0");
+        const QString djh = FindControl<QLineEdit>(page, "Edit3")->text();
         // Without a sequence number a new household cannot be registered: nothing is stored.
         QVERIFY(!page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{"序号“”不是有效的整数，单据没有保存。"});
         QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
         dialogs.clear();
-        TypeText(Ctl<QLineEdit>(page, "exh"), "5");
+        TypeText(FindControl<QLineEdit>(page, "exh"), "5");
         QVERIFY(page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{});
         QCOMPARE(Rows("select djh,ssje from x_dfdjb"), QStringList{djh + "|0"});
         QCOMPARE(Rows("select xh from x_yhmcb"), QStringList{"5"});
         // Emptied in place: no new number, the sequence number "0", "0" amounts of items kept.
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit3")->text(), djh);
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit1")->text(), QString());
-        QCOMPARE(Ctl<QLineEdit>(page, "exh")->text(), QStringLiteral("5"));
-        QCOMPARE(Ctl<QLineEdit>(page, "Edit45")->text(), QStringLiteral("0"));
-        QCOMPARE(Ctl<QComboBox>(page, "ComboBox7")->currentText(), QStringLiteral("李收"));
-        QCOMPARE(Ctl<QComboBox>(page, "cbdy")->currentText(), QStringLiteral("否"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit3")->text(), djh);
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QString());
+        QCOMPARE(FindControl<QLineEdit>(page, "exh")->text(), QStringLiteral("5"));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit45")->text(), QStringLiteral("0"));
+        QCOMPARE(FindControl<QComboBox>(page, "ComboBox7")->currentText(), QStringLiteral("李收"));
+        QCOMPARE(FindControl<QComboBox>(page, "cbdy")->currentText(), QStringLiteral("否"));
         // A second print from the same preview stores nothing.
         QVERIFY(!page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{"您已经打印过了，请先关闭打印界面！"});
@@ -490,15 +482,15 @@ private:
     void PutHousehold(TPageBillEntry& page)
     {
         page.BitBtn4Click();
-        TypeText(Ctl<QLineEdit>(page, "Edit1"), "A01");
-        TypeText(Ctl<QLineEdit>(page, "Edit38"), "张三");
-        TypeText(Ctl<QComboBox>(page, "ComboBox5"), "2024");
-        TypeText(Ctl<QComboBox>(page, "ComboBox6"), "03");
-        TypeText(Ctl<QLineEdit>(page, "Edit2"), "2024-03-15");
-        TypeText(Ctl<QComboBox>(page, "cbssqy"), "东区");
-        TypeText(Ctl<QLineEdit>(page, "Edit5"), "100");
-        TypeText(Ctl<QLineEdit>(page, "Edit35"), "2.5");
-        TypeText(Ctl<QLineEdit>(page, "Edit6"), "115");
+        TypeText(FindControl<QLineEdit>(page, "Edit1"), "A01");
+        TypeText(FindControl<QLineEdit>(page, "Edit38"), "张三");
+        TypeText(FindControl<QComboBox>(page, "ComboBox5"), "2024");
+        TypeText(FindControl<QComboBox>(page, "ComboBox6"), "03");
+        TypeText(FindControl<QLineEdit>(page, "Edit2"), "2024-03-15");
+        TypeText(FindControl<QComboBox>(page, "cbssqy"), "东区");
+        TypeText(FindControl<QLineEdit>(page, "Edit5"), "100");
+        TypeText(FindControl<QLineEdit>(page, "Edit35"), "2.5");
+        TypeText(FindControl<QLineEdit>(page, "Edit6"), "115");
     }
 };
 

@@ -10,6 +10,7 @@
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -27,17 +28,7 @@
 
 namespace {
 
-// A control of a dialog by its name.
-template <class W>
-W& Ctl(QObject& form, const char* name)
-{
-    W* w = form.findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return *w;
-}
-
-QLineEdit& Edit(QObject& form, const char* name) { return Ctl<QLineEdit>(form, name); }
+QLineEdit& Edit(QObject& form, const char* name) { return Control<QLineEdit>(form, name); }
 
 // Households as "xh yhbh yhmc", in iid order.
 QStringList Households(const QString& columns = QStringLiteral("xh,yhbh,yhmc"))
@@ -112,11 +103,11 @@ class TestHouseholds : public QObject
               Edit53(&Edit(g, "Edit53")), esdj(&Edit(g, "esdj")), eddj(&Edit(g, "eddj")), Edit73(&Edit(g, "Edit73")),
               Edit54(&Edit(g, "Edit54")), Edit55(&Edit(g, "Edit55")), Edit58(&Edit(g, "Edit58")),
               Edit74(&Edit(g, "Edit74")), Edit75(&Edit(g, "Edit75")), Edit76(&Edit(g, "Edit76")),
-              Edit77(&Edit(g, "Edit77")), cbsfwy(&Ctl<QComboBox>(g, "cbsfwy")), cbjzqy(&Ctl<QComboBox>(g, "cbjzqy")),
-              BitBtn14(&Ctl<QPushButton>(g, "BitBtn14")), BitBtn33(&Ctl<QPushButton>(g, "BitBtn33")),
-              BitBtn47(&Ctl<QPushButton>(g, "BitBtn47")), BitBtn49(&Ctl<QPushButton>(g, "BitBtn49")),
-              BitBtn51(&Ctl<QPushButton>(g, "BitBtn51")), BitBtn26(&Ctl<QPushButton>(g, "BitBtn26")),
-              DBGrid2(&Ctl<TResultGrid>(g, "DBGrid2"))
+              Edit77(&Edit(g, "Edit77")), cbsfwy(&Control<QComboBox>(g, "cbsfwy")), cbjzqy(&Control<QComboBox>(g, "cbjzqy")),
+              BitBtn14(&Control<QPushButton>(g, "BitBtn14")), BitBtn33(&Control<QPushButton>(g, "BitBtn33")),
+              BitBtn47(&Control<QPushButton>(g, "BitBtn47")), BitBtn49(&Control<QPushButton>(g, "BitBtn49")),
+              BitBtn51(&Control<QPushButton>(g, "BitBtn51")), BitBtn26(&Control<QPushButton>(g, "BitBtn26")),
+              DBGrid2(&Control<TResultGrid>(g, "DBGrid2"))
         {
         }
         QLineEdit *ejzxh, *Edit39, *Edit26, *Edit53, *esdj, *eddj, *Edit73, *Edit54, *Edit55, *Edit58, *Edit74,
@@ -292,7 +283,7 @@ private slots:
             Memo2.Fill(rights);
             m_dialogs->clear();
             m_modals.clear();
-            Ctl<QPushButton>(*m_group, button.toLatin1().constData()).click();
+            Control<QPushButton>(*m_group, button.toLatin1().constData()).click();
             const bool refused = m_dialogs->texts().contains(QStringLiteral("您没有此权限！"));
             QCOMPARE(refused, guarded && rights != QStringLiteral("所有|"));
             if (refused) {
@@ -312,8 +303,8 @@ private slots:
         answerDialogs([&](QDialog& d) {
             for (const char* name : {"Edit26", "Edit39", "ejzxh", "esdj", "Edit55", "Edit77"})
                 shown << Edit(d, name).text();
-            auto& area = Ctl<QComboBox>(d, "cbjzqy");
-            shown << Ctl<QComboBox>(d, "cbsfwy").currentText() << area.currentText() << area.itemText(0)
+            auto& area = Control<QComboBox>(d, "cbjzqy");
+            shown << Control<QComboBox>(d, "cbsfwy").currentText() << area.currentText() << area.itemText(0)
                   << QString::number(area.count());
             // A duplicate number and an empty loss ratio are written as they stand.
             Edit(d, "Edit26").setText(QStringLiteral("李小四"));
@@ -407,7 +398,7 @@ private slots:
         ui().ejzxh->clear();
         QStringList offered;
         answerDialogs([&](QDialog& d) {
-            auto& areas = Ctl<QComboBox>(d, "cbjzqy");
+            auto& areas = Control<QComboBox>(d, "cbjzqy");
             offered << areas.currentText() << QString::number(areas.count()) << Edit(d, "Edit1").text();
             Edit(d, "Edit1").setText(text);
             areas.setCurrentText(area);
@@ -424,7 +415,7 @@ private slots:
     {
         // The list shows one household of 西区 only.
         answerDialogs([](QDialog& d) {
-            Ctl<QComboBox>(d, "cbjzqy").setCurrentText(QStringLiteral("西区"));
+            Control<QComboBox>(d, "cbjzqy").setCurrentText(QStringLiteral("西区"));
             return int(QDialog::Accepted);
         });
         ui().BitBtn47->click();
@@ -469,7 +460,7 @@ private slots:
     {
         QFETCH(QString, button);
         dbhouse->qhz.Close();
-        Ctl<QPushButton>(*m_group, button.toLatin1().constData()).click();
+        Control<QPushButton>(*m_group, button.toLatin1().constData()).click();
         QVERIFY(m_dialogs->shown.empty());
         QVERIFY(m_modals.isEmpty());
     }

@@ -5,6 +5,7 @@
 #include "data/dbware.h"
 #include "settings/Global.h"
 
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -34,10 +35,7 @@ class TestOptions : public QObject
     template <class T>
     static T* in(QWidget* parent, const char* name)
     {
-        auto* w = parent->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return FindControl<T>(*parent, QLatin1String(name));
     }
 
 private slots:

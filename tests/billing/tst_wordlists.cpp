@@ -8,6 +8,7 @@
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
+#include "Control.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -20,16 +21,6 @@
 #include <memory>
 
 namespace {
-
-// A control of a group by its name.
-template <class W>
-W& Ctl(QObject& form, const char* name)
-{
-    W* w = form.findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return *w;
-}
 
 // The rows of a table as "iid:text", in iid order.
 QStringList Rows(const QString& table, const QString& column)
@@ -94,23 +85,23 @@ private slots:
         group.Entered();
         QSignalSpy added(&group, &TAreaGroup::areaAdded);
         for (const QString& area : {QStringLiteral("西区"), QStringLiteral(" 东区 "), QStringLiteral("西区")}) {
-            Ctl<QLineEdit>(group, "ejzssqy").setText(area);
-            Ctl<QPushButton>(group, "BitBtn52").click();
-            QCOMPARE(Ctl<QLineEdit>(group, "ejzssqy").text(), QString());
+            Control<QLineEdit>(group, "ejzssqy").setText(area);
+            Control<QPushButton>(group, "BitBtn52").click();
+            QCOMPARE(Control<QLineEdit>(group, "ejzssqy").text(), QString());
         }
         QVERIFY(m_dialogs->shown.empty());
         QCOMPARE(added.count(), 3);
         QCOMPARE(Texts(Rows("x_ssqyb", "ssqy")), (QStringList{"西区", " 东区 ", "西区"}));
-        QCOMPARE(GridTexts(Ctl<TResultGrid>(group, "DBGrid10")), (QStringList{" 东区 ", "西区", "西区"}));
+        QCOMPARE(GridTexts(Control<TResultGrid>(group, "DBGrid10")), (QStringList{" 东区 ", "西区", "西区"}));
         QCOMPARE(lanhe::AreaNames(), (QStringList{" 东区 ", "西区", "西区"}));
 
         // The household page's area field offers it twice and is left empty.
         THouseholdGroup households;
-        Ctl<QComboBox>(households, "cbjzqy").setEditText(QStringLiteral("旧"));
+        Control<QComboBox>(households, "cbjzqy").setEditText(QStringLiteral("旧"));
         households.SetAreaList(lanhe::AreaNames());
-        QCOMPARE(Ctl<QComboBox>(households, "cbjzqy").count(), 3);
-        QCOMPARE(Ctl<QComboBox>(households, "cbjzqy").itemText(2), QStringLiteral("西区"));
-        QCOMPARE(Ctl<QComboBox>(households, "cbjzqy").currentText(), QString());
+        QCOMPARE(Control<QComboBox>(households, "cbjzqy").count(), 3);
+        QCOMPARE(Control<QComboBox>(households, "cbjzqy").itemText(2), QStringLiteral("西区"));
+        QCOMPARE(Control<QComboBox>(households, "cbjzqy").currentText(), QString());
     }
 
     void emptyAreaIsRefused()
@@ -119,9 +110,9 @@ private slots:
         group.show();
         group.AttachData();
         QSignalSpy added(&group, &TAreaGroup::areaAdded);
-        Ctl<QPushButton>(group, "BitBtn52").click();
+        Control<QPushButton>(group, "BitBtn52").click();
         QCOMPARE(m_dialogs->texts(), QStringList{"区号不能为空！"});
-        QCOMPARE(group.focusWidget(), &Ctl<QLineEdit>(group, "ejzssqy"));
+        QCOMPARE(group.focusWidget(), &Control<QLineEdit>(group, "ejzssqy"));
         QCOMPARE(added.count(), 0);
         QVERIFY(Rows("x_ssqyb", "ssqy").isEmpty());
     }
@@ -144,20 +135,20 @@ private slots:
         group.AttachData();
         group.Entered();
         QSignalSpy deleted(&group, &TAreaGroup::areaDeleted);
-        Ctl<QLineEdit>(group, "ejzssqy").setText(QStringLiteral("typed"));
+        Control<QLineEdit>(group, "ejzssqy").setText(QStringLiteral("typed"));
         dbhouse->qjzqy.SetRecNo(1);   // 西区
         m_dialogs->answers.push_back(yes);
-        Ctl<QPushButton>(group, "BitBtn53").click();
+        Control<QPushButton>(group, "BitBtn53").click();
         QCOMPARE(m_dialogs->shown.size(), size_t(1));
         QCOMPARE(m_dialogs->shown[0].kind, QStringLiteral("ask"));
         QCOMPARE(m_dialogs->shown[0].title, QStringLiteral("询问"));
         QCOMPARE(m_dialogs->shown[0].text, QStringLiteral("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(Texts(Rows("x_ssqyb", "ssqy")), left);
         QCOMPARE(deleted.count(), yes ? 1 : 0);
-        QCOMPARE(Ctl<QLineEdit>(group, "ejzssqy").text(), yes ? QString() : QStringLiteral("typed"));
+        QCOMPARE(Control<QLineEdit>(group, "ejzssqy").text(), yes ? QString() : QStringLiteral("typed"));
         QStringList sorted = left;
         sorted.sort();
-        QCOMPARE(GridTexts(Ctl<TResultGrid>(group, "DBGrid10")), sorted);
+        QCOMPARE(GridTexts(Control<TResultGrid>(group, "DBGrid10")), sorted);
     }
 
     void deleteOnAnEmptyListDoesNothing()
@@ -165,12 +156,12 @@ private slots:
         TAreaGroup group;
         group.AttachData();
         group.Entered();
-        Ctl<QPushButton>(group, "BitBtn53").click();
+        Control<QPushButton>(group, "BitBtn53").click();
         TWordListsGroup words;
         words.AttachData();
         words.Entered();
-        Ctl<QPushButton>(words, "BitBtn29").click();
-        Ctl<QPushButton>(words, "BitBtn31").click();
+        Control<QPushButton>(words, "BitBtn29").click();
+        Control<QPushButton>(words, "BitBtn31").click();
         QVERIFY(m_dialogs->shown.empty());
     }
 
@@ -187,9 +178,9 @@ private slots:
         TWordListsGroup group;
         group.AttachData();
         group.Entered();
-        QLineEdit& edit = Ctl<QLineEdit>(group, feeItems ? "Edit48" : "Edit49");
-        QPushButton& save = Ctl<QPushButton>(group, feeItems ? "BitBtn28" : "BitBtn30");
-        const TResultGrid& grid = Ctl<TResultGrid>(group, feeItems ? "DBGrid5" : "DBGrid6");
+        QLineEdit& edit = Control<QLineEdit>(group, feeItems ? "Edit48" : "Edit49");
+        QPushButton& save = Control<QPushButton>(group, feeItems ? "BitBtn28" : "BitBtn30");
+        const TResultGrid& grid = Control<TResultGrid>(group, feeItems ? "DBGrid5" : "DBGrid6");
         const QString table = feeItems ? QStringLiteral("x_kxnrb") : QStringLiteral("x_kxlbb");
         const QString column = feeItems ? QStringLiteral("kxnr") : QStringLiteral("kxlb");
 
@@ -211,9 +202,9 @@ private slots:
         group.AttachData();
         group.Entered();
         lanhe::SaveWord(lanhe::TWordList::FeeItems, QStringLiteral("水费"));
-        QCOMPARE(Ctl<TResultGrid>(group, "DBGrid5").model()->rowCount(), 0);
-        Ctl<QPushButton>(group, "BitBtn28").click();
-        QCOMPARE(Ctl<TResultGrid>(group, "DBGrid5").model()->rowCount(), 1);
+        QCOMPARE(Control<TResultGrid>(group, "DBGrid5").model()->rowCount(), 0);
+        Control<QPushButton>(group, "BitBtn28").click();
+        QCOMPARE(Control<TResultGrid>(group, "DBGrid5").model()->rowCount(), 1);
         QCOMPARE(Rows("x_kxnrb", "kxnr").size(), 1);
         QVERIFY(m_dialogs->shown.empty());
     }
@@ -236,10 +227,10 @@ private slots:
         group.Entered();
         TQuery& q = feeItems ? dbhouse->qkxnrsz : dbhouse->qkxlb;
         q.SetRecNo(1);   // 甲, after 乙 in the list's order
-        Ctl<QPushButton>(group, feeItems ? "BitBtn29" : "BitBtn31").click();
+        Control<QPushButton>(group, feeItems ? "BitBtn29" : "BitBtn31").click();
         QVERIFY(m_dialogs->shown.empty());
         QCOMPARE(Texts(Rows(feeItems ? "x_kxnrb" : "x_kxlbb", feeItems ? "kxnr" : "kxlb")), QStringList{"乙"});
-        QCOMPARE(Ctl<TResultGrid>(group, feeItems ? "DBGrid5" : "DBGrid6").model()->rowCount(), 1);
+        QCOMPARE(Control<TResultGrid>(group, feeItems ? "DBGrid5" : "DBGrid6").model()->rowCount(), 1);
     }
 
     void failedSaveKeepsTheOldRow()
