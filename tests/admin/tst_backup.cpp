@@ -11,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -52,18 +53,16 @@ struct Fixture
 {
     TestFolder folder;
     TestDatabase db;
-    TGlobal settings{folder.file(QStringLiteral("lanhe.ini"))};
+    TestSettings settings{folder};
     ScriptedDialogs dialogs;
     Fixture()
     {
-        GlobalSettings = &settings;
         qputenv("HOME", QFile::encodeName(home()));
         QDir().mkpath(home());
     }
     ~Fixture()
     {
         lanhe::SetModalRunner({});
-        GlobalSettings = nullptr;
     }
     QString live() const { return dbhouse->DatabasePath(); }
     QString home() const { return folder.file(QStringLiteral("home")); }

@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +21,7 @@ class TestLogin : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TGlobal> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TFormdl> m_dl;
@@ -32,8 +33,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TGlobal>(m_folder->file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = m_settings.get();
+        m_settings = std::make_unique<TestSettings>(*m_folder);
         m_db = std::make_unique<TestDatabase>();
         lanhe::InsertOperator(QStringLiteral("Ab"), QStringLiteral("收费员甲"), QStringLiteral("Xy"), QStringLiteral("批量打印|"));
         m_dialogs = std::make_unique<ScriptedDialogs>();
@@ -47,7 +47,6 @@ private slots:
         m_dl.reset();
         m_dialogs.reset();
         m_db.reset();
-        GlobalSettings = nullptr;
         m_settings.reset();
         m_folder.reset();
     }

@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QFile>
 #include <QTest>
@@ -19,8 +20,7 @@ private slots:
     void exitButtonEndsTheProgram()
     {
         TestFolder folder;
-        TGlobal settings(folder.file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = &settings;
+        TestSettings settings(folder);
         TestDatabase db;
         ScriptedDialogs dialogs;
         TFormdl dl;
@@ -31,14 +31,12 @@ private slots:
         QCOMPARE(dl.result(), int(QDialog::Rejected));
         QCOMPARE(CurrentOperatorCode, QString());
         QVERIFY(dialogs.shown.empty());
-        GlobalSettings = nullptr;
     }
 
     void databaseThatDoesNotOpen()
     {
         TestFolder folder;
-        TGlobal settings(folder.file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = &settings;
+        TestSettings settings(folder);
         {
             TestDatabase db;
         }
@@ -53,7 +51,6 @@ private slots:
         QVERIFY(lanhe::TerminationRequested());
         QCOMPARE(dl.result(), int(QDialog::Rejected));
         dbhouse = nullptr;
-        GlobalSettings = nullptr;
     }
 };
 

@@ -15,6 +15,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ class TestOperators : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TGlobal> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TFormmmxg> m_mmxg;
@@ -85,8 +86,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TGlobal>(m_folder->file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = m_settings.get();
+        m_settings = std::make_unique<TestSettings>(*m_folder);
         m_db = std::make_unique<TestDatabase>();
         lanhe::InsertOperator(QStringLiteral("ab"), QStringLiteral("甲"), QStringLiteral("pw"), QStringLiteral("批量打印|"));
         lanhe::InsertOperator(QStringLiteral("cd"), QStringLiteral("乙"), QStringLiteral("pw"), QStringLiteral("批量打印"));
@@ -106,7 +106,6 @@ private slots:
         m_mmxg.reset();
         m_dialogs.reset();
         m_db.reset();
-        GlobalSettings = nullptr;
         m_settings.reset();
         m_folder.reset();
     }

@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,7 +23,7 @@
 struct MainWindowFixture
 {
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<TGlobal> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<TFormmain> main;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TFormmmxg> mmxg;
@@ -35,8 +36,7 @@ struct MainWindowFixture
     void start(const std::function<void(TGlobal&)>& configure = {})
     {
         folder = std::make_unique<TestFolder>();
-        settings = std::make_unique<TGlobal>(ini());
-        GlobalSettings = settings.get();
+        settings = std::make_unique<TestSettings>(*folder);
         if (configure)
             configure(*settings);
         main = std::make_unique<TFormmain>();
@@ -71,7 +71,6 @@ struct MainWindowFixture
         mmxg.reset();
         db.reset();
         main.reset();
-        GlobalSettings = nullptr;
         settings.reset();
         folder.reset();
     }

@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 #include "TestSql.h"
 #include "TypeText.h"
 #include "admin/Pickdate.h"
@@ -60,7 +61,7 @@ class TestBillEntry : public QObject
 private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TGlobal> settings;
+    std::unique_ptr<TestSettings> settings;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<TPageBillEntry> page;
 
@@ -79,8 +80,7 @@ private slots:
     {
         folder = std::make_unique<TestFolder>();
         db = std::make_unique<TestDatabase>();
-        settings = std::make_unique<TGlobal>(folder->file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = settings.get();
+        settings = std::make_unique<TestSettings>(*folder);
         settings->s_xsd = QStringLiteral("2");
         settings->ss_qmkss = QStringLiteral("是");
         settings->str_skr = QStringLiteral("李收");
@@ -102,7 +102,6 @@ private slots:
         lanhe::SetModalRunner({});
         page.reset();
         dialogs.reset();
-        GlobalSettings = nullptr;
         settings.reset();
         db.reset();
         folder.reset();

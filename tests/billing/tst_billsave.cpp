@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 #include "TestSql.h"
 #include "TypeText.h"
 #include "admin/Rights.h"
@@ -91,20 +92,18 @@ class TestBillSave : public QObject
 private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TGlobal> settings;
+    std::unique_ptr<TestSettings> settings;
 
 private slots:
     void init()
     {
         folder = std::make_unique<TestFolder>();
         db = std::make_unique<TestDatabase>();
-        settings = std::make_unique<TGlobal>(folder->file(QStringLiteral("lanhe.ini")));
-        GlobalSettings = settings.get();
+        settings = std::make_unique<TestSettings>(*folder);
         Memo2.Fill(QStringLiteral("所有|"));
     }
     void cleanup()
     {
-        GlobalSettings = nullptr;
         settings.reset();
         db.reset();
         folder.reset();

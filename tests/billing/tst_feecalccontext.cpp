@@ -4,6 +4,7 @@
 
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QTest>
 
@@ -29,22 +30,20 @@ private:
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TGlobal> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
 };
 
 void TestFeeCalcContext::init()
 {
     m_folder = std::make_unique<TestFolder>();
     m_db = std::make_unique<TestDatabase>();
-    m_settings = std::make_unique<TGlobal>(m_folder->file(QStringLiteral("lanhe.ini")));
-    GlobalSettings = m_settings.get();
+    m_settings = std::make_unique<TestSettings>(*m_folder);
     addHousehold(QStringLiteral("A01"), 5.0);
     addHousehold(QStringLiteral("N01"), QVariant());
 }
 
 void TestFeeCalcContext::cleanup()
 {
-    GlobalSettings = nullptr;
     m_settings.reset();
     m_db.reset();
     m_folder.reset();

@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@ class TestOptions : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TGlobal> m_settings;
+    std::unique_ptr<TestSettings> m_settings;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
 
@@ -42,8 +43,7 @@ private slots:
     void init()
     {
         m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TGlobal>(ini());
-        GlobalSettings = m_settings.get();
+        m_settings = std::make_unique<TestSettings>(*m_folder);
         m_db = std::make_unique<TestDatabase>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
         CurrentOperatorCode = QStringLiteral("913");
@@ -53,7 +53,6 @@ private slots:
     {
         m_dialogs.reset();
         m_db.reset();
-        GlobalSettings = nullptr;
         m_settings.reset();
         m_folder.reset();
     }
