@@ -6,6 +6,7 @@
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
+#include "HouseholdGrid.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -29,25 +30,6 @@ import json, sys, xlrd
 sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
 print(json.dumps([[[c.ctype, c.value] for c in sheet.row(r)] for r in range(sheet.nrows)]))
 )";
-
-void AddHousehold(int xh, const QString& yhbh, const QString& yhmc, double mj)
-{
-    TQuery& q = dbhouse->qin;
-    q.SetSql(QStringLiteral("insert into x_yhmcb (xh,yhbh,yhmc,mj) values (:xh,:yhbh,:yhmc,:mj)"));
-    q.ParamByName(QStringLiteral("xh"), xh);
-    q.ParamByName(QStringLiteral("yhbh"), yhbh);
-    q.ParamByName(QStringLiteral("yhmc"), yhmc);
-    q.ParamByName(QStringLiteral("mj"), mj);
-    q.ExecSQL();
-}
-
-void OpenHouseholds()
-{
-    TQuery& q = dbhouse->qhz;
-    q.Close();
-    q.SetSql(QStringLiteral("select * from x_yhmcb order by iid"));
-    q.Open();
-}
 
 } // namespace
 
@@ -78,13 +60,7 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogs>();
         AddHousehold(3, QStringLiteral("0101"), QStringLiteral("张三"), 1.5);
         AddHousehold(70000, QStringLiteral("0102"), QStringLiteral("李四"), 88);
-        OpenHouseholds();
-        m_grid = std::make_unique<TResultGrid>();
-        m_grid->SetQuery(&dbhouse->qhz);
-        m_grid->SetColumns({{QStringLiteral("xh"), QStringLiteral("序号")},
-                            {QStringLiteral("yhbh"), QStringLiteral("户号")},
-                            {QStringLiteral("yhmc"), QStringLiteral("用户名称")},
-                            {QStringLiteral("mj"), QStringLiteral("面积")}});
+        m_grid = HouseholdGrid();
         m_grid->setColumnHidden(2, true);   // 户号
     }
 

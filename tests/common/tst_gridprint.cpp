@@ -6,6 +6,7 @@
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
+#include "HouseholdGrid.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
 
@@ -25,23 +26,8 @@ namespace {
 
 void AddHouseholds(int count)
 {
-    TQuery& q = dbhouse->qin;
-    for (int i = 1; i <= count; ++i) {
-        q.SetSql(QStringLiteral("insert into x_yhmcb (xh,yhbh,yhmc,mj) values (:xh,:yhbh,:yhmc,:mj)"));
-        q.ParamByName(QStringLiteral("xh"), i);
-        q.ParamByName(QStringLiteral("yhbh"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
-        q.ParamByName(QStringLiteral("yhmc"), QStringLiteral("住户%1").arg(i));
-        q.ParamByName(QStringLiteral("mj"), 100.0 - i);
-        q.ExecSQL();
-    }
-}
-
-void OpenHouseholds()
-{
-    TQuery& q = dbhouse->qhz;
-    q.Close();
-    q.SetSql(QStringLiteral("select * from x_yhmcb order by iid"));
-    q.Open();
+    for (int i = 1; i <= count; ++i)
+        AddHousehold(i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("住户%1").arg(i), 100.0 - i);
 }
 
 lanhe::TGridPrintTable Table(int columns, int rows, int textLength)
@@ -75,13 +61,7 @@ private slots:
         m_folder = std::make_unique<TestFolder>();
         m_db = std::make_unique<TestDatabase>();
         AddHouseholds(3);
-        OpenHouseholds();
-        m_grid = std::make_unique<TResultGrid>();
-        m_grid->SetQuery(&dbhouse->qhz);
-        m_grid->SetColumns({{QStringLiteral("xh"), QStringLiteral("序号")},
-                            {QStringLiteral("yhbh"), QStringLiteral("户号")},
-                            {QStringLiteral("yhmc"), QStringLiteral("用户名称")},
-                            {QStringLiteral("mj"), QStringLiteral("面积")}});
+        m_grid = HouseholdGrid();
         m_shown.clear();
         lanhe::SetModalRunner([this](QDialog& d) {
             m_shown << QString::fromLatin1(d.metaObject()->className()) + u' ' + d.windowTitle();
