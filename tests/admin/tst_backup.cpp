@@ -8,10 +8,7 @@
 #include "settings/Global.h"
 
 #include "Control.h"
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
-#include "TestFolder.h"
-#include "TestSettings.h"
+#include "TestProgram.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -49,12 +46,8 @@ QByteArray Digest(const QString& path)
 
 // A program folder with a database, settings and scripted dialogs; the administrator logged
 // in last unless a test says otherwise.
-struct Fixture
+struct Fixture : TestProgram
 {
-    TestFolder folder;
-    TestDatabase db;
-    TestSettings settings{folder};
-    ScriptedDialogs dialogs;
     Fixture()
     {
         qputenv("HOME", QFile::encodeName(home()));

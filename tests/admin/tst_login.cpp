@@ -5,10 +5,7 @@
 #include "data/dbware.h"
 #include "settings/Global.h"
 
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
-#include "TestFolder.h"
-#include "TestSettings.h"
+#include "TestProgram.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,10 +17,7 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TFormdl> m_dl;
 
     QComboBox* code() const { return m_dl->findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
@@ -32,11 +26,8 @@ class TestLogin : public QObject
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TestSettings>(*m_folder);
-        m_db = std::make_unique<TestDatabase>();
+        m_program = std::make_unique<TestProgram>();
         lanhe::InsertOperator(QStringLiteral("Ab"), QStringLiteral("收费员甲"), QStringLiteral("Xy"), QStringLiteral("批量打印|"));
-        m_dialogs = std::make_unique<ScriptedDialogs>();
         m_dl = std::make_unique<TFormdl>();
         CurrentOperatorCode.clear();
         CurrentOperatorRights.clear();
@@ -45,21 +36,18 @@ private slots:
     void cleanup()
     {
         m_dl.reset();
-        m_dialogs.reset();
-        m_db.reset();
-        m_settings.reset();
-        m_folder.reset();
+        m_program.reset();
     }
 
     void firstStartShowsTheAdministratorAndEveryCode()
     {
-        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("lanhe.ini"))));
+        QVERIFY(!QFile::exists(m_program->folder.file(QStringLiteral("lanhe.ini"))));
         m_dl->FormShow();
         QCOMPARE(code()->currentText(), QStringLiteral("913"));
         QCOMPARE(code()->count(), 2);
         QCOMPARE(code()->itemText(0), QStringLiteral("913"));
         QCOMPARE(code()->itemText(1), QStringLiteral("Ab"));
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_program->dialogs.shown.empty());
     }
 
     void lastCodeIsPreselectedEvenWhenDeleted()
@@ -68,7 +56,7 @@ private slots:
         m_dl->FormShow();
         QCOMPARE(code()->currentText(), QStringLiteral("gone"));
         m_dl->BitBtn1Click();
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("用户编号或密码不对！")});
+        QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("用户编号或密码不对！")});
     }
 
     void hintNamesTheDefaultPassword()
@@ -108,10 +96,10 @@ private slots:
         password()->setText(typedPassword);
         m_dl->BitBtn1Click();
 
-        const QString ini = m_folder->file(QStringLiteral("lanhe.ini"));
+        const QString ini = m_program->folder.file(QStringLiteral("lanhe.ini"));
         if (!message.isEmpty()) {
-            QCOMPARE(m_dialogs->texts(), QStringList{message});
-            QCOMPARE(m_dialogs->shown.front().title, QStringLiteral("岚禾账通"));
+            QCOMPARE(m_program->dialogs.texts(), QStringList{message});
+            QCOMPARE(m_program->dialogs.shown.front().title, QStringLiteral("岚禾账通"));
             QCOMPARE(m_dl->result(), int(QDialog::Rejected));
             QCOMPARE(CurrentOperatorCode, QString());
             QCOMPARE(GlobalSettings->strjczy, QStringLiteral("913"));
@@ -120,7 +108,7 @@ private slots:
             QVERIFY(!QFile::exists(ini));
             return;
         }
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_program->dialogs.shown.empty());
         QCOMPARE(m_dl->result(), int(QDialog::Accepted));
         QCOMPARE(CurrentOperatorCode, storedCode);
         QCOMPARE(CurrentOperatorRights, rights);

@@ -12,10 +12,7 @@
 #include "settings/Global.h"
 
 #include "Control.h"
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
-#include "TestFolder.h"
-#include "TestSettings.h"
+#include "TestProgram.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,10 +27,7 @@ class TestOperators : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TestProgram> m_program;
     std::unique_ptr<TFormmmxg> m_mmxg;
     std::unique_ptr<TOperatorGroup> m_group;
 
@@ -85,12 +79,9 @@ class TestOperators : public QObject
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TestSettings>(*m_folder);
-        m_db = std::make_unique<TestDatabase>();
+        m_program = std::make_unique<TestProgram>();
         lanhe::InsertOperator(QStringLiteral("ab"), QStringLiteral("甲"), QStringLiteral("pw"), QStringLiteral("批量打印|"));
         lanhe::InsertOperator(QStringLiteral("cd"), QStringLiteral("乙"), QStringLiteral("pw"), QStringLiteral("批量打印"));
-        m_dialogs = std::make_unique<ScriptedDialogs>();
         m_mmxg = std::make_unique<TFormmmxg>();
         Formmmxg = m_mmxg.get();
         m_group = std::make_unique<TOperatorGroup>();
@@ -104,10 +95,7 @@ private slots:
         m_group.reset();
         Formmmxg = nullptr;
         m_mmxg.reset();
-        m_dialogs.reset();
-        m_db.reset();
-        m_settings.reset();
-        m_folder.reset();
+        m_program.reset();
     }
 
     void rightsText_data()
@@ -164,7 +152,7 @@ private slots:
         QFETCH(bool, allowed);
         Memo2.Fill(rights);
         QCOMPARE(lanhe::HasRight(right), allowed);
-        QCOMPARE(m_dialogs->texts(), allowed ? QStringList() : QStringList{QStringLiteral("您没有此权限！")});
+        QCOMPARE(m_program->dialogs.texts(), allowed ? QStringList() : QStringList{QStringLiteral("您没有此权限！")});
     }
 
     void rightsListKeepsTheEmptyLastLine()
@@ -192,11 +180,11 @@ private slots:
         edit("Edit29")->setText(QStringLiteral("p"));
         edit("Edit30")->setText(QStringLiteral("p"));
         box(m_group.get(), 1)->setChecked(true);
-        m_dialogs->answers = {true, true};
+        m_program->dialogs.answers = {true, true};
         lanhe::SetModalRunner([](QDialog&) -> int { qFatal("no dialog may open"); });
         const QStringList before = operators();
         click(button.toLatin1().constData());
-        QCOMPARE(m_dialogs->texts(), QStringList{notAdmin});
+        QCOMPARE(m_program->dialogs.texts(), QStringList{notAdmin});
         QCOMPARE(operators(), before);
     }
 
@@ -239,7 +227,7 @@ private slots:
         box(m_group.get(), 4)->setChecked(anyRight);
         const QStringList before = operators();
         m_group->SpeedButton17Click();
-        QCOMPARE(m_dialogs->texts(), QStringList{message});
+        QCOMPARE(m_program->dialogs.texts(), QStringList{message});
         QCOMPARE(operators(), before);
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget(), edit(focus.toLatin1().constData()));
@@ -257,7 +245,7 @@ private slots:
         box(m_group.get(), 2)->setChecked(true);
         box(m_group.get(), 6)->setChecked(true);
         m_group->SpeedButton17Click();
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_program->dialogs.shown.empty());
         QCOMPARE(operators().last(), QStringLiteral("ef 丙 单据录入保存|批量打印|"));
         const QString hash = storedHash(QStringLiteral("ef"));
         QVERIFY(hash != QStringLiteral("Secret"));
@@ -288,11 +276,11 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(int, remaining);
         selectOperator(code);
-        m_dialogs->answers = {answer};
+        m_program->dialogs.answers = {answer};
         m_group->SpeedButton18Click();
-        QCOMPARE(m_dialogs->texts(), texts);
+        QCOMPARE(m_program->dialogs.texts(), texts);
         if (texts.first().startsWith(QStringLiteral("您确定")))
-            QCOMPARE(m_dialogs->shown.front().title, QStringLiteral("询问"));
+            QCOMPARE(m_program->dialogs.shown.front().title, QStringLiteral("询问"));
         QCOMPARE(operators().size(), remaining);
         QCOMPARE(dbhouse->qzg.RecordCount(), remaining);
     }
@@ -318,7 +306,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, changed);
         selectOperator(QStringLiteral("ab"));
-        m_dialogs->answers = {true};
+        m_program->dialogs.answers = {true};
         int result = -1;
         lanhe::SetModalRunner([&](QDialog& d) {
             in<QLineEdit>(&d, "Edit1")->setText(oldPassword);
@@ -329,7 +317,7 @@ private slots:
             return result;
         });
         m_group->SpeedButton25Click();
-        QCOMPARE(m_dialogs->texts(), (QStringList{QStringLiteral("您确定要修改姓名为：甲的密码吗？"), message}));
+        QCOMPARE(m_program->dialogs.texts(), (QStringList{QStringLiteral("您确定要修改姓名为：甲的密码吗？"), message}));
         QCOMPARE(result, changed ? int(QDialog::Accepted) : int(QDialog::Rejected));
         const QString hash = storedHash(QStringLiteral("ab"));
         QCOMPARE(lanhe::VerifyPassword(hash, confirmation), changed);
@@ -339,7 +327,7 @@ private slots:
     void passwordDialogKeepsWhatWasTyped()
     {
         selectOperator(QStringLiteral("ab"));
-        m_dialogs->answers = {true, true};
+        m_program->dialogs.answers = {true, true};
         QStringList seen;
         lanhe::SetModalRunner([&](QDialog& d) {
             seen << in<QLineEdit>(&d, "Edit2")->text();
@@ -354,10 +342,10 @@ private slots:
     void passwordChangeAnsweredNo()
     {
         selectOperator(QStringLiteral("ab"));
-        m_dialogs->answers = {false};
+        m_program->dialogs.answers = {false};
         lanhe::SetModalRunner([](QDialog&) -> int { qFatal("no dialog may open"); });
         m_group->SpeedButton25Click();
-        QCOMPARE(m_dialogs->texts().size(), 1);
+        QCOMPARE(m_program->dialogs.texts().size(), 1);
     }
 
     void changeRights_data()
@@ -402,7 +390,7 @@ private slots:
         m_group->SpeedButton3Click();
         QCOMPARE(title, QStringLiteral("修改权限"));
         QCOMPARE(seen, shownTicks);
-        QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(m_program->dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         const QStringList rows = operators().filter(QRegularExpression(u'^' + code + u' '));
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows.first().endsWith(u' ' + stored), qPrintable(rows.first()));

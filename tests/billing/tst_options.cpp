@@ -6,10 +6,7 @@
 #include "settings/Global.h"
 
 #include "Control.h"
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
-#include "TestFolder.h"
-#include "TestSettings.h"
+#include "TestProgram.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,12 +21,9 @@ class TestOptions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> m_folder;
-    std::unique_ptr<TestSettings> m_settings;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TestProgram> m_program;
 
-    QString ini() const { return m_folder->file(QStringLiteral("lanhe.ini")); }
+    QString ini() const { return m_program->folder.file(QStringLiteral("lanhe.ini")); }
     // The settings as the INI file holds them now.
     std::unique_ptr<TGlobal> written() const { return std::make_unique<TGlobal>(ini()); }
 
@@ -42,19 +36,13 @@ class TestOptions : public QObject
 private slots:
     void init()
     {
-        m_folder = std::make_unique<TestFolder>();
-        m_settings = std::make_unique<TestSettings>(*m_folder);
-        m_db = std::make_unique<TestDatabase>();
-        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_program = std::make_unique<TestProgram>();
         CurrentOperatorCode = QStringLiteral("913");
     }
 
     void cleanup()
     {
-        m_dialogs.reset();
-        m_db.reset();
-        m_settings.reset();
-        m_folder.reset();
+        m_program.reset();
     }
 
     void firstEntryWithoutIni()
@@ -119,7 +107,7 @@ private slots:
         page.LoadOptions();
         in<QCheckBox>(&page, "cbczy")->setChecked(ticked);
         in<QPushButton>(&page, "BitBtn50")->click();
-        QCOMPARE(m_dialogs->texts(), QStringList{message});
+        QCOMPARE(m_program->dialogs.texts(), QStringList{message});
         QCOMPARE(GlobalSettings->s_qyczy, stored);
         // The INI file keeps "是" or a free value (its reader drops the trailing blank).
         QCOMPARE(written()->s_qyczy, stored.trimmed());
@@ -138,7 +126,7 @@ private slots:
         QCOMPARE(written()->s_xsd, QStringLiteral("1"));
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(written()->s_xsd, QStringLiteral("0"));
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_program->dialogs.shown.empty());
     }
 
     void reportTitle_data()
@@ -155,7 +143,7 @@ private slots:
         page.LoadOptions();
         in<QLineEdit>(&page, "Edit63")->setText(title);
         in<QPushButton>(&page, "BitBtn46")->click();
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("保存成功！")});
         QCOMPARE(written()->ss_gsmc, title);
     }
 
@@ -168,7 +156,7 @@ private slots:
         QCOMPARE(written()->ss_qmkss, QStringLiteral("否"));
         box->click();
         QCOMPARE(written()->ss_qmkss, QStringLiteral("是"));
-        QVERIFY(m_dialogs->shown.empty());
+        QVERIFY(m_program->dialogs.shown.empty());
     }
 
     void printLayoutShown_data()
