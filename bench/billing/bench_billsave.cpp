@@ -7,7 +7,7 @@
 //   page  - the whole 仅保存 on the entry page: checks, settings file, empty fields to "0",
 //           save, and the reset with the next bill number.
 // Goal: core and page at most twice bare.
-#include "admin/Rights.h"
+#include "common/Rights.h"
 #include "billing/BillSave.h"
 #include "billing/PageBillEntry.h"
 #include "data/Schema.h"

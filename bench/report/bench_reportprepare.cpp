@@ -1,8 +1,8 @@
 // A batch of 10,000 bills on the A4 three-bill sheet: reading the bill print table from SQLite,
 // preparing the pages (kept as drawing commands) and painting the first one, each timed.
-#include "reports/ReportEngine.h"
-#include "reports/ReportPainter.h"
-#include "reports/ReportQueryDataset.h"
+#include "report/ReportEngine.h"
+#include "report/ReportPainter.h"
+#include "report/ReportQueryDataset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

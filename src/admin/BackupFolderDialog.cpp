@@ -1,9 +1,9 @@
-#include "admin/qdlj.h"
-#include "ui_qdlj.h"
+#include "admin/BackupFolderDialog.h"
+#include "ui_BackupFolderDialog.h"
 
 #include "admin/FolderPicker.h"
-#include "admin/xtbf.h"
-#include "ui_xtbf.h"
+#include "admin/BackupDialog.h"
+#include "ui_BackupDialog.h"
 #include "common/widgets/Guarded.h"
 
 Tqdljfm::Tqdljfm(TFormxtbf& xtbf)

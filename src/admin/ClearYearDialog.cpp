@@ -1,5 +1,5 @@
-#include "admin/qcsj.h"
-#include "ui_qcsj.h"
+#include "admin/ClearYearDialog.h"
+#include "ui_ClearYearDialog.h"
 
 #include "common/Dialogs.h"
 #include "common/widgets/Guarded.h"

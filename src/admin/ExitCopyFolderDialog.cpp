@@ -1,9 +1,9 @@
-#include "admin/qdlj2.h"
-#include "ui_qdlj2.h"
+#include "admin/ExitCopyFolderDialog.h"
+#include "ui_ExitCopyFolderDialog.h"
 
 #include "admin/FolderPicker.h"
-#include "admin/xtbf.h"
-#include "ui_xtbf.h"
+#include "admin/BackupDialog.h"
+#include "ui_BackupDialog.h"
 #include "common/widgets/Guarded.h"
 #include "settings/Global.h"
 

@@ -1,5 +1,5 @@
-#include "admin/mmxg.h"
-#include "ui_mmxg.h"
+#include "admin/PasswordDialog.h"
+#include "ui_PasswordDialog.h"
 
 #include "admin/Operators.h"
 #include "common/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "billing/PrintLayoutGroup.h"
+#include "admin/PrintLayoutGroup.h"
 #include "ui_PrintLayoutGroup.h"
 
 #include "common/widgets/Guarded.h"

@@ -1,5 +1,5 @@
-#include "admin/xgqx.h"
-#include "ui_xgqx.h"
+#include "admin/RightsDialog.h"
+#include "ui_RightsDialog.h"
 
 TFormxgqx::TFormxgqx(QWidget* parent) : QDialog(parent), ui(new Ui::TFormxgqx)
 {

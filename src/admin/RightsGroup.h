@@ -1,5 +1,5 @@
 #pragma once
-#include "admin/Rights.h"
+#include "common/Rights.h"
 
 #include <QWidget>
 #include <memory>

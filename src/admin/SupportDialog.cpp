@@ -1,5 +1,5 @@
-#include "admin/zxbz.h"
-#include "ui_zxbz.h"
+#include "admin/SupportDialog.h"
+#include "ui_SupportDialog.h"
 
 #include "settings/SystemConfig.h"
 

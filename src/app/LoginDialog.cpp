@@ -1,5 +1,5 @@
-#include "admin/dl.h"
-#include "ui_dl.h"
+#include "app/LoginDialog.h"
+#include "ui_LoginDialog.h"
 
 #include "admin/Operators.h"
 #include "common/Dialogs.h"

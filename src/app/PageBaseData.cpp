@@ -1,8 +1,8 @@
-#include "billing/PageBaseData.h"
+#include "app/PageBaseData.h"
 #include "ui_PageBaseData.h"
 
-#include "billing/HouseholdGroup.h"
-#include "billing/PrintLayoutGroup.h"
+#include "basedata/HouseholdGroup.h"
+#include "admin/PrintLayoutGroup.h"
 
 TPageBaseData::TPageBaseData(QWidget* parent)
     : QWidget(parent), ui(new Ui::TPageBaseData), m_printLayout(new TPrintLayoutGroup(this))

@@ -3,10 +3,11 @@
 #include <memory>
 
 class QAbstractButton;
+class TOptionsGroup;
 namespace Ui { class TPageHelp; }
 
 // Page "在线帮助": fee-item names and remarks, the options, and the backup, clearing and
-// support dialogs. Each option is written to the INI file as soon as it is changed or saved.
+// support dialogs.
 class TPageHelp : public QWidget
 {
     Q_OBJECT
@@ -18,12 +19,8 @@ public:
     void AttachData();
     // On entering the page: fee-item names and remarks read again, the options shown.
     void Entered();
-    void LoadOptions();
 
-    void BitBtn50Click();   // 保存 of the collector lock (administrator only)
-    void cbxsdChange();     // money decimals
-    void BitBtn46Click();   // 保存 of the report title
-    void cbssClick();       // water loss from the household's loss ratio
+    TOptionsGroup* Options() const;
 
     // Buttons the main window handles.
     QAbstractButton* SpeedButton36() const;  // 数据备份

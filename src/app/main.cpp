@@ -1,8 +1,8 @@
 // Start-up: settings before any window, then the main window, the data module, the password
 // dialog and the login dialog; the main window's first showing runs the login.
-#include "admin/dl.h"
-#include "admin/mmxg.h"
-#include "app/mainform.h"
+#include "app/LoginDialog.h"
+#include "admin/PasswordDialog.h"
+#include "app/MainWindow.h"
 #include "common/widgets/QtDialogs.h"
 #include "data/dbware.h"
 #include "settings/Global.h"

@@ -1,7 +1,7 @@
-#include "billing/AreaGroup.h"
+#include "basedata/AreaGroup.h"
 #include "ui_AreaGroup.h"
 
-#include "billing/WordLists.h"
+#include "basedata/WordLists.h"
 #include "common/Dialogs.h"
 #include "common/widgets/Guarded.h"
 #include "data/dbware.h"

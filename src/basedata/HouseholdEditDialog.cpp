@@ -1,5 +1,5 @@
-#include "billing/xgzhxx.h"
-#include "ui_xgzhxx.h"
+#include "basedata/HouseholdEditDialog.h"
+#include "ui_HouseholdEditDialog.h"
 
 #include "common/widgets/NumericKeys.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "billing/Households.h"
+#include "basedata/Households.h"
 
 #include <QComboBox>
 #include <QLineEdit>

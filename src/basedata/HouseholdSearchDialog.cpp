@@ -1,5 +1,5 @@
-#include "billing/khcxtj.h"
-#include "ui_khcxtj.h"
+#include "basedata/HouseholdSearchDialog.h"
+#include "ui_HouseholdSearchDialog.h"
 
 TFormkhcxtj::TFormkhcxtj(QWidget* parent) : QDialog(parent), ui(new Ui::TFormkhcxtj)
 {

@@ -1,6 +1,6 @@
-#include "billing/Households.h"
+#include "basedata/Households.h"
 
-#include "billing/TextToValue.h"
+#include "common/TextToValue.h"
 #include "common/FloatText.h"
 #include "common/Pinyin.h"
 #include "data/dbware.h"

@@ -1,7 +1,7 @@
-#include "billing/PageAreas.h"
+#include "basedata/PageAreas.h"
 #include "ui_PageAreas.h"
 
-#include "billing/AreaGroup.h"
+#include "basedata/AreaGroup.h"
 
 TPageAreas::TPageAreas(QWidget* parent) : QWidget(parent), ui(new Ui::TPageAreas) { ui->setupUi(this); }
 

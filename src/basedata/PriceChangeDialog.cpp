@@ -1,5 +1,5 @@
-#include "billing/tyxgd.h"
-#include "ui_tyxgd.h"
+#include "basedata/PriceChangeDialog.h"
+#include "ui_PriceChangeDialog.h"
 
 TFormtyxgd::TFormtyxgd(QWidget* parent) : QDialog(parent), ui(new Ui::TFormtyxgd)
 {

@@ -1,4 +1,4 @@
-#include "billing/WordLists.h"
+#include "basedata/WordLists.h"
 
 #include "data/dbware.h"
 

@@ -1,7 +1,7 @@
-#include "billing/WordListsGroup.h"
+#include "basedata/WordListsGroup.h"
 #include "ui_WordListsGroup.h"
 
-#include "billing/WordLists.h"
+#include "basedata/WordLists.h"
 #include "common/widgets/Guarded.h"
 #include "data/dbware.h"
 

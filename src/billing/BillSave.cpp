@@ -1,6 +1,6 @@
 #include "billing/BillSave.h"
 
-#include "billing/TextToValue.h"
+#include "common/TextToValue.h"
 #include "common/FloatText.h"
 #include "common/Numbering.h"
 #include "common/Pinyin.h"

@@ -1,5 +1,5 @@
-#include "admin/Pickdate.h"
-#include "ui_Pickdate.h"
+#include "billing/DatePicker.h"
+#include "ui_DatePicker.h"
 
 #include <QScreen>
 #include <QShowEvent>

@@ -1,5 +1,5 @@
-#include "admin/dcyh.h"
-#include "ui_dcyh.h"
+#include "billing/HouseholdPicker.h"
+#include "ui_HouseholdPicker.h"
 
 #include "common/widgets/Guarded.h"
 #include "data/dbware.h"

@@ -1,4 +1,4 @@
-#include "admin/Rights.h"
+#include "common/Rights.h"
 
 #include "common/Dialogs.h"
 #include "common/StringUtil.h"

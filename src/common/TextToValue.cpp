@@ -1,4 +1,4 @@
-#include "billing/TextToValue.h"
+#include "common/TextToValue.h"
 
 #include "common/FloatText.h"
 

@@ -1,4 +1,4 @@
-#include "reports/PageBillLines.h"
+#include "queries/PageBillLines.h"
 #include "ui_PageBillLines.h"
 
 TPageBillLines::TPageBillLines(QWidget* parent) : QWidget(parent), ui(new Ui::TPageBillLines) { ui->setupUi(this); }

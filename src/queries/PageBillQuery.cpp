@@ -1,4 +1,4 @@
-#include "reports/PageBillQuery.h"
+#include "queries/PageBillQuery.h"
 #include "ui_PageBillQuery.h"
 
 TPageBillQuery::TPageBillQuery(QWidget* parent) : QWidget(parent), ui(new Ui::TPageBillQuery) { ui->setupUi(this); }

@@ -1,4 +1,4 @@
-#include "reports/PageFeeSummary.h"
+#include "queries/PageFeeSummary.h"
 #include "ui_PageFeeSummary.h"
 
 TPageFeeSummary::TPageFeeSummary(QWidget* parent) : QWidget(parent), ui(new Ui::TPageFeeSummary) { ui->setupUi(this); }

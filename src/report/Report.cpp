@@ -1,8 +1,8 @@
-#include "reports/Report.h"
+#include "report/Report.h"
 
-#include "reports/ReportDesigner.h"
-#include "reports/ReportPainter.h"
-#include "reports/ReportPreview.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPreview.h"
 
 #include <QFileInfo>
 #include <QPrintDialog>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ReportEngine.h"
+#include "report/ReportEngine.h"
 
 #include <QObject>
 #include <functional>

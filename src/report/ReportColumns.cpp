@@ -1,4 +1,4 @@
-#include "reports/ReportQueryDataset.h"
+#include "report/ReportQueryDataset.h"
 
 // The column lists stand apart from the query adapter so the designer's field list needs no database.
 namespace lanhe::report {

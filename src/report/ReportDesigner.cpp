@@ -1,10 +1,10 @@
-#include "reports/ReportDesigner.h"
+#include "report/ReportDesigner.h"
 
 #include "common/Dialogs.h"
-#include "reports/Report.h"
-#include "reports/ReportPageSetup.h"
-#include "reports/ReportPainter.h"
-#include "reports/ReportQueryDataset.h"
+#include "report/Report.h"
+#include "report/ReportPageSetup.h"
+#include "report/ReportPainter.h"
+#include "report/ReportQueryDataset.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCheckBox>

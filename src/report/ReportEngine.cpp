@@ -1,6 +1,6 @@
-#include "reports/ReportEngine.h"
+#include "report/ReportEngine.h"
 
-#include "reports/ReportExpression.h"
+#include "report/ReportExpression.h"
 
 namespace lanhe::report {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "reports/ReportDataset.h"
-#include "reports/ReportTemplate.h"
+#include "report/ReportDataset.h"
+#include "report/ReportTemplate.h"
 
 #include <QDateTime>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "reports/ReportExpression.h"
+#include "report/ReportExpression.h"
 
 #include "common/NumberType.h"
 

@@ -1,4 +1,4 @@
-#include "reports/ReportPageSetup.h"
+#include "report/ReportPageSetup.h"
 
 #include "ui_ReportPageSetup.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ReportTemplate.h"
+#include "report/ReportTemplate.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "reports/ReportPreview.h"
+#include "report/ReportPreview.h"
 
 #include "common/Dialogs.h"
-#include "reports/Report.h"
-#include "reports/ReportPageSetup.h"
-#include "reports/ReportPainter.h"
+#include "report/Report.h"
+#include "report/ReportPageSetup.h"
+#include "report/ReportPainter.h"
 #include "settings/ProgramFolder.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "reports/ReportQueryDataset.h"
+#include "report/ReportQueryDataset.h"
 
 #include "data/dbware.h"
 

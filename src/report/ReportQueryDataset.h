@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ReportDataset.h"
+#include "report/ReportDataset.h"
 
 class TQuery;
 class Tdbhouse;

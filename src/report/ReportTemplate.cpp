@@ -1,4 +1,4 @@
-#include "reports/ReportTemplate.h"
+#include "report/ReportTemplate.h"
 
 #include <QFile>
 #include <QSaveFile>

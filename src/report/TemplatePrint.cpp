@@ -1,6 +1,6 @@
-#include "reports/TemplatePrint.h"
+#include "report/TemplatePrint.h"
 
-#include "reports/Report.h"
+#include "report/Report.h"
 #include "settings/ProgramFolder.h"
 
 namespace lanhe::report {

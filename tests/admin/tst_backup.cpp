@@ -1,8 +1,8 @@
 // Backup and restore of the database, and the two folder pickers.
 #include "admin/FolderPicker.h"
-#include "admin/qdlj.h"
-#include "admin/qdlj2.h"
-#include "admin/xtbf.h"
+#include "admin/BackupFolderDialog.h"
+#include "admin/ExitCopyFolderDialog.h"
+#include "admin/BackupDialog.h"
 #include "common/widgets/Modal.h"
 #include "data/dbware.h"
 #include "settings/Global.h"

@@ -1,4 +1,4 @@
-#include "admin/qcsj.h"
+#include "admin/ClearYearDialog.h"
 
 #include "Control.h"
 #include "ScriptedDialogs.h"
@@ -190,4 +190,4 @@ void TstQcsj::failedLineDeleteKeepsTheBills()
 }
 
 QTEST_MAIN(TstQcsj)
-#include "tst_qcsj.moc"
+#include "tst_clearyear.moc"

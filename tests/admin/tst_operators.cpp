@@ -2,9 +2,9 @@
 // operator group's add, delete, password and rights changes with the administrator checks.
 #include "admin/OperatorGroup.h"
 #include "admin/Operators.h"
-#include "admin/Rights.h"
-#include "admin/mmxg.h"
-#include "admin/xgqx.h"
+#include "common/Rights.h"
+#include "admin/PasswordDialog.h"
+#include "admin/RightsDialog.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/Schema.h"

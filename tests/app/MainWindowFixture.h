@@ -2,9 +2,9 @@
 // The main window as the program starts it: a temporary program folder with its settings file,
 // the main window over a fresh database, the login and password forms and scripted dialogs.
 // stop() takes them down in the reverse order, so no global is left pointing at a freed form.
-#include "admin/dl.h"
-#include "admin/mmxg.h"
-#include "app/mainform.h"
+#include "app/LoginDialog.h"
+#include "admin/PasswordDialog.h"
+#include "app/MainWindow.h"
 #include "common/widgets/Modal.h"
 #include "data/dbware.h"
 #include "settings/Global.h"

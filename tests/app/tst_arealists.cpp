@@ -1,6 +1,6 @@
 // The estate-area fields of the household and bill entry pages: filled after the login, and
 // filled again, their texts emptied, whenever an area is added or deleted on the area page.
-#include "app/mainform.h"
+#include "app/MainWindow.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 

@@ -1,6 +1,6 @@
 // The bill entry page as the main window prepares it after the login, and the collector rule
 // applied each time the operator enters the page.
-#include "app/mainform.h"
+#include "app/MainWindow.h"
 #include "common/Numbering.h"
 #include "data/dbware.h"
 #include "settings/Global.h"

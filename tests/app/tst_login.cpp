@@ -1,7 +1,7 @@
 // The login dialog: the operator list and preselection, the checks of code and password,
 // the current operator it records, and the Enter keys.
 #include "admin/Operators.h"
-#include "admin/dl.h"
+#include "app/LoginDialog.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 

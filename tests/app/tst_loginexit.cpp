@@ -1,5 +1,5 @@
 // The two ways the login ends the program: "退出", and a database that does not open.
-#include "admin/dl.h"
+#include "app/LoginDialog.h"
 #include "common/widgets/Modal.h"
 #include "data/dbware.h"
 #include "settings/Global.h"

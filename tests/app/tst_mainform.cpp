@@ -1,7 +1,7 @@
 // The main window: its pages, the preparation after the login, the refresh of the page the
 // operator enters, the shell's buttons and the shutdown with its exit copy.
-#include "admin/Rights.h"
-#include "app/mainform.h"
+#include "common/Rights.h"
+#include "app/MainWindow.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"

@@ -1,11 +1,11 @@
 // The household register of the base-data page: adding with its checks in order, the change,
 // search and electricity-price dialogs, the rights checks, the list's print and export, the
 // number fields' key filter and the row that a click marks.
-#include "admin/Rights.h"
-#include "billing/HouseholdGroup.h"
-#include "billing/khcxtj.h"
-#include "billing/tyxgd.h"
-#include "billing/xgzhxx.h"
+#include "common/Rights.h"
+#include "basedata/HouseholdGroup.h"
+#include "basedata/HouseholdSearchDialog.h"
+#include "basedata/PriceChangeDialog.h"
+#include "basedata/HouseholdEditDialog.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"

@@ -1,10 +1,10 @@
 // The word lists: estate areas (kept as typed, twice when saved twice, deleted after a question,
 // and the signals that refresh the other pages' lists), fee-item names and remark words (kept
 // once, replaced by a new row when saved again, deleted without a question).
-#include "billing/AreaGroup.h"
-#include "billing/HouseholdGroup.h"
-#include "billing/WordLists.h"
-#include "billing/WordListsGroup.h"
+#include "basedata/AreaGroup.h"
+#include "basedata/HouseholdGroup.h"
+#include "basedata/WordLists.h"
+#include "basedata/WordListsGroup.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 

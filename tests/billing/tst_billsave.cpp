@@ -5,7 +5,7 @@
 #include "TestSettings.h"
 #include "TestSql.h"
 #include "TypeText.h"
-#include "admin/Rights.h"
+#include "common/Rights.h"
 #include "billing/BillSave.h"
 #include "billing/PageBillEntry.h"
 #include "common/Numbering.h"

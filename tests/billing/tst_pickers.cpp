@@ -2,8 +2,8 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
-#include "admin/Pickdate.h"
-#include "admin/dcyh.h"
+#include "billing/DatePicker.h"
+#include "billing/HouseholdPicker.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 

@@ -1,7 +1,7 @@
 #include "data/dbware.h"
-#include "reports/Report.h"
-#include "reports/ReportQueryDataset.h"
-#include "reports/TemplatePrint.h"
+#include "report/Report.h"
+#include "report/ReportQueryDataset.h"
+#include "report/TemplatePrint.h"
 
 #include "TestDatabase.h"
 #include "TestFolder.h"

@@ -1,6 +1,6 @@
-#include "reports/Report.h"
-#include "reports/ReportDesigner.h"
-#include "reports/ReportPreview.h"
+#include "report/Report.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportPreview.h"
 
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"

@@ -1,8 +1,8 @@
-#include "reports/Report.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportExpression.h"
-#include "reports/ReportPainter.h"
-#include "reports/TemplatePrint.h"
+#include "report/Report.h"
+#include "report/ReportEngine.h"
+#include "report/ReportExpression.h"
+#include "report/ReportPainter.h"
+#include "report/TemplatePrint.h"
 
 #include "TestFolder.h"
 

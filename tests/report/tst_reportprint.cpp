@@ -1,8 +1,8 @@
-#include "reports/Report.h"
-#include "reports/ReportPageSetup.h"
-#include "reports/ReportPainter.h"
-#include "reports/ReportPreview.h"
-#include "reports/TemplatePrint.h"
+#include "report/Report.h"
+#include "report/ReportPageSetup.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPreview.h"
+#include "report/TemplatePrint.h"
 
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"

@@ -1,5 +1,5 @@
-#include "reports/ReportEngine.h"
-#include "reports/ReportQueryDataset.h"
+#include "report/ReportEngine.h"
+#include "report/ReportQueryDataset.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,7 +1,8 @@
 // The options: print layout, collector lock, money decimals, report title and water loss,
 // each shown from its INI key and written back to the INI file.
-#include "billing/PageHelp.h"
-#include "billing/PrintLayoutGroup.h"
+#include "app/PageHelp.h"
+#include "admin/OptionsGroup.h"
+#include "admin/PrintLayoutGroup.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 
@@ -76,7 +77,7 @@ private slots:
         GlobalSettings->s_qyczy = qyczy;
         GlobalSettings->s_xsd = xsd;
         TPageHelp page;
-        page.LoadOptions();
+        page.Options()->LoadOptions();
         QCOMPARE(in<QCheckBox>(&page, "cbczy")->isChecked(), locked);
         QCOMPARE(in<QComboBox>(&page, "cbxsd")->currentText(), decimals);
         // Showing the decimals writes nothing back (the water-loss tick may save the file).
@@ -104,7 +105,7 @@ private slots:
         QFETCH(QString, stored);
         CurrentOperatorCode = operatorCode;
         TPageHelp page;
-        page.LoadOptions();
+        page.Options()->LoadOptions();
         in<QCheckBox>(&page, "cbczy")->setChecked(ticked);
         in<QPushButton>(&page, "BitBtn50")->click();
         QCOMPARE(m_program->dialogs.texts(), QStringList{message});
@@ -116,7 +117,7 @@ private slots:
     void decimalsPicked()
     {
         TPageHelp page;
-        page.LoadOptions();
+        page.Options()->LoadOptions();
         auto* list = in<QComboBox>(&page, "cbxsd");
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -140,7 +141,7 @@ private slots:
     {
         QFETCH(QString, title);
         TPageHelp page;
-        page.LoadOptions();
+        page.Options()->LoadOptions();
         in<QLineEdit>(&page, "Edit63")->setText(title);
         in<QPushButton>(&page, "BitBtn46")->click();
         QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("保存成功！")});
@@ -150,7 +151,7 @@ private slots:
     void waterLoss()
     {
         TPageHelp page;
-        page.LoadOptions();
+        page.Options()->LoadOptions();
         auto* box = in<QCheckBox>(&page, "cbss");
         box->click();
         QCOMPARE(written()->ss_qmkss, QStringLiteral("否"));
