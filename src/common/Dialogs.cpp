@@ -8,14 +8,14 @@ namespace {
 class StderrDialogs final : public TUserDialogs
 {
 public:
-    void ShowMessage(const QString& text) override { Inform(AppTitle, text); }
-    void Inform(const QString& title, const QString& text) override
+    void ShowMessage(const QString& text, TMessageIcon icon) override { Inform(AppTitle, text, icon); }
+    void Inform(const QString& title, const QString& text, TMessageIcon) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     }
-    bool Ask(const QString& title, const QString& text) override
+    bool Ask(const QString& title, const QString& text, TMessageIcon icon) override
     {
-        Inform(title, text);
+        Inform(title, text, icon);
         return false;
     }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }

@@ -6,6 +6,9 @@ namespace lanhe {
 // Application title; captions every plain message dialog.
 inline const QString AppTitle = QStringLiteral("岚禾账通");
 
+// The icon a message box shows.
+enum class TMessageIcon { None, Information, Question, Warning, Error };
+
 // Every message box, question and file dialog goes through this, so tests can answer them.
 class TUserDialogs
 {
@@ -13,11 +16,12 @@ public:
     virtual ~TUserDialogs() = default;
 
     // The plain message dialog, captioned with the application title.
-    virtual void ShowMessage(const QString& text) = 0;
+    virtual void ShowMessage(const QString& text, TMessageIcon icon = TMessageIcon::None) = 0;
     // An OK box with its own title ("提示", "错误", ...).
-    virtual void Inform(const QString& title, const QString& text) = 0;
+    virtual void Inform(const QString& title, const QString& text,
+                        TMessageIcon icon = TMessageIcon::Information) = 0;
     // A Yes/No box; true for Yes.
-    virtual bool Ask(const QString& title, const QString& text) = 0;
+    virtual bool Ask(const QString& title, const QString& text, TMessageIcon icon = TMessageIcon::Question) = 0;
     // File and folder choosers; an empty text means cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;

@@ -34,6 +34,7 @@ private slots:
     void boxes_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("given");   // the icon asked for; -1 for the kind's own
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("buttons");
@@ -41,34 +42,44 @@ private slots:
         QTest::addColumn<bool>("answer");
 
         const int ok = QMessageBox::Ok, yesNo = QMessageBox::Yes | QMessageBox::No;
-        QTest::newRow("plain message") << "message" << "岚禾账通" << int(QMessageBox::NoIcon) << ok << ok << false;
-        QTest::newRow("notice") << "inform" << "提示" << int(QMessageBox::Information) << ok << ok << false;
-        QTest::newRow("question, Yes") << "ask" << "询问" << int(QMessageBox::Question) << yesNo << int(QMessageBox::Yes) << true;
-        QTest::newRow("question, No") << "ask" << "询问" << int(QMessageBox::Question) << yesNo << int(QMessageBox::No) << false;
+        const int error = int(lanhe::TMessageIcon::Error), warning = int(lanhe::TMessageIcon::Warning);
+        const int none = int(lanhe::TMessageIcon::None);
+        QTest::newRow("plain message") << "message" << -1 << "岚禾账通" << int(QMessageBox::NoIcon) << ok << ok << false;
+        QTest::newRow("error message") << "message" << error << "岚禾账通" << int(QMessageBox::Critical) << ok << ok << false;
+        QTest::newRow("notice") << "inform" << -1 << "提示" << int(QMessageBox::Information) << ok << ok << false;
+        QTest::newRow("notice, no icon") << "inform" << none << "提示" << int(QMessageBox::NoIcon) << ok << ok << false;
+        QTest::newRow("warning") << "inform" << warning << "软件提示" << int(QMessageBox::Warning) << ok << ok << false;
+        QTest::newRow("question, Yes") << "ask" << -1 << "询问" << int(QMessageBox::Question) << yesNo << int(QMessageBox::Yes) << true;
+        QTest::newRow("question, No") << "ask" << -1 << "询问" << int(QMessageBox::Question) << yesNo << int(QMessageBox::No) << false;
+        QTest::newRow("question with warning") << "ask" << warning << "提示" << int(QMessageBox::Warning) << yesNo << int(QMessageBox::No) << false;
     }
 
     void boxes()
     {
         QFETCH(QString, kind);
+        QFETCH(int, given);
         QFETCH(QString, title);
         QFETCH(int, icon);
         QFETCH(int, buttons);
         QFETCH(int, press);
         QFETCH(bool, answer);
 
-        lanhe::TQtDialogs dialogs;
+        lanhe::TQtDialogs qtDialogs;
+        lanhe::TUserDialogs& dialogs = qtDialogs;   // callers see the interface and its default icons
         Seen seen;
         answerNextBox(seen, QMessageBox::StandardButton(press));
         bool result = false;
+        const QString text = QStringLiteral("用户编号不能为空");
+        const auto asked = lanhe::TMessageIcon(given);
         if (kind == QLatin1String("message"))
-            dialogs.ShowMessage(QStringLiteral("用户编号不能为空"));
+            given < 0 ? dialogs.ShowMessage(text) : dialogs.ShowMessage(text, asked);
         else if (kind == QLatin1String("inform"))
-            dialogs.Inform(title, QStringLiteral("用户编号不能为空"));
+            given < 0 ? dialogs.Inform(title, text) : dialogs.Inform(title, text, asked);
         else
-            result = dialogs.Ask(title, QStringLiteral("用户编号不能为空"));
+            result = given < 0 ? dialogs.Ask(title, text) : dialogs.Ask(title, text, asked);
 
         QCOMPARE(seen.title, title);
-        QCOMPARE(seen.text, QStringLiteral("用户编号不能为空"));
+        QCOMPARE(seen.text, text);
         QCOMPARE(int(seen.icon), icon);
         QCOMPARE(int(seen.buttons), buttons);
         QCOMPARE(result, answer);

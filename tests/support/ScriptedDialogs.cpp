@@ -11,13 +11,19 @@ QStringList ScriptedDialogs::texts() const
     return out;
 }
 
-void ScriptedDialogs::ShowMessage(const QString& text) { shown.push_back({"message", lanhe::AppTitle, text}); }
-
-void ScriptedDialogs::Inform(const QString& title, const QString& text) { shown.push_back({"inform", title, text}); }
-
-bool ScriptedDialogs::Ask(const QString& title, const QString& text)
+void ScriptedDialogs::ShowMessage(const QString& text, lanhe::TMessageIcon icon)
 {
-    shown.push_back({"ask", title, text});
+    shown.push_back({"message", lanhe::AppTitle, text, icon});
+}
+
+void ScriptedDialogs::Inform(const QString& title, const QString& text, lanhe::TMessageIcon icon)
+{
+    shown.push_back({"inform", title, text, icon});
+}
+
+bool ScriptedDialogs::Ask(const QString& title, const QString& text, lanhe::TMessageIcon icon)
+{
+    shown.push_back({"ask", title, text, icon});
     if (answers.empty())
         return false;
     const bool a = answers.front();

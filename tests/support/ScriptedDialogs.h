@@ -17,6 +17,7 @@ public:
         QString kind;   // "message", "inform", "ask", "open", "save", "folder", "input"
         QString title;
         QString text;
+        lanhe::TMessageIcon icon = lanhe::TMessageIcon::None;
     };
 
     // Answers for the questions and file choosers, taken in order; an empty queue answers No / cancel.
@@ -28,9 +29,9 @@ public:
     QStringList texts() const;   // the texts of every message, in order
     void clear() { shown.clear(); }
 
-    void ShowMessage(const QString& text) override;
-    void Inform(const QString& title, const QString& text) override;
-    bool Ask(const QString& title, const QString& text) override;
+    void ShowMessage(const QString& text, lanhe::TMessageIcon icon) override;
+    void Inform(const QString& title, const QString& text, lanhe::TMessageIcon icon) override;
+    bool Ask(const QString& title, const QString& text, lanhe::TMessageIcon icon) override;
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     void OpenFolder(const QString& folder) override;

@@ -12,29 +12,41 @@ namespace {
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
-int box(QMessageBox::Icon icon, const QString& title, const QString& text,
+QMessageBox::Icon boxIcon(TMessageIcon icon)
+{
+    switch (icon) {
+    case TMessageIcon::None: return QMessageBox::NoIcon;
+    case TMessageIcon::Information: return QMessageBox::Information;
+    case TMessageIcon::Question: return QMessageBox::Question;
+    case TMessageIcon::Warning: return QMessageBox::Warning;
+    case TMessageIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int box(TMessageIcon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preset)
 {
-    QMessageBox b(icon, title, text, buttons, owner());
+    QMessageBox b(boxIcon(icon), title, text, buttons, owner());
     b.setDefaultButton(preset);
     return b.exec();
 }
 
 } // namespace
 
-void TQtDialogs::ShowMessage(const QString& text)
+void TQtDialogs::ShowMessage(const QString& text, TMessageIcon icon)
 {
-    box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, QMessageBox::Ok);
+    box(icon, AppTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void TQtDialogs::Inform(const QString& title, const QString& text)
+void TQtDialogs::Inform(const QString& title, const QString& text, TMessageIcon icon)
 {
-    box(QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    box(icon, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool TQtDialogs::Ask(const QString& title, const QString& text)
+bool TQtDialogs::Ask(const QString& title, const QString& text, TMessageIcon icon)
 {
-    return box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    return box(icon, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

@@ -10,9 +10,9 @@ namespace lanhe {
 class TQtDialogs final : public TUserDialogs
 {
 public:
-    void ShowMessage(const QString& text) override;
-    void Inform(const QString& title, const QString& text) override;
-    bool Ask(const QString& title, const QString& text) override;
+    void ShowMessage(const QString& text, TMessageIcon icon) override;
+    void Inform(const QString& title, const QString& text, TMessageIcon icon) override;
+    bool Ask(const QString& title, const QString& text, TMessageIcon icon) override;
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     void OpenFolder(const QString& folder) override;
