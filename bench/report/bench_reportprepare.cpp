@@ -2,7 +2,7 @@
 // preparing the pages (kept as drawing commands) and painting the first one, each timed.
 #include "report/ReportEngine.h"
 #include "report/ReportPainter.h"
-#include "report/ReportQueryDataset.h"
+#include "report/ReportColumns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -25,7 +25,7 @@ std::vector<int> ChosenPages(const TPrintOptions& options, int pageCount, int cu
 
 // The report component: holds one template at a time (the last one loaded), the datasets the
 // templates read by name, and the prepared pages; previews, prints and designs. The main window
-// owns one, gives it the data module's report datasets (TPrintTableDatasets::Map) and installs
+// owns one, gives it the data module's report datasets (printing's TPrintTableDatasets) and installs
 // its print step in PreviewPrintHook.
 class TReport : public QObject
 {

@@ -1,4 +1,4 @@
-#include "report/ReportQueryDataset.h"
+#include "report/ReportColumns.h"
 
 // The column lists stand apart from the query adapter so the designer's field list needs no database.
 namespace lanhe::report {

@@ -4,7 +4,7 @@
 #include "report/Report.h"
 #include "report/ReportPageSetup.h"
 #include "report/ReportPainter.h"
-#include "report/ReportQueryDataset.h"
+#include "report/ReportColumns.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCheckBox>

@@ -1,7 +1,10 @@
 #include "report/TemplatePrint.h"
 
+#include "common/Dialogs.h"
 #include "report/Report.h"
 #include "settings/ProgramFolder.h"
+
+#include <QDir>
 
 namespace lanhe::report {
 
@@ -12,32 +15,26 @@ QString TemplatePath(const QString& fileName)
     return ProgramFolder() + name;
 }
 
-void ShowTemplatePreview(TReport& report, const QString& fileName, QWidget* parent)
+bool ShowTemplatePreview(TReport& report, const QString& fileName, QWidget* parent)
 {
-    report.LoadFromFile(TemplatePath(fileName));
+    const QString path = TemplatePath(fileName);
+    if (!report.LoadFromFile(path)) {
+        Dialogs().ShowMessage(QStringLiteral("报表模板文件“%1”不存在或无法读取，无法预览。").arg(QDir::toNativeSeparators(path)),
+                              TMessageIcon::Warning);
+        return false;
+    }
     report.ShowReport(parent);
+    return true;
 }
 
 void DesignTemplate(TReport& report, const QString& fileName, QWidget* parent)
 {
-    report.LoadFromFile(TemplatePath(fileName));
+    const QString path = TemplatePath(fileName);
+    if (!report.LoadFromFile(path)) {
+        report.SetTemplate(TReportTemplate());
+        report.SetFileName(path);
+    }
     report.DesignReport(parent);
-}
-
-QString BillTemplateFile(const QString& strdydx)
-{
-    if (strdydx == u"1")
-        return QStringLiteral("report/st.rpt");
-    if (strdydx == u"3")
-        return QStringLiteral("report/st2.rpt");
-    if (strdydx == u"9")
-        return QStringLiteral("report/st3.rpt");
-    return QStringLiteral("report/st4.rpt");
-}
-
-QString BillDesignTemplateFile(const QString& strdydx)
-{
-    return strdydx == u"9" ? QStringLiteral("report/st4.rpt") : BillTemplateFile(strdydx);
 }
 
 } // namespace lanhe::report

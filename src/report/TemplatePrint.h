@@ -12,12 +12,12 @@ class TReport;
 QString TemplatePath(const QString& fileName);
 
 // Loads the template file, prepares the report over the print tables and shows the modal preview.
-void ShowTemplatePreview(TReport& report, const QString& fileName, QWidget* parent = nullptr);
-// Loads the template file and opens the modal designer on it.
+// A template that is missing or unreadable is named in a message and no preview opens (the rows
+// laid out by another print's template would be wrong bills); false then.
+bool ShowTemplatePreview(TReport& report, const QString& fileName, QWidget* parent = nullptr);
+// Loads the template file and opens the modal designer on it. A missing or unreadable file opens
+// the designer on an empty template under that name, so its save writes that file instead of
+// overwriting the template loaded last.
 void DesignTemplate(TReport& report, const QString& fileName, QWidget* parent = nullptr);
-
-// The bill template of the paper layout (INI key strdydx) for the bill prints, and for the design command.
-QString BillTemplateFile(const QString& strdydx);
-QString BillDesignTemplateFile(const QString& strdydx);
 
 } // namespace lanhe::report

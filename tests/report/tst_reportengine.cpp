@@ -95,8 +95,6 @@ private slots:
     void xmlRoundTrip();
     void xmlRejectsOtherFiles();
     void missingTemplateKeepsHeld();
-    void billTemplateFiles_data();
-    void billTemplateFiles();
     void songFontMapsToInstalledFace();
 };
 
@@ -370,29 +368,6 @@ void TestReportEngine::missingTemplateKeepsHeld()
     report.PrepareReport();
     QCOMPARE(texts(report.Prepared().pages[0]), QStringList{"旧模板"});
     QCOMPARE(TemplatePath(QStringLiteral("report\\st.rpt")), folder.file(QStringLiteral("report/st.rpt")));
-}
-
-void TestReportEngine::billTemplateFiles_data()
-{
-    QTest::addColumn<QString>("strdydx");
-    QTest::addColumn<QString>("print");
-    QTest::addColumn<QString>("design");
-    QTest::newRow("third of A4") << "1" << "report/st.rpt" << "report/st.rpt";
-    QTest::newRow("A4 two copies") << "3" << "report/st2.rpt" << "report/st2.rpt";
-    QTest::newRow("nine") << "9" << "report/st3.rpt" << "report/st4.rpt";
-    QTest::newRow("A4 three bills") << "4" << "report/st4.rpt" << "report/st4.rpt";
-    QTest::newRow("two") << "2" << "report/st4.rpt" << "report/st4.rpt";
-    QTest::newRow("empty") << "" << "report/st4.rpt" << "report/st4.rpt";
-    QTest::newRow("blank counts") << " 1" << "report/st4.rpt" << "report/st4.rpt";
-}
-
-void TestReportEngine::billTemplateFiles()
-{
-    QFETCH(QString, strdydx);
-    QFETCH(QString, print);
-    QFETCH(QString, design);
-    QCOMPARE(BillTemplateFile(strdydx), print);
-    QCOMPARE(BillDesignTemplateFile(strdydx), design);
 }
 
 void TestReportEngine::songFontMapsToInstalledFace()

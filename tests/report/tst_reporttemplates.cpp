@@ -1,5 +1,5 @@
 #include "report/ReportEngine.h"
-#include "report/ReportQueryDataset.h"
+#include "report/ReportColumns.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -4,10 +4,11 @@
 class TQuery;
 class Tdbhouse;
 
-namespace lanhe::report {
+namespace lanhe::printing {
 
-// A print table read through one of the data module's queries, in insert (iid) order.
-class TQueryDataset final : public TReportDataset
+// A print table read through one of the data module's queries, in insert (iid) order. An open
+// query is read as it stands: every print closes it after filling its table (ClosePrintDataset).
+class TQueryDataset final : public report::TReportDataset
 {
 public:
     TQueryDataset(TQuery& query, QString table, QStringList columns);
@@ -23,24 +24,17 @@ private:
     QStringList m_columns;       // known before the table is read, for the designer's field list
 };
 
-// The three report datasets of the data module, under the names the templates use.
+// The three report datasets of the data module, under the names the templates use; the main
+// window hands Map() to its report component.
 class TPrintTableDatasets
 {
 public:
     explicit TPrintTableDatasets(Tdbhouse& db);
-    TDatasetMap Map();
+    report::TDatasetMap Map();
 
     TQueryDataset qkdst_s;       // tb_fhzb, bills
     TQueryDataset qkdtz_s;       // x_tzdyb, ledger lines
     TQueryDataset qkdcb_s;       // x_cbmxb, meter-sheet rows
 };
 
-// Columns of the print tables, in table order.
-QStringList BillPrintColumns();
-QStringList LedgerPrintColumns();
-QStringList MeterSheetPrintColumns();
-// The report datasets by name ("qkdst_s", "qkdtz_s", "qkdcb_s") and the columns of each.
-QStringList PrintDatasetNames();
-QStringList PrintDatasetColumns(const QString& dataset);
-
-} // namespace lanhe::report
+} // namespace lanhe::printing

@@ -1,6 +1,8 @@
 #include "data/dbware.h"
 #include "report/Report.h"
-#include "report/ReportQueryDataset.h"
+#include "printing/PrintDatasets.h"
+#include "printing/PrintTables.h"
+#include "report/ReportColumns.h"
 #include "report/TemplatePrint.h"
 
 #include "TestDatabase.h"
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 using namespace lanhe::report;
+using namespace lanhe::printing;
 
 namespace {
 
@@ -50,7 +53,7 @@ QStringList masterRows(const TPreparedReport& r)
 
 } // namespace
 
-class TestReportDatasets : public QObject
+class TestPrintDatasets : public QObject
 {
     Q_OBJECT
 private slots:
@@ -59,7 +62,7 @@ private slots:
     void meterSheetReadsItsTableInInsertOrder();
 };
 
-void TestReportDatasets::columnListsMatchThePrintTables_data()
+void TestPrintDatasets::columnListsMatchThePrintTables_data()
 {
     QTest::addColumn<QString>("dataset");
     QTest::newRow("bills") << "qkdst_s";
@@ -67,7 +70,7 @@ void TestReportDatasets::columnListsMatchThePrintTables_data()
     QTest::newRow("meter sheets") << "qkdcb_s";
 }
 
-void TestReportDatasets::columnListsMatchThePrintTables()
+void TestPrintDatasets::columnListsMatchThePrintTables()
 {
     QFETCH(QString, dataset);
     TestFolder folder;
@@ -84,7 +87,7 @@ void TestReportDatasets::columnListsMatchThePrintTables()
     QCOMPARE(set->RowCount(), 0);
 }
 
-void TestReportDatasets::meterSheetReadsItsTableInInsertOrder()
+void TestPrintDatasets::meterSheetReadsItsTableInInsertOrder()
 {
     TestFolder folder;
     TestDatabase db;
@@ -105,11 +108,11 @@ void TestReportDatasets::meterSheetReadsItsTableInInsertOrder()
     insertMeterLine(QStringLiteral("C3"), 5.5, QStringLiteral("动力电表"), 3);
     report.PrepareReport();
     QCOMPARE(masterRows(report.Prepared()).size(), 2);   // an open dataset keeps the rows it read
-    dbhouse->qkdcb.Close();                               // as every print does after filling its table
+    ClosePrintDataset(TPrintTable::MeterSheet);           // as every print does after filling its table
     report.PrepareReport();
     QCOMPARE(masterRows(report.Prepared()).size(), 3);
     QCOMPARE(masterRows(report.Prepared()).last(), QStringLiteral("3|C3|住户C3||动力电表|5.5|||"));
 }
 
-QTEST_MAIN(TestReportDatasets)
-#include "tst_reportdatasets.moc"
+QTEST_MAIN(TestPrintDatasets)
+#include "tst_printdatasets.moc"

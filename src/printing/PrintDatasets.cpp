@@ -1,8 +1,9 @@
-#include "report/ReportQueryDataset.h"
+#include "printing/PrintDatasets.h"
 
 #include "data/dbware.h"
+#include "report/ReportColumns.h"
 
-namespace lanhe::report {
+namespace lanhe::printing {
 
 TQueryDataset::TQueryDataset(TQuery& query, QString table, QStringList columns)
     : m_query(query), m_table(std::move(table)), m_columns(std::move(columns))
@@ -37,17 +38,17 @@ int TQueryDataset::FieldIndex(const QString& name) const
 QVariant TQueryDataset::Value(int row, int column) const { return m_query.Value(row, column); }
 
 TPrintTableDatasets::TPrintTableDatasets(Tdbhouse& db)
-    : qkdst_s(db.qkdst, QStringLiteral("tb_fhzb"), BillPrintColumns()),
-      qkdtz_s(db.qkdtz, QStringLiteral("x_tzdyb"), LedgerPrintColumns()),
-      qkdcb_s(db.qkdcb, QStringLiteral("x_cbmxb"), MeterSheetPrintColumns())
+    : qkdst_s(db.qkdst, QStringLiteral("tb_fhzb"), report::BillPrintColumns()),
+      qkdtz_s(db.qkdtz, QStringLiteral("x_tzdyb"), report::LedgerPrintColumns()),
+      qkdcb_s(db.qkdcb, QStringLiteral("x_cbmxb"), report::MeterSheetPrintColumns())
 {
 }
 
-TDatasetMap TPrintTableDatasets::Map()
+report::TDatasetMap TPrintTableDatasets::Map()
 {
     return {{QStringLiteral("qkdst_s"), &qkdst_s},
             {QStringLiteral("qkdtz_s"), &qkdtz_s},
             {QStringLiteral("qkdcb_s"), &qkdcb_s}};
 }
 
-} // namespace lanhe::report
+} // namespace lanhe::printing

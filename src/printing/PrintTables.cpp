@@ -1,0 +1,189 @@
+#include "printing/PrintTables.h"
+
+#include "common/FloatText.h"
+#include "data/dbware.h"
+
+#include <algorithm>
+#include <QStringList>
+#include <vector>
+
+namespace lanhe::printing {
+
+namespace {
+
+const QString BillInsert[] = {
+    QStringLiteral("insert into tb_fhzb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,"
+                   "je1,je2,zje,skr,drq,nf,yf,dyf,jedx,dwz,scjy,ssje,bcjy,cbr,ysje  "),
+    QStringLiteral(" ,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxlb3,kxje3,bzsm,mj,dj,wysl,wyje,wybzsm,wymc,gsmc,"
+                   "ssqy,sbzsm,dbzsm "),
+    QStringLiteral(",qm3,zm3,cjdl3,ss3,hj3,dj3,je3,dbzsm3)"),
+    QStringLiteral(" values(:djh,:yhbh,:yhmc,:pyzjh,:qm1,:zm1,:qm2,:zm2,:cjdl1,:cjdl2,:ss1,:ss2,:hj1,:hj2,:dj1,:dj2,"
+                   ":je1,:je2,:zje,:skr,:drq,:nf,:yf,:dyf,:jedx,:dwz,:scjy,:ssje,:bcjy,:cbr,:ysje "),
+    QStringLiteral(" ,:kxnr1,:kxlb1,:kxje1,:kxnr2,:kxlb2,:kxje2,:kxnr3,:kxlb3,:kxje3,:bzsm,:mj,:dj,:wysl,:wyje,"
+                   ":wybzsm,:wymc,:gsmc,:ssqy,:sbzsm,:dbzsm "),
+    QStringLiteral(",:qm3,:zm3,:cjdl3,:ss3,:hj3,:dj3,:je3,:dbzsm3)"),
+};
+
+const QString LedgerColumns = QStringLiteral("dyrq,hh,hm,zm1,qm1,cjdl,shsl,hjsl,dj,je,bzsm,sfsf");
+const QString MeterColumns = QStringLiteral("yhbh,yhmc,lxdh,sqcs,bqcs,shsl,hjsl,xmmc,ixh,dysj");
+
+// The text columns of each table; every other column holds numbers or dates.
+bool IsTextColumn(TPrintTable table, const QString& column)
+{
+    static const QStringList billNumbers{QStringLiteral("kxje1"), QStringLiteral("kxje2"), QStringLiteral("kxje3")};
+    static const QStringList ledgerTexts{QStringLiteral("hh"), QStringLiteral("hm"), QStringLiteral("bzsm"),
+                                         QStringLiteral("sfsf")};
+    static const QStringList meterTexts{QStringLiteral("yhbh"), QStringLiteral("yhmc"), QStringLiteral("lxdh"),
+                                        QStringLiteral("xmmc"), QStringLiteral("dysj")};
+    switch (table) {
+    case TPrintTable::Bills:
+        return !billNumbers.contains(column, Qt::CaseInsensitive);
+    case TPrintTable::Ledger:
+        return ledgerTexts.contains(column, Qt::CaseInsensitive);
+    case TPrintTable::MeterSheet:
+        return meterTexts.contains(column, Qt::CaseInsensitive);
+    }
+    return false;
+}
+
+// A number bound into a text column would be stored as the database's text of a double.
+QVariant ColumnValue(TPrintTable table, const QString& column, const QVariant& value)
+{
+    if (!IsTextColumn(table, column))
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToStr(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toString();
+    default:
+        return value;
+    }
+}
+
+void Insert(TQuery& query, TPrintTable table, const TPrintRow& row)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        query.ParamByName(it.key(), ColumnValue(table, it.key(), it.value()));
+    query.ExecSQL();
+}
+
+// "insert into t(a,b)" and " values(:a,:b) ", the two lines the ledger and the sheets run.
+void InsertThroughQins(TPrintTable table, const QString& tableName, const QString& columns, const TPrintRow& row)
+{
+    const QString placeholders = QLatin1Char(':') + QString(columns).replace(QLatin1Char(','), QStringLiteral(",:"));
+    TQuery& qins = dbhouse->qins;
+    qins.Close();
+    qins.ClearSql();
+    qins.AddSql(QStringLiteral("insert into %1(%2)").arg(tableName, columns));
+    qins.AddSql(QStringLiteral(" values(%1) ").arg(placeholders));
+    Insert(qins, table, row);
+}
+
+} // namespace
+
+void BeginPrint(TPrintTable table, bool batch)
+{
+    BatchPrintFlag = batch;
+    EmptyPrintTable(table);
+}
+
+void EmptyPrintTable(TPrintTable table)
+{
+    TQuery& query = table == TPrintTable::Bills ? dbhouse->qdel : dbhouse->qup;
+    query.Close();
+    switch (table) {
+    case TPrintTable::Bills:
+        query.SetSql(QStringLiteral("delete from tb_fhzb "));
+        break;
+    case TPrintTable::Ledger:
+        query.SetSql(QStringLiteral("delete from x_tzdyb  "));
+        break;
+    case TPrintTable::MeterSheet:
+        query.SetSql(QStringLiteral("delete from x_cbmxb  "));
+        break;
+    }
+    query.ExecSQL();
+}
+
+void InsertBillRow(const TPrintRow& row)
+{
+    TQuery& qin = dbhouse->qin;
+    qin.Close();
+    qin.ClearSql();
+    for (const QString& line : BillInsert)
+        qin.AddSql(line);
+    Insert(qin, TPrintTable::Bills, row);
+}
+
+void InsertLedgerLine(const TPrintRow& row)
+{
+    const QString columns = row.contains(QStringLiteral("jesum")) ? LedgerColumns + QStringLiteral(",jesum")
+                                                                   : LedgerColumns;
+    InsertThroughQins(TPrintTable::Ledger, QStringLiteral("x_tzdyb"), columns, row);
+}
+
+void InsertMeterSheetLine(const TPrintRow& row)
+{
+    InsertThroughQins(TPrintTable::MeterSheet, QStringLiteral("x_cbmxb"), MeterColumns, row);
+}
+
+void ClosePrintDataset(TPrintTable table)
+{
+    switch (table) {
+    case TPrintTable::Bills:
+        dbhouse->qkdst.Close();
+        break;
+    case TPrintTable::Ledger:
+        dbhouse->qkdtz.Close();
+        break;
+    case TPrintTable::MeterSheet:
+        dbhouse->qkdcb.Close();
+        break;
+    }
+}
+
+QString ShortText(double value) { return FloatToStr(value); }
+
+QString FixedText(double value, int decimals)
+{
+    if (value == 0)
+        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    // Rounded half away from zero on the 15 digits the number fields show, so 2.675 gives 2.68.
+    const RoundedDigits r = RoundTo15Digits(value);
+    const int high = qMax(r.exponent, 0);
+    std::vector<int> places;   // digits for 10^high down to 10^-decimals
+    for (int p = high; p >= -decimals; --p) {
+        const int i = r.exponent - p;
+        places.push_back(i >= 0 && i < r.count ? r.digits[size_t(i)] - '0' : 0);
+    }
+    const int next = r.exponent + decimals + 1;   // index of the first digit dropped
+    if (next >= 0 && next < r.count && r.digits[size_t(next)] >= '5') {
+        int i = int(places.size()) - 1;
+        while (i >= 0 && places[size_t(i)] == 9)
+            places[size_t(i--)] = 0;
+        if (i >= 0)
+            ++places[size_t(i)];
+        else
+            places.insert(places.begin(), 1);
+    }
+    QString text;
+    const int integerDigits = int(places.size()) - decimals;
+    for (int i = 0; i < int(places.size()); ++i) {
+        if (i == integerDigits)
+            text += QLatin1Char('.');
+        text += QLatin1Char(char('0' + places[size_t(i)]));
+    }
+    const bool zero = std::all_of(places.begin(), places.end(), [](int d) { return d == 0; });
+    return value < 0 && !zero ? QLatin1Char('-') + text : text;
+}
+
+QString ShortTextOrBlank(double value) { return value == 0 ? QString() : ShortText(value); }
+
+QString FixedTextOrBlank(double value, int decimals) { return value == 0 ? QString() : FixedText(value, decimals); }
+
+} // namespace lanhe::printing

@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <QVariantHash>
+
+// The print tables that every print of bills, ledgers and meter-reading sheets fills before its
+// template lays the rows out. Plain code over the data module dbhouse (no widgets):
+//
+//   BeginPrint(table, batch);                  // BatchPrintFlag set, the table emptied
+//   InsertBillRow(row) / InsertLedgerLine(row) / InsertMeterSheetLine(row), once per row;
+//   ShowPrintPreview(report, table, file)      // printing/PrintPreview.h: closes the dataset
+//                                               // under the report dataset, then the preview
+//
+// The rows keep their insert order (key iid), which is the order the report shows them in.
+// Database errors throw TDbError; the table then holds the rows inserted so far.
+namespace lanhe::printing {
+
+enum class TPrintTable
+{
+    Bills,        // tb_fhzb, report dataset qkdst_s over qkdst, emptied by qdel, filled by qin
+    Ledger,       // x_tzdyb, report dataset qkdtz_s over qkdtz, emptied and filled by qup / qins
+    MeterSheet,   // x_cbmxb, report dataset qkdcb_s over qkdcb, emptied and filled by qup / qins
+};
+
+// Values of one row by column name. A column missing from the row, or a name the table does
+// not have, throws TDbError before anything is written.
+//
+// Into a text column a number is written as its text: a double as the number field shows it
+// (FloatToStr: 120 -> "120", 2.5 -> "2.5"), an integer in decimal; never the database's text of
+// a double ("120.0"). Give the text yourself where the print formats it (FixedText). A QDate
+// is written "yyyy-MM-dd"; an invalid QVariant is Null. Number columns take numbers as given.
+using TPrintRow = QVariantHash;
+
+// Every print starts here: BatchPrintFlag (false only for the single bill of the entry page,
+// whose preview then saves the bill when it prints), then the table emptied.
+void BeginPrint(TPrintTable table, bool batch);
+// "delete from tb_fhzb " / "delete from x_tzdyb  " / "delete from x_cbmxb  ".
+void EmptyPrintTable(TPrintTable table);
+
+// One bill into tb_fhzb through qin: all 59 columns (djh ... dbzsm3); kxje1-kxje3 are numbers.
+void InsertBillRow(const TPrintRow& row);
+// One ledger line into x_tzdyb through qins: dyrq, hh, hm, zm1, qm1, cjdl, shsl, hjsl, dj, je,
+// bzsm, sfsf and jesum. A row without "jesum" is a subtotal line and leaves jesum Null.
+void InsertLedgerLine(const TPrintRow& row);
+// One meter line into x_cbmxb through qins: yhbh, yhmc, lxdh, sqcs, bqcs, shsl, hjsl, xmmc, ixh, dysj.
+void InsertMeterSheetLine(const TPrintRow& row);
+
+// Closes the dataset under the table's report dataset (qkdst, qkdtz, qkdcb): the next preview
+// reads the table as it now stands instead of the rows of an earlier print.
+void ClosePrintDataset(TPrintTable table);
+
+// Texts of numbers as the prints write them.
+// The shortest text of a number (general format, up to 15 significant digits): 120, 2.5, 0.
+QString ShortText(double value);
+// Fixed decimals without thousands separator: FixedText(35, 2) is "35.00", FixedText(2.5, 3) "2.500".
+QString FixedText(double value, int decimals);
+// The same, but an empty text for 0: a bill shows nothing where a charge is zero.
+QString ShortTextOrBlank(double value);
+QString FixedTextOrBlank(double value, int decimals);
+
+} // namespace lanhe::printing
