@@ -6,6 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libgl-dev libsodium-dev
   fonts-noto-cjk fonts-arphic-uming
+  qt6-translations-l10n
   xvfb xauth poppler-utils python3 python3-xlrd python3-xlwt clang libclang-rt-14-dev
   unicode-data
 )

@@ -196,13 +196,13 @@ void TFormxtbf::BitBtn1Click()
     // Checked before the folder is made, so a spelling of the program folder in other letter
     // case leaves no stray folder behind.
     if (lanhe::SameFilePath(target, live)) {
-        lanhe::Dialogs().Inform(Hint, QStringLiteral("备份路径不对，不能备份！"));
+        lanhe::Dialogs().Inform(Hint, QStringLiteral("备份路径不对，不能备份！"), lanhe::TMessageIcon::None);
         return;
     }
     if (!QFileInfo(folder).isDir())
         QDir().mkdir(folder);
     if (!QFileInfo(folder).isDir()) {
-        lanhe::Dialogs().Inform(Hint, QStringLiteral("路径不存在，不能备份！"));
+        lanhe::Dialogs().Inform(Hint, QStringLiteral("路径不存在，不能备份！"), lanhe::TMessageIcon::None);
         return;
     }
     dbhouse->CloseConnection();
@@ -230,11 +230,11 @@ void TFormxtbf::BitBtn2Click()
     const QString source = ui->Edit2->text();
     const QString live = dbhouse->DatabasePath();
     if (!QFileInfo(source.trimmed()).isFile()) {
-        lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件找不到,不能恢复！"));
+        lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件找不到,不能恢复！"), lanhe::TMessageIcon::None);
         return;
     }
     if (lanhe::SameFilePath(source, live)) {
-        lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件不对，不能备份！"));
+        lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件不对，不能备份！"), lanhe::TMessageIcon::None);
         return;
     }
     dbhouse->CloseConnection();

@@ -116,7 +116,7 @@ void TFolderPicker::DriveChanged()
     case lanhe::TFolderWrite::ReadOnlyMedia:
         if (m_refuseReadOnlyMedia) {
             GoHome();
-            lanhe::Dialogs().Inform(m_title, QStringLiteral("光盘是只读的存储器，不能保存!"));
+            lanhe::Dialogs().Inform(m_title, QStringLiteral("光盘是只读的存储器，不能保存!"), lanhe::TMessageIcon::Error);
             return;
         }
         break;
@@ -124,7 +124,7 @@ void TFolderPicker::DriveChanged()
         break;
     }
     GoHome();
-    lanhe::Dialogs().Inform(m_title, QStringLiteral("软盘不可写，请检查软盘是否写保护!"));
+    lanhe::Dialogs().Inform(m_title, QStringLiteral("软盘不可写，请检查软盘是否写保护!"), lanhe::TMessageIcon::Error);
 }
 
 void TFolderPicker::NewFolder()

@@ -3,6 +3,7 @@
 #include "app/LoginDialog.h"
 #include "admin/PasswordDialog.h"
 #include "app/MainWindow.h"
+#include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/QtDialogs.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
     sinceStart.start();
     QApplication app(argc, argv);
     useChineseFont();
+    lanhe::LoadChineseTranslations();
     lanhe::TQtDialogs dialogs;
     lanhe::SetDialogs(&dialogs);
 

@@ -109,7 +109,7 @@ void TPageBillEntry::BindFields()
             [this](const QString& name, const QString&) { m_changedFields[FeeCalc::FieldOf(name)] = true; });
     connect(&m_calc, &FeeCalc::failed, this, [this](const QString& message) {
         ShowChangedFields();
-        lanhe::Dialogs().ShowMessage(message);
+        lanhe::Dialogs().ShowMessage(message, lanhe::TMessageIcon::Error);
     });
 }
 
@@ -659,7 +659,7 @@ bool TPageBillEntry::Save(bool askZeroReceived)
         GlobalSettings->strdj2 = ui->Edit36->text();
         lanhe::SaveBill(bill, !m_loadedBillNumber.isEmpty() && m_loadedBillNumber == ui->Edit3->text());
     } catch (const lanhe::BillSaveError& e) {
-        lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()));
+        lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()), lanhe::TMessageIcon::Error);
         return false;
     }
     m_loadedBillNumber.clear();

@@ -133,7 +133,7 @@ void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks)
     if (table.rows.empty())
         return;
     if (QString limit = XlsTableLimitError(table); !limit.isEmpty()) {
-        Dialogs().Inform(QStringLiteral("错误"), limit);
+        Dialogs().Inform(QStringLiteral("错误"), limit, TMessageIcon::Error);
         return;
     }
     QString fileName = Dialogs().SaveFileName(QString(), QString(), QStringLiteral("Excel files (*.xls)"));
@@ -149,7 +149,7 @@ void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks)
         hooks.busy(false);
 
     if (!error.isEmpty()) {
-        Dialogs().Inform(QStringLiteral("错误"), error);
+        Dialogs().Inform(QStringLiteral("错误"), error, TMessageIcon::Error);
         return;
     }
     Dialogs().ShowMessage(QStringLiteral("数据导出完毕！"));

@@ -728,7 +728,7 @@ bool TReportDesigner::Save()
     m_report.SetTemplate(m_tpl);
     if (!m_report.SaveToFile(path)) {
         m_report.SetTemplate(held);
-        Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("模板保存失败：%1").arg(path));
+        Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("模板保存失败：%1").arg(path), TMessageIcon::Error);
         return false;
     }
     m_undo.setClean();

@@ -249,7 +249,7 @@ void TReportPreview::exportClicked()
     const QString path = Dialogs().SaveFileName(QStringLiteral("导出"), ProgramFolder(),
                                                 QStringLiteral("BMP 图片 (*.bmp);;JPEG 图片 (*.jpg)"));
     if (!path.isEmpty() && !ExportPages(path))
-        Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("导出失败：%1").arg(path));
+        Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("导出失败：%1").arg(path), TMessageIcon::Error);
 }
 
 bool TReportPreview::PrintCommand()

@@ -259,6 +259,7 @@ void TstBackup::backupIntoDefaultFolder()
         Click(dialog, "BitBtn1");
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("数据备份完毕")});
         QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("提示"));
+        QCOMPARE(f.dialogs.shown.back().icon, lanhe::TMessageIcon::Information);
         QVERIFY(!dialog.isVisible());
         QVERIFY(dbhouse->Connected());
         QCOMPARE(Digest(copy), Digest(f.live()));
@@ -275,13 +276,15 @@ void TstBackup::backupRefused_data()
     QTest::addColumn<bool>("restoreMode");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");   // lanhe::TMessageIcon
     const QString wrong = QStringLiteral("备份路径不对，不能备份！");
-    QTest::newRow("program folder") << "<program>" << false << wrong << "提示";
-    QTest::newRow("program folder, closing separator") << "<program>/" << false << wrong << "提示";
-    QTest::newRow("program folder, other letter case") << "<PROGRAM>" << false << wrong << "提示";
-    QTest::newRow("program folder, leading blank") << " <program>" << false << wrong << "提示";
-    QTest::newRow("parent missing") << "<program>/no/such" << false << "路径不存在，不能备份！" << "提示";
-    QTest::newRow("restore chosen") << "<program>/backup" << true << "请您先选择恢复路径！" << "岚禾账通";
+    const int none = int(lanhe::TMessageIcon::None);
+    QTest::newRow("program folder") << "<program>" << false << wrong << "提示" << none;
+    QTest::newRow("program folder, closing separator") << "<program>/" << false << wrong << "提示" << none;
+    QTest::newRow("program folder, other letter case") << "<PROGRAM>" << false << wrong << "提示" << none;
+    QTest::newRow("program folder, leading blank") << " <program>" << false << wrong << "提示" << none;
+    QTest::newRow("parent missing") << "<program>/no/such" << false << "路径不存在，不能备份！" << "提示" << none;
+    QTest::newRow("restore chosen") << "<program>/backup" << true << "请您先选择恢复路径！" << "岚禾账通" << none;
 }
 
 void TstBackup::backupRefused()
@@ -290,6 +293,7 @@ void TstBackup::backupRefused()
     QFETCH(bool, restoreMode);
     QFETCH(QString, message);
     QFETCH(QString, title);
+    QFETCH(int, icon);
     Fixture f;
     const QString program = QDir::cleanPath(f.folder.path());
     folder.replace(QStringLiteral("<program>"), program).replace(QStringLiteral("<PROGRAM>"), program.toUpper());
@@ -304,6 +308,7 @@ void TstBackup::backupRefused()
     Click(dialog, "BitBtn1");
     QCOMPARE(f.dialogs.texts(), QStringList{message});
     QCOMPARE(f.dialogs.shown.front().title, title);
+    QCOMPARE(int(f.dialogs.shown.front().icon), icon);
     QVERIFY(dialog.isVisible());
     QVERIFY2(dbhouse->qcx.Active(), "the connection was closed");
     QCOMPARE(Digest(f.live()), before);
@@ -328,6 +333,7 @@ void TstBackup::failedBackupKeepsEarlierCopy()
     Click(dialog, "BitBtn1");
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("数据备份出错，请确定退出了所有应用程序！")});
     QCOMPARE(f.dialogs.shown.front().title, QStringLiteral("提示"));
+    QCOMPARE(f.dialogs.shown.front().icon, lanhe::TMessageIcon::Information);
     QVERIFY(dialog.isVisible());
     QVERIFY(dbhouse->Connected());
     QCOMPARE(Digest(earlier), earlierDigest);
@@ -397,7 +403,9 @@ void TstBackup::restoreRefused()
     QCOMPARE(f.dialogs.texts(), texts);
     if (texts.size() > 1) {
         QCOMPARE(f.dialogs.shown.front().title, QStringLiteral("提示"));
+        QCOMPARE(f.dialogs.shown.front().icon, lanhe::TMessageIcon::Question);
         QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("提示"));
+        QCOMPARE(f.dialogs.shown.back().icon, lanhe::TMessageIcon::None);
     }
     QVERIFY(dialog.isVisible());
     QVERIFY(dbhouse->Connected());
@@ -415,6 +423,7 @@ void TstBackup::restoreReplacesTheDatabase()
     Click(dialog, "BitBtn2");
     QCOMPARE(f.dialogs.texts().last(), QStringLiteral("数据已经恢复!"));
     QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("提示"));
+    QCOMPARE(f.dialogs.shown.back().icon, lanhe::TMessageIcon::Information);
     QVERIFY(!dialog.isVisible());
     QVERIFY(dbhouse->Connected());
     QCOMPARE(f.Remarks(), QStringList{"from backup"});
@@ -624,6 +633,7 @@ void TstBackup::pickerRefusesDrive()
     }
     QCOMPARE(f.dialogs.texts(), QStringList{message});
     QCOMPARE(f.dialogs.shown.front().title, title);
+    QCOMPARE(f.dialogs.shown.front().icon, lanhe::TMessageIcon::Error);
     QCOMPARE(p.Folder(), f.home());
     QCOMPARE(drives->currentIndex(), 0);
 }

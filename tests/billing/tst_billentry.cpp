@@ -222,6 +222,7 @@ private slots:
     {
         TypeText(edit("Edit42"), QStringLiteral("-"));
         QCOMPARE(dialogs->texts(), QStringList{"'-' is not a valid floating point value"});
+        QCOMPARE(dialogs->shown.front().icon, lanhe::TMessageIcon::Error);
     }
 
     void recalculateButton()

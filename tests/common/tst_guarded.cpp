@@ -1,4 +1,5 @@
-// An error a handler does not catch ends only that action and is shown in the plain message box.
+// An error a handler does not catch ends only that action and is shown in the plain message box
+// with the error icon.
 #include "common/widgets/Guarded.h"
 #include "data/dbware.h"
 
@@ -38,8 +39,10 @@ private slots:
         button.click();
         QCOMPARE(after, message.isEmpty());
         QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
             QCOMPARE(dialogs.shown.front().title, QStringLiteral("岚禾账通"));
+            QCOMPARE(dialogs.shown.front().icon, lanhe::TMessageIcon::Error);
+        }
     }
 };
 

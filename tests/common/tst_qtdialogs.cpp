@@ -1,11 +1,17 @@
 // The desktop message boxes: caption, icon and buttons of each kind, and the answer of a question.
+#include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/QtDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 class TestQtDialogs : public QObject
 {
@@ -83,6 +89,69 @@ private slots:
         QCOMPARE(int(seen.icon), icon);
         QCOMPARE(int(seen.buttons), buttons);
         QCOMPARE(result, answer);
+    }
+
+    // Qt's own texts in Chinese whatever the desktop's language (the tests run with an English one).
+    void chineseButtons_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("OK") << int(QMessageBox::Ok) << "确定";
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "取消";
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << "是(Y)";
+        QTest::newRow("No") << int(QMessageBox::No) << "否(N)";
+    }
+
+    void chineseButtons()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, caption);
+        QVERIFY(lanhe::LoadChineseTranslations());
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::StandardButton(button));
+        QCOMPARE(box.button(QMessageBox::StandardButton(button))->text().remove(QLatin1Char('&')), caption);
+    }
+
+    void chineseFileDialog_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("accept");
+        QTest::newRow("open") << false << "打开(O)";
+        QTest::newRow("save") << true << "保存(S)";
+    }
+
+    void chineseFileDialog()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, accept);
+        QVERIFY(lanhe::LoadChineseTranslations());
+        QTemporaryDir folder;
+        QStringList buttons, headers;
+        int nameWidth = 0, dateWidth = 0, dateText = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                if (button->isVisible())
+                    buttons << button->text().remove(QLatin1Char('&'));
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(list);
+            QHeaderView* header = list->header();
+            for (int column = 0; column < header->count(); ++column)
+                headers << list->model()->headerData(column, Qt::Horizontal).toString();
+            nameWidth = header->sectionSize(0);
+            dateWidth = header->sectionSize(3);
+            dateText = header->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59"));
+            dialog->reject();
+        });
+        lanhe::TQtDialogs dialogs;
+        const QString chosen = save ? dialogs.SaveFileName(QStringLiteral("导出"), folder.path(), QStringLiteral("Excel文件 (*.xls)"))
+                                    : dialogs.OpenFileName(QStringLiteral("打开"), folder.path(), QStringLiteral("数据库文件 (*.db)"));
+        QVERIFY(chosen.isEmpty());
+        QVERIFY2(buttons.contains(accept) && buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(u' ')));
+        QCOMPARE(headers, (QStringList{"名称", "体积", "类型", "修改日期"}));
+        QVERIFY(nameWidth >= 300);
+        QVERIFY(dateWidth > dateText);
     }
 };
 

@@ -609,6 +609,7 @@ void XlsWriterTest::exportRefusedOrFailed()
     const auto& last = dialogs.shown.back();
     QCOMPARE(last.kind, QStringLiteral("inform"));
     QCOMPARE(last.title, QStringLiteral("错误"));
+    QCOMPARE(last.icon, TMessageIcon::Error);
     QVERIFY(!last.text.isEmpty());
     QVERIFY(!dialogs.texts().contains(QStringLiteral("数据导出完毕！")));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);

@@ -8,16 +8,17 @@
 namespace lanhe {
 
 // Runs one user action. An error it does not catch itself (a failed statement, a failed
-// conversion) ends only that action and is shown in the plain message box; the window lives on.
+// conversion) ends only that action and is shown in the plain message box with the error icon;
+// the window lives on.
 template <class Action>
 void RunGuarded(Action&& action) noexcept
 {
     try {
         std::forward<Action>(action)();
     } catch (const std::exception& e) {
-        Dialogs().ShowMessage(QString::fromUtf8(e.what()));
+        Dialogs().ShowMessage(QString::fromUtf8(e.what()), TMessageIcon::Error);
     } catch (...) {
-        Dialogs().ShowMessage(QStringLiteral("Unknown error"));
+        Dialogs().ShowMessage(QStringLiteral("Unknown error"), TMessageIcon::Error);
     }
 }
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTreeView>
 #include <QUrl>
 
 namespace lanhe {
@@ -32,6 +34,29 @@ int box(TMessageIcon icon, const QString& title, const QString& text,
     return b.exec();
 }
 
+// Qt's own file dialog rather than the desktop's: it speaks the program's language whatever the
+// desktop's, and its columns are set wide enough for Chinese file names and dates.
+QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const QString& folder,
+                   const QString& filter)
+{
+    QFileDialog d(owner(), caption, folder, filter);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(mode);
+    d.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    d.resize(760, 460);
+    if (auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        // Size, kind and date columns as wide as a date with its time.
+        const int dateWidth = header->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59")) + 24;
+        header->resizeSection(0, 300);
+        for (int column = 1; column < header->count(); ++column)
+            header->resizeSection(column, dateWidth);
+    }
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().constFirst();
+}
+
 } // namespace
 
 void TQtDialogs::ShowMessage(const QString& text, TMessageIcon icon)
@@ -52,12 +77,12 @@ bool TQtDialogs::Ask(const QString& title, const QString& text, TMessageIcon ico
 
 QString TQtDialogs::OpenFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner(), caption, folder, filter);
+    return chooseFile(QFileDialog::AcceptOpen, caption, folder, filter);
 }
 
 QString TQtDialogs::SaveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(owner(), caption, folder, filter);
+    return chooseFile(QFileDialog::AcceptSave, caption, folder, filter);
 }
 
 void TQtDialogs::OpenFolder(const QString& folder)
