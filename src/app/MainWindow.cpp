@@ -14,13 +14,13 @@
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
+#include "common/widgets/ScreenFit.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 #include "settings/ProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QSignalBlocker>
 
 TFormmain* Formmain = nullptr;
@@ -33,6 +33,10 @@ const char* const WheelStepGrids[] = {"dbgrid1", "dbgrid7", "dbgrid3", "DBGrid8"
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmain)
 {
     ui->setupUi(this);
+    // A page needing more room than a small screen gives scrolls; dialogs open inside the screen.
+    for (int index = 0; index < ui->pg1->count(); ++index)
+        lanhe::ScrollContents(ui->pg1->widget(index));
+    new lanhe::TDialogScreenFit(this);
     resize(1200, 760);
     Timer2.setInterval(500);
     Timer2.setSingleShot(true);
@@ -71,8 +75,7 @@ void TFormmain::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (const QScreen* desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    lanhe::FitOnScreen(this, nullptr);
     lanhe::RunGuarded([this] { FormShow(); });
 }
 
