@@ -8,7 +8,7 @@ pkgs=(
   fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n
   xvfb xauth poppler-utils python3 python3-xlrd python3-xlwt clang libclang-rt-14-dev
-  unicode-data
+  unicode-data libfreexl-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

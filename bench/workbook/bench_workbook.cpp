@@ -69,8 +69,8 @@ int main(int argc, char** argv)
     qint64 cells = 0, chars = 0;
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
-        sheet.Cells().ForEachCell([&](const lanhe::TCell& cell) {
-            chars += sheet.CellText(int(cell.Key % 256), int(cell.Key / 256)).size();
+        sheet.ForEachCellText([&](int, int, QStringView text) {
+            chars += text.size();
             ++cells;
         });
     }

@@ -210,6 +210,14 @@ QString TSST2::SharedStringText(qint64 index) const
 {
     if (index < 0 || index >= Count())
         return {};
+    SharedStringView(index);
+    return m_entries[std::size_t(index)].Text;
+}
+
+QStringView TSST2::SharedStringView(qint64 index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
     const TEntry& e = m_entries[std::size_t(index)];
     if (!e.Decoded) {
         e.Text = e.Option & 0x01 ? Utf16LeText(e.Chars) : e.Gbk ? FromGbk(e.Chars) : QString::fromLatin1(e.Chars);

@@ -38,6 +38,8 @@ public:
     void AddSharedStringRef(qint64 index);
     int FindSharedString(std::uint16_t hash, QByteArrayView bytes, std::uint8_t option) const;
     QString SharedStringText(qint64 index) const;
+    // The same text as a view of the decoded text the table keeps ("" outside the table).
+    QStringView SharedStringView(qint64 index) const;
     void ClearSharedStrings();
     static std::uint16_t StringHash16(QByteArrayView bytes);
 

@@ -75,12 +75,17 @@ TCell* TSheet::FindCell(int col, int row)
     return m_cells.FindCell(CellKey(col, row));
 }
 
-QString TSheet::CellText(int col, int row)
+QStringView TSheet::CellTextView(int col, int row)
 {
     if (col < 0 || row < 0 || row > 65535)
         return {};
     const TCell* cell = FindCell(col, row);
-    return cell ? m_owner.CellValueText(*cell) : QString();
+    return cell ? TextOf(*cell) : QStringView();
+}
+
+QStringView TSheet::TextOf(const TCell& cell)
+{
+    return m_owner.CellTextView(cell);
 }
 
 void TSheet::ClearSheet()

@@ -51,8 +51,17 @@ public:
 
     TCell* FindCell(int col, int row);
     const TCellStorage& Cells() const { return m_cells; }
-    // The text the cell shows; never raises, "" where there is no cell.
-    QString CellText(int col, int row);
+    // The text the cell shows; never raises, "" where there is no cell. CellTextView hands it
+    // out without a heap allocation, valid as TWorkbook::CellTextView says (until the next cell
+    // text of the workbook is rendered); CellText copies it into a string of its own.
+    QStringView CellTextView(int col, int row);
+    QString CellText(int col, int row) { return CellTextView(col, row).toString(); }
+    // Calls visit(column, row, text) for every cell in key order (row by row, column by
+    // column); the text view is valid while visit runs. The way to walk a whole sheet.
+    template <typename F> void ForEachCellText(F&& visit)
+    {
+        m_cells.ForEachCell([&](const TCell& cell) { visit(int(cell.Key % 256), int(cell.Key / 256), TextOf(cell)); });
+    }
     void ClearSheet();
 
     std::uint16_t UsedFirstCol = 65535;
@@ -61,6 +70,8 @@ public:
     std::uint16_t UsedLastRow = 0;
 
 private:
+    QStringView TextOf(const TCell& cell);
+
     TWorkbook& m_owner;
     QString m_name;
     TCellStorage m_cells;

@@ -32,24 +32,29 @@ void TWorkbook::LoadWorkbook()
     reader.ReadAllRecords();
 }
 
-QString TWorkbook::CellValueText(const TCell& cell)
+QStringView TWorkbook::CellTextView(const TCell& cell)
 {
-    const auto error = [](std::uint8_t index) {
-        return index < ErrorValueTexts.size() ? QString::fromLatin1(ErrorValueTexts[index]) : QString();
+    const auto error = [this](std::uint8_t index) -> QStringView {
+        m_text = index < ErrorValueTexts.size() ? QString::fromLatin1(ErrorValueTexts[index]) : QString();
+        return m_text;
+    };
+    const auto number = [this](const TCell& c, double value) -> QStringView {
+        m_text = NumberCellText(c.XF, value);
+        return m_text;
     };
     switch (cell.CellType()) {
     case ctBlank:
         return {};
     case ctFloat:
-        return NumberCellText(cell.XF, static_cast<const TFloatCell&>(cell).Value);
+        return number(cell, static_cast<const TFloatCell&>(cell).Value);
     case ctString:
-        return m_sheets.SST().SharedStringText(static_cast<const TStringCell&>(cell).Index);
+        return m_sheets.SST().SharedStringView(static_cast<const TStringCell&>(cell).Index);
     case ctBoolean:
         return static_cast<const TBooleanCell&>(cell).Value ? StrTRUE : StrFALSE;
     case ctError:
         return error(static_cast<const TErrorCell&>(cell).ErrorIndex);
     case ctNumberFormula:
-        return NumberCellText(cell.XF, static_cast<const TNumberFormulaCell&>(cell).Value);
+        return number(cell, static_cast<const TNumberFormulaCell&>(cell).Value);
     case ctStringFormula:
         return static_cast<const TStringFormulaCell&>(cell).Value;
     case ctBooleanFormula:
@@ -57,7 +62,7 @@ QString TWorkbook::CellValueText(const TCell& cell)
     case ctErrorFormula:
         return error(static_cast<const TErrorFormulaCell&>(cell).ErrorIndex);
     case ctArrayFormula:
-        return NumberCellText(cell.XF, static_cast<const TArrayFormulaCell&>(cell).Value);
+        return number(cell, static_cast<const TArrayFormulaCell&>(cell).Value);
     }
     return {};
 }

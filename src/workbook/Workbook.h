@@ -35,7 +35,12 @@ public:
     void ClearWorkbook();
     void SetNoticeHandler(TNoticeHandler handler) { m_notice = std::move(handler); }
 
-    QString CellValueText(const TCell& cell);
+    // The text a cell shows, without a heap allocation: a view of a text the workbook keeps (a
+    // shared string, TRUE/FALSE, a string formula's result) or of the workbook's one reused text
+    // buffer (numbers, error values). The view is valid until the next cell text of this
+    // workbook is rendered (CellTextView, CellText, ForEachCellText on any of its sheets) and
+    // never past a load or a clear; copy it (toString) to keep it.
+    QStringView CellTextView(const TCell& cell);
     QString NumberCellText(int xf, double value);
     QString MaskedNumberText(int xf, double value);
 
@@ -52,6 +57,7 @@ private:
     TSheets m_sheets;
     TCellFormats m_formats;
     TNoticeHandler m_notice;
+    QString m_text; // the text buffer CellTextView hands out views of
 };
 
 } // namespace lanhe

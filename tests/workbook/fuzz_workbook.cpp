@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
-        sheet.Cells().ForEachCell([&](const lanhe::TCell& cell) {
-            (void)sheet.CellText(int(cell.Key % 256), int(cell.Key / 256));
+        sheet.ForEachCellText([&](int col, int row, QStringView text) {
+            if (sheet.CellText(col, row) != text)
+                __builtin_trap();
         });
         (void)sheet.RowRecordCount();
     }

@@ -63,6 +63,33 @@ private slots:
         }
     }
 
+    // Walking a sheet through the allocation-free views gives every cell once, at its own
+    // column and row, with the text CellText gives.
+    void viewsMatchTexts()
+    {
+        const QFileInfoList files = QDir(CorpusDir()).entryInfoList(QDir::Files);
+        int cells = 0;
+        for (const QFileInfo& f : files) {
+            TWorkbook book;
+            Load(book, f.absoluteFilePath());
+            for (int s = 0; s < book.Sheets().Count(); ++s) {
+                TSheet& sheet = book.SheetByIndex(s);
+                QList<std::tuple<int, int, QString>> seen;
+                sheet.ForEachCellText([&](int col, int row, QStringView text) { seen.append({col, row, text.toString()}); });
+                int stored = 0;
+                sheet.Cells().ForEachCell([&](const TCell&) { ++stored; });
+                QCOMPARE(seen.size(), stored);
+                for (const auto& [col, row, text] : seen) {
+                    QVERIFY(sheet.FindCell(col, row));
+                    QCOMPARE(text, sheet.CellText(col, row));
+                    QCOMPARE(sheet.CellTextView(col, row).toString(), text);
+                }
+                cells += int(seen.size());
+            }
+        }
+        QVERIFY(cells > 1000);
+    }
+
     void knownFiles_data()
     {
         QTest::addColumn<QString>("file");
