@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6opengl6-dev
   libgl-dev libsodium-dev
   fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n

@@ -7,11 +7,14 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
 #include <cmath>
+
+#include <sqlite3.h>
 
 Tdbhouse* dbhouse = nullptr;
 QString CurrentOperatorCode;
@@ -457,7 +460,7 @@ bool Tdbhouse::OpenDatabaseConnection()
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     // mode=rw: a file that vanished in the meantime is not created empty.
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open())
         return false;
     // A file that is no database, or a database of another program, is refused.
@@ -489,6 +492,18 @@ bool Tdbhouse::Connected() const { return QSqlDatabase::database(ConnectionName,
 
 QSqlDatabase Tdbhouse::democnn() const { return QSqlDatabase::database(ConnectionName, false); }
 
+bool Tdbhouse::InTransaction() const
+{
+    const QSqlDatabase db = democnn();
+    if (!db.isOpen())
+        return false;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw TDbError("The database connection is not an SQLite connection");
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -511,13 +526,33 @@ void RunStatement(const QString& sql)
 
 QString SavepointName(int level) { return QStringLiteral("lanhe_%1").arg(level); }
 
+// Ends the outermost transaction without storing anything. SQLite may have ended it already
+// (some errors roll back by themselves); a connection that cannot leave it is closed, since
+// every later write on it would land in a transaction that is never stored.
+// Returns the reason when it had to close the connection.
+std::string RollBackOutermost()
+{
+    std::string failure;
+    try {
+        if (dbhouse->InTransaction())
+            RunStatement(QStringLiteral("ROLLBACK"));
+    } catch (const TDbError& e) {
+        failure = e.what();
+    }
+    if (dbhouse->InTransaction()) {
+        dbhouse->CloseConnection();
+        return "数据库连接无法结束事务，已关闭，请重新启动程序：" + failure;
+    }
+    return {};
+}
+
 } // namespace
 
 TTransaction::TTransaction()
     : m_level(TransactionDepth() + 1)
 {
-    // A savepoint begins the transaction, or nests in the one already running.
-    RunStatement(QStringLiteral("SAVEPOINT ") + SavepointName(m_level));
+    // BEGIN IMMEDIATE also refuses to start inside a transaction left open by anyone else.
+    RunStatement(m_level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + SavepointName(m_level));
     TransactionDepth() = m_level;
 }
 
@@ -525,17 +560,34 @@ TTransaction::~TTransaction()
 {
     if (m_done)
         return;
+    TransactionDepth() = m_level - 1;
+    if (m_level == 1) {
+        RollBackOutermost();
+        return;
+    }
     try {
         RunStatement(QStringLiteral("ROLLBACK TO ") + SavepointName(m_level));
         RunStatement(QStringLiteral("RELEASE ") + SavepointName(m_level));
     } catch (const TDbError&) {
     }
-    TransactionDepth() = m_level - 1;
 }
 
 void TTransaction::Commit()
 {
-    RunStatement(QStringLiteral("RELEASE ") + SavepointName(m_level));
+    if (m_level > 1) {
+        RunStatement(QStringLiteral("RELEASE ") + SavepointName(m_level));
+        m_done = true;
+        TransactionDepth() = m_level - 1;
+        return;
+    }
+    try {
+        RunStatement(QStringLiteral("COMMIT"));
+    } catch (const TDbError& e) {
+        m_done = true;
+        TransactionDepth() = 0;
+        const std::string closed = RollBackOutermost();
+        throw TDbError(closed.empty() ? std::string(e.what()) : closed);
+    }
     m_done = true;
-    TransactionDepth() = m_level - 1;
+    TransactionDepth() = 0;
 }

@@ -115,6 +115,11 @@ public:
     void CloseConnection();              // closes every query, then the connection
     bool Connected() const;
     QSqlDatabase democnn() const;
+    // True while democnn is inside a transaction, as SQLite itself reports it.
+    bool InTransaction() const;
+
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int BusyTimeoutMs = 10000;
 
     TQuery qin{QStringLiteral("qin"), this};
     TQuery qup{QStringLiteral("qup"), this};
@@ -159,6 +164,10 @@ extern bool NoticePrintFlag;
 
 // Every user action that writes several statements runs inside one of these: it begins on
 // democnn, and rolls back unless Commit() was called before it goes out of scope.
+// The outermost one takes the write lock at its start (waiting for other programs' writes), so
+// what it reads stays true until it commits; an inner one is a savepoint of the outer.
+// A commit that fails rolls the whole transaction back and throws: nothing of it is stored, and
+// the connection is out of any transaction again, so the next action stands on its own.
 class TTransaction
 {
 public:

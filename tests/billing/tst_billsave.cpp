@@ -1,4 +1,5 @@
 #include "Control.h"
+#include "OtherConnection.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -409,6 +410,33 @@ private slots:
         QCOMPARE(dialogs.texts(), QStringList{"年份“二〇二四”不是有效的整数，单据没有保存。"});
         QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
         QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+    }
+
+    // Another program reads the bills while this one saves: the save cannot commit. The operator
+    // is told, nothing of that bill is stored, and the saves after it are in the file at once.
+    void lockedCommitIsReportedAndLaterSavesStored()
+    {
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("PRAGMA busy_timeout=100"));
+        OtherConnection other(db->path());
+        other.HoldReadLock();
+        PutHousehold(page);
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("单据没有保存")));
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("locked")));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
+        other.Release();
+        QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 0);
+
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        const QString second = SaveBill(ConvertBill(FullBill()), false);
+        QCOMPARE(dialogs.texts().size(), 1);
+        QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 2);
+        QCOMPARE(other.Value(QStringLiteral("select count(*) from x_djmxb where djh='%1'").arg(second)).toInt(), 4);
+        QCOMPARE(other.Value("select count(*) from x_yhmcb").toInt(), 1);
     }
 
     void resaveOfLoadedBill()

@@ -1,3 +1,4 @@
+#include "OtherConnection.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
 #include "data/dbware.h"
@@ -6,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <semaphore>
+#include <thread>
 
 namespace {
 
@@ -58,6 +63,9 @@ private slots:
     void withoutTransactionFirstStatementStays();
     void transactionRollsBackUnlessCommitted();
     void nestedTransaction();
+    void failedCommitRollsBackForReal();
+    void connectionWaitsForLocks();
+    void writerWaitsForAnotherWriter();
     void openRefusesMissingOrForeignFile_data();
     void openRefusesMissingOrForeignFile();
     void openInFolderWithBlanksAndChinese();
@@ -358,6 +366,94 @@ void TestDbware::nestedTransaction()
         }
     }
     QCOMPARE(Count("x_ssqyb"), 1);
+}
+
+namespace {
+
+void InsertArea(const QString& name)
+{
+    dbhouse->qin.SetSql("insert into x_ssqyb (ssqy) values (:ssqy)");
+    dbhouse->qin.ParamByName("ssqy", name);
+    dbhouse->qin.ExecSQL();
+}
+
+void SetBusyTimeout(int ms)
+{
+    QSqlQuery q(dbhouse->democnn());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(ms)));
+}
+
+} // namespace
+
+// Another program reads while this one commits: the commit cannot get the file. It must fail
+// loudly and leave the connection out of any transaction, so the saves after it are stored.
+void TestDbware::failedCommitRollsBackForReal()
+{
+    TestFolder folder;
+    TestDatabase db;
+    SetBusyTimeout(100);
+    OtherConnection reader(db.path());
+    reader.HoldReadLock();
+    {
+        TTransaction t;
+        InsertArea("东区");
+        QVERIFY_THROWS_EXCEPTION(TDbError, t.Commit());
+    }
+    QVERIFY(!dbhouse->InTransaction());
+    reader.Release();
+    {
+        TTransaction t;
+        InsertArea("西区");
+        t.Commit();
+    }
+    InsertArea("南区");
+    QVERIFY(!dbhouse->InTransaction());
+    OtherConnection fresh(db.path());
+    QCOMPARE(fresh.Value("select count(*) from x_ssqyb").toInt(), 2);
+    QCOMPARE(fresh.Value("select count(*) from x_ssqyb where ssqy='东区'").toInt(), 0);
+}
+
+void TestDbware::connectionWaitsForLocks()
+{
+    TestFolder folder;
+    TestDatabase db;
+    QSqlQuery q(dbhouse->democnn());
+    QVERIFY(q.exec("PRAGMA busy_timeout") && q.next());
+    QVERIFY(q.value(0).toInt() >= 10000);
+}
+
+// A second writer holds the write lock for a moment: the transaction waits for it instead of
+// failing, and both writes are stored.
+void TestDbware::writerWaitsForAnotherWriter()
+{
+    TestFolder folder;
+    TestDatabase db;
+    std::binary_semaphore locked(0);
+    bool otherStored = false;
+    std::thread other([&, path = db.path()] {
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+            c.setDatabaseName(path);
+            c.open();
+            QSqlQuery w(c);
+            const bool began = w.exec("BEGIN IMMEDIATE") && w.exec("insert into x_ssqyb (ssqy) values ('北区')");
+            locked.release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            otherStored = began && w.exec("COMMIT");
+            w.finish();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("other-writer");
+    });
+    locked.acquire();
+    {
+        TTransaction t;
+        InsertArea("东区");
+        t.Commit();
+    }
+    other.join();
+    QVERIFY(otherStored);
+    QCOMPARE(Count("x_ssqyb"), 2);
 }
 
 void TestDbware::openRefusesMissingOrForeignFile_data()
