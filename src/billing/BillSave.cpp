@@ -196,14 +196,7 @@ bool BillNumberTaken(const QString& djh)
 void InsertBill(const BillValues& bill, const QString& djh, const QVariant& drrq)
 {
     TQuery& in = dbhouse->qin;
-    in.Close();
-    in.ClearSql();
-    in.AddSql(QStringLiteral("insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje  "));
-    in.AddSql(QStringLiteral(" ,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy "));
-    in.AddSql(QStringLiteral(",sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,je3,dbzsm3,drrq)"));
-    in.AddSql(QStringLiteral(" values(:djh,:yhbh,:yhmc,:pyzjh,:qm1,:zm1,:qm2,:zm2,:cjdl1,:cjdl2,:ss1,:ss2,:hj1,:hj2,:dj1,:dj2,:je1,:je2,:zje,:skr,:drq,:nf,:yf,:dyf,:scjy,:ssje,:bcjy,:cbr,:zsl,:ysje "));
-    in.AddSql(QStringLiteral(" ,:kxnr1,:kxlb1,:kxje1,:kxnr2,:kxlb2,:kxje2,:kxnr3,:kxlb3,:kxje3,:bzsm,:sfrq,:mj,:dj,:wysl,:wyje,:wybzsm,:ssqy  "));
-    in.AddSql(QStringLiteral(",:sbzsm,:dbzsm,:qm3,:zm3,:cjdl3,:ss3,:hj3,:dj3,:je3,:dbzsm3,:drrq)"));
+    SetBillInsertSql(in);
     for (auto it = bill.columns.constBegin(); it != bill.columns.constEnd(); ++it)
         in.ParamByName(it.key(), it.value());
     in.ParamByName(QStringLiteral("djh"), djh);
@@ -219,10 +212,7 @@ void InsertLines(const BillValues& bill, const QString& djh, const QVariant& drr
         if (amount == 0)
             continue;
         const QString name = charge.name ? QString::fromUtf8(charge.name) : Text(bill, charge.nameColumn);
-        in.Close();
-        in.ClearSql();
-        in.AddSql(QStringLiteral("insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq)"));
-        in.AddSql(QStringLiteral(" values(:djh,:yhbh,:yhmc,:kxnr,:kxlb,:je,:nf,:yf,:drq,:dyf,:sfrq,:ssqy,:bzsm,:drrq)"));
+        SetLineInsertSql(in);
         in.ParamByName(QStringLiteral("djh"), djh);
         for (const char* same : {"yhbh", "yhmc", "nf", "yf", "drq", "dyf", "sfrq", "ssqy"})
             in.ParamByName(QLatin1String(same), bill.columns.value(QLatin1String(same)));
@@ -284,6 +274,26 @@ void RegisterHousehold(const BillValues& bill)
 }
 
 } // namespace
+
+void SetBillInsertSql(TQuery& in)
+{
+    in.Close();
+    in.ClearSql();
+    in.AddSql(QStringLiteral("insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje  "));
+    in.AddSql(QStringLiteral(" ,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy "));
+    in.AddSql(QStringLiteral(",sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,je3,dbzsm3,drrq)"));
+    in.AddSql(QStringLiteral(" values(:djh,:yhbh,:yhmc,:pyzjh,:qm1,:zm1,:qm2,:zm2,:cjdl1,:cjdl2,:ss1,:ss2,:hj1,:hj2,:dj1,:dj2,:je1,:je2,:zje,:skr,:drq,:nf,:yf,:dyf,:scjy,:ssje,:bcjy,:cbr,:zsl,:ysje "));
+    in.AddSql(QStringLiteral(" ,:kxnr1,:kxlb1,:kxje1,:kxnr2,:kxlb2,:kxje2,:kxnr3,:kxlb3,:kxje3,:bzsm,:sfrq,:mj,:dj,:wysl,:wyje,:wybzsm,:ssqy  "));
+    in.AddSql(QStringLiteral(",:sbzsm,:dbzsm,:qm3,:zm3,:cjdl3,:ss3,:hj3,:dj3,:je3,:dbzsm3,:drrq)"));
+}
+
+void SetLineInsertSql(TQuery& in)
+{
+    in.Close();
+    in.ClearSql();
+    in.AddSql(QStringLiteral("insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq)"));
+    in.AddSql(QStringLiteral(" values(:djh,:yhbh,:yhmc,:kxnr,:kxlb,:je,:nf,:yf,:drq,:dyf,:sfrq,:ssqy,:bzsm,:drrq)"));
+}
 
 const QStringList& BillControlNames()
 {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+class TQuery;
+
 namespace lanhe {
 
 // The texts of the entry page a bill is saved from, by control name ("Edit3", "ComboBox5", ...).
@@ -32,6 +34,11 @@ struct BillSaveError : std::runtime_error
 {
     explicit BillSaveError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+// Closes the query and sets the insert of a bill into x_dfdjb, or of a bill line into x_djmxb,
+// with one named parameter per column; bill saving and the import fill them.
+void SetBillInsertSql(TQuery& in);
+void SetLineInsertSql(TQuery& in);
 
 // Names of the controls whose texts ConvertBill reads.
 const QStringList& BillControlNames();

@@ -60,22 +60,6 @@ BillTexts With(BillTexts t, const QString& control, const QString& text)
     return t;
 }
 
-// Rows of a statement as "a|b|c" texts, Nulls as "<null>".
-QStringList Rows(const QString& sql)
-{
-    QSqlQuery q(dbhouse->democnn());
-    if (!q.exec(sql))
-        qFatal("%s", qPrintable(sql));
-    QStringList rows;
-    while (q.next()) {
-        QStringList cells;
-        for (int c = 0; c < q.record().count(); ++c)
-            cells.append(q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
-        rows.append(cells.join(u'|'));
-    }
-    return rows;
-}
-
 // A bill stored earlier (by the import) with two lines.
 void StoreImportedBill(const QString& djh)
 {
@@ -114,13 +98,13 @@ private slots:
     {
         const QString djh = SaveBill(ConvertBill(FullBill()), false);
         QCOMPARE(djh, QStringLiteral("202403000007"));
-        QCOMPARE(Rows("select djh,yhbh,yhmc,pyzjh,qm1,zm1,cjdl1,ss1,hj1,dj1,je1,sbzsm from x_dfdjb"),
+        QCOMPARE(SqlRows("select djh,yhbh,yhmc,pyzjh,qm1,zm1,cjdl1,ss1,hj1,dj1,je1,sbzsm from x_dfdjb"),
                  QStringList{QStringLiteral("202403000007|A01|张三|zs|100|123|23|1.15|24.15|2.5|60.38|3月水")});
-        QCOMPARE(Rows("select qm2,zm2,cjdl2,ss2,hj2,dj2,je2,dbzsm,qm3,zm3,je3,dbzsm3 from x_dfdjb"),
+        QCOMPARE(SqlRows("select qm2,zm2,cjdl2,ss2,hj2,dj2,je2,dbzsm,qm3,zm3,je3,dbzsm3 from x_dfdjb"),
                  QStringList{QStringLiteral("50|80|30|0|30|0.6|18|3月电|0|0|0|")});
-        QCOMPARE(Rows("select zje,scjy,ysje,ssje,bcjy,zsl,skr,cbr,nf,yf,dyf,drq,sfrq,drrq,ssqy,bzsm from x_dfdjb"),
+        QCOMPARE(SqlRows("select zje,scjy,ysje,ssje,bcjy,zsl,skr,cbr,nf,yf,dyf,drq,sfrq,drrq,ssqy,bzsm from x_dfdjb"),
                  QStringList{QStringLiteral("184.38|4.38|180|200|20|54.15|李收|王抄|2024|3|是|2024-03-15|2024-03-15|1990-01-01|东区|备注")});
-        QCOMPARE(Rows("select mj,dj,wysl,wyje,wybzsm,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxje3 from x_dfdjb"),
+        QCOMPARE(SqlRows("select mj,dj,wysl,wyje,wybzsm,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxje3 from x_dfdjb"),
                  QStringList{QStringLiteral("80|1.2|1|96|一季度|卫生费|全年|10|停车费||0||0")});
     }
 
@@ -128,7 +112,7 @@ private slots:
     {
         SaveBill(ConvertBill(FullBill()), false);
         const QString common = QStringLiteral("|202403000007|A01|张三|2024|3|2024-03-15|是|2024-03-15|东区|1990-01-01");
-        QCOMPARE(Rows("select kxnr,kxlb,je,bzsm,djh,yhbh,yhmc,nf,yf,drq,dyf,sfrq,ssqy,drrq from x_djmxb order by iid"),
+        QCOMPARE(SqlRows("select kxnr,kxlb,je,bzsm,djh,yhbh,yhmc,nf,yf,drq,dyf,sfrq,ssqy,drrq from x_djmxb order by iid"),
                  (QStringList{QStringLiteral("物业费|物业费|96|一季度") + common, QStringLiteral("水费|水费|60.38|3月水") + common,
                               QStringLiteral("照明电费|照明电费|18|3月电") + common, QStringLiteral("卫生费|卫生费|10|全年") + common}));
     }
@@ -152,8 +136,8 @@ private slots:
         for (const QString& f : fields)
             texts.insert(f.section(u'=', 0, 0), f.section(u'=', 1));
         SaveBill(ConvertBill(texts), false);
-        QCOMPARE(Rows("select kxnr,je,bzsm from x_djmxb order by iid"), lines);
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"1"});
+        QCOMPARE(SqlRows("select kxnr,je,bzsm from x_djmxb order by iid"), lines);
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"1"});
     }
 
     void paidDate_data()
@@ -169,8 +153,8 @@ private slots:
         QFETCH(QString, paid);
         QFETCH(QString, sfrq);
         SaveBill(ConvertBill(With(FullBill(), "cbdy", paid)), false);
-        QCOMPARE(Rows("select sfrq from x_dfdjb"), QStringList{sfrq});
-        QCOMPARE(Rows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
+        QCOMPARE(SqlRows("select sfrq from x_dfdjb"), QStringList{sfrq});
+        QCOMPARE(SqlRows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
     }
 
     void noPropertyFeeStoresZeros()
@@ -178,8 +162,8 @@ private slots:
         BillTexts texts = With(FullBill(), "Edit62", "0");
         texts.insert("Edit59", "not a number");   // not read without a fee
         SaveBill(ConvertBill(texts), false);
-        QCOMPARE(Rows("select mj,dj,wysl,wyje,wybzsm from x_dfdjb"), QStringList{"0|0|0|0|"});
-        QCOMPARE(Rows("select count(*) from x_djmxb where kxnr='物业费'"), QStringList{"0"});
+        QCOMPARE(SqlRows("select mj,dj,wysl,wyje,wybzsm from x_dfdjb"), QStringList{"0|0|0|0|"});
+        QCOMPARE(SqlRows("select count(*) from x_djmxb where kxnr='物业费'"), QStringList{"0"});
     }
 
     void replacesLoadedBillKeepingImportDate()
@@ -188,11 +172,11 @@ private slots:
         StoreImportedBill("202403000008");
         const QString djh = SaveBill(ConvertBill(With(FullBill(), "Edit45", "0")), true);
         QCOMPARE(djh, QStringLiteral("202403000007"));
-        QCOMPARE(Rows("select djh,je1,drrq from x_dfdjb order by djh"),
+        QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|60.38|2024-05-06", "202403000008|55|2024-05-06"}));
-        QCOMPARE(Rows("select kxnr,drrq from x_djmxb where djh='202403000007' order by iid"),
+        QCOMPARE(SqlRows("select kxnr,drrq from x_djmxb where djh='202403000007' order by iid"),
                  (QStringList{"物业费|2024-05-06", "水费|2024-05-06", "照明电费|2024-05-06"}));
-        QCOMPARE(Rows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"2"});
+        QCOMPARE(SqlRows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"2"});
     }
 
     void newBillNumberTakenMeanwhileDrawsNext()
@@ -200,10 +184,10 @@ private slots:
         StoreImportedBill("202403000007");
         const QString djh = SaveBill(ConvertBill(FullBill()), false, QDate(2024, 3, 20));
         QCOMPARE(djh, QStringLiteral("202403000008"));
-        QCOMPARE(Rows("select djh,je1,drrq from x_dfdjb order by djh"),
+        QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|55|2024-05-06", "202403000008|60.38|1990-01-01"}));
-        QCOMPARE(Rows("select count(*) from x_djmxb where djh='202403000007'"), QStringList{"2"});
-        QCOMPARE(Rows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"4"});
+        QCOMPARE(SqlRows("select count(*) from x_djmxb where djh='202403000007'"), QStringList{"2"});
+        QCOMPARE(SqlRows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"4"});
     }
 
     void recordsListWordsOnce()
@@ -211,8 +195,8 @@ private slots:
         ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
         ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
         SaveBill(ConvertBill(FullBill()), false);
-        QCOMPARE(Rows("select kxnr from x_kxnrb order by iid"), (QStringList{"卫生费", "停车费"}));
-        QCOMPARE(Rows("select kxlb from x_kxlbb order by iid"), QStringList{"全年"});
+        QCOMPARE(SqlRows("select kxnr from x_kxnrb order by iid"), (QStringList{"卫生费", "停车费"}));
+        QCOMPARE(SqlRows("select kxlb from x_kxlbb order by iid"), QStringList{"全年"});
     }
 
     void registersNewHousehold_data()
@@ -227,14 +211,14 @@ private slots:
         QFETCH(QString, fee);
         QFETCH(QString, row);
         SaveBill(ConvertBill(With(FullBill(), "Edit62", fee)), false);
-        QCOMPARE(Rows("select yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy,ddj2,sshbl from x_yhmcb"), QStringList{row});
+        QCOMPARE(SqlRows("select yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy,ddj2,sshbl from x_yhmcb"), QStringList{row});
     }
 
     void knownHouseholdUnchanged()
     {
         ExecSql("insert into x_yhmcb (yhbh, yhmc, xh, sdj) values ('A01', '旧名', 3, 9)");
         SaveBill(ConvertBill(With(FullBill(), "exh", "not a number")), false);
-        QCOMPARE(Rows("select yhbh,yhmc,xh,sdj from x_yhmcb"), QStringList{"A01|旧名|3|9"});
+        QCOMPARE(SqlRows("select yhbh,yhmc,xh,sdj from x_yhmcb"), QStringList{"A01|旧名|3|9"});
     }
 
     void failureLeavesStoredBillIntact_data()
@@ -258,18 +242,18 @@ private slots:
         StoreImportedBill("202403000007");
         if (!trigger.isEmpty())
             ExecSql(trigger);
-        const QStringList bills = Rows("select * from x_dfdjb");
-        const QStringList lines = Rows("select * from x_djmxb");
+        const QStringList bills = SqlRows("select * from x_dfdjb");
+        const QStringList lines = SqlRows("select * from x_djmxb");
         try {
             SaveBill(ConvertBill(With(FullBill(), "exh", seqNo)), true);
             QFAIL("saved");
         } catch (const BillSaveError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
         }
-        QCOMPARE(Rows("select * from x_dfdjb"), bills);
-        QCOMPARE(Rows("select * from x_djmxb"), lines);
-        QCOMPARE(Rows("select count(*) from x_kxnrb"), QStringList{"0"});
-        QCOMPARE(Rows("select count(*) from x_yhmcb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select * from x_dfdjb"), bills);
+        QCOMPARE(SqlRows("select * from x_djmxb"), lines);
+        QCOMPARE(SqlRows("select count(*) from x_kxnrb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_yhmcb"), QStringList{"0"});
     }
 
     void conversionNamesTheField_data()
@@ -332,7 +316,7 @@ private slots:
         QCOMPARE(dialogs.texts(), QStringList{message});
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget(), page.findChild<QWidget*>(focus));
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"0"});
         QVERIFY(!QFile::exists(settings->IniPath()));
     }
 
@@ -363,7 +347,7 @@ private slots:
         TGlobal reread(settings->IniPath());
         QCOMPARE(reread.str_skr, QStringLiteral("李收"));
         QCOMPARE(reread.ss_sbzsm, QStringLiteral("3月水"));
-        QCOMPARE(Rows("select djh,ssje from x_dfdjb"), yes ? QStringList{djh + "|0"} : QStringList{});
+        QCOMPARE(SqlRows("select djh,ssje from x_dfdjb"), yes ? QStringList{djh + "|0"} : QStringList{});
         if (yes) {
             QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QString());
             QCOMPARE(FindControl<QLineEdit>(page, "Edit43")->text(), QStringLiteral("0"));
@@ -389,8 +373,8 @@ private slots:
         QCOMPARE(FindControl<QLineEdit>(page, "Edit42")->text(), QStringLiteral("67.5"));
         QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{});
-        QCOMPARE(Rows("select yhbh,zm1,qm1,je1,kxje1,ysje,ssje from x_dfdjb"), QStringList{"A01|123|100|57.5|10|67.5|67.5"});
-        QCOMPARE(Rows("select yhbh,xh,sdj from x_yhmcb"), QStringList{"A01|12|2.5"});
+        QCOMPARE(SqlRows("select yhbh,zm1,qm1,je1,kxje1,ysje,ssje from x_dfdjb"), QStringList{"A01|123|100|57.5|10|67.5|67.5"});
+        QCOMPARE(SqlRows("select yhbh,xh,sdj from x_yhmcb"), QStringList{"A01|12|2.5"});
         QCOMPARE(GlobalSettings->strdj1, QStringLiteral("2.5"));
         // The fee item stays for the next household; the bill number moves on.
         QCOMPARE(FindControl<QComboBox>(page, "ComboBox14")->currentText(), QStringLiteral("卫生费"));
@@ -408,7 +392,7 @@ private slots:
         TypeText(FindControl<QComboBox>(page, "ComboBox5"), "二〇二四");
         QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts(), QStringList{"年份“二〇二四”不是有效的整数，单据没有保存。"});
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"0"});
         QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
     }
 
@@ -464,8 +448,8 @@ private slots:
         TypeText(FindControl<QLineEdit>(page, "Edit6"), "32");
         QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(dialogs.texts().join(u'/'), QString());
-        QCOMPARE(Rows("select djh,je1,ssje,drrq from x_dfdjb"), QStringList{"202402000001|66|66|2024-05-06"});
-        QCOMPARE(Rows("select kxnr,je,drrq from x_djmxb"), QStringList{"水费|66|2024-05-06"});
+        QCOMPARE(SqlRows("select djh,je1,ssje,drrq from x_dfdjb"), QStringList{"202402000001|66|66|2024-05-06"});
+        QCOMPARE(SqlRows("select kxnr,je,drrq from x_djmxb"), QStringList{"水费|66|2024-05-06"});
         QVERIFY(page.LoadedBillNumber().isEmpty());
     }
 
@@ -483,14 +467,14 @@ private slots:
         // Without a sequence number a new household cannot be registered: nothing is stored.
         QVERIFY(!page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{"序号“”不是有效的整数，单据没有保存。"});
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"0"});
         QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QStringLiteral("A01"));
         dialogs.clear();
         TypeText(FindControl<QLineEdit>(page, "exh"), "5");
         QVERIFY(page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{});
-        QCOMPARE(Rows("select djh,ssje from x_dfdjb"), QStringList{djh + "|0"});
-        QCOMPARE(Rows("select xh from x_yhmcb"), QStringList{"5"});
+        QCOMPARE(SqlRows("select djh,ssje from x_dfdjb"), QStringList{djh + "|0"});
+        QCOMPARE(SqlRows("select xh from x_yhmcb"), QStringList{"5"});
         // Emptied in place: no new number, the sequence number "0", "0" amounts of items kept.
         QCOMPARE(FindControl<QLineEdit>(page, "Edit3")->text(), djh);
         QCOMPARE(FindControl<QLineEdit>(page, "Edit1")->text(), QString());
@@ -501,7 +485,7 @@ private slots:
         // A second print from the same preview stores nothing.
         QVERIFY(!page.BitBtn23Click());
         QCOMPARE(dialogs.texts(), QStringList{"您已经打印过了，请先关闭打印界面！"});
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"1"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"1"});
     }
 
 private:
