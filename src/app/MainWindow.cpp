@@ -15,6 +15,7 @@
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "common/widgets/ScreenFit.h"
+#include "import/ImportDialog.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 #include "settings/ProgramFolder.h"
@@ -57,7 +58,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     // only reset after a delete) once those pages have them.
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] { RefreshAreaLists(); });
-    // BitBtn59 (import of payments) opens its dialog from here once that dialog exists.
+    lanhe::ConnectGuarded(ui->TabSheet1->BitBtn59(), &QAbstractButton::clicked, this, [this] { BitBtn59Click(); });
 }
 
 TFormmain::~TFormmain() = default;
@@ -169,6 +170,12 @@ void TFormmain::BitBtn35Click() { close(); }
 void TFormmain::BitBtn13Click()
 {
     TFormqcsj dialog(this);
+    lanhe::ExecModal(dialog);
+}
+
+void TFormmain::BitBtn59Click()
+{
+    TFormdrsdjl dialog(this);
     lanhe::ExecModal(dialog);
 }
 

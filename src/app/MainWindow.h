@@ -30,6 +30,7 @@ public:
     void BitBtn9Click();        // 退出 (单据查询)
     void BitBtn35Click();       // 退出 (单据明细查询)
     void BitBtn13Click();       // 清除年度数据
+    void BitBtn59Click();       // 批量导入交费记录
     void SpeedButton36Click();  // 数据备份
     void SpeedButton1Click();   // 在线帮助
 

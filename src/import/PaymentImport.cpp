@@ -64,15 +64,13 @@ double RoundMoney(int decimals, double x)
 }
 
 // A cell's text without the blanks and control characters around it.
-QString TrimText(const QString& text)
+QStringView TrimText(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= u' ')
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= u' ')
-        --end;
-    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+    while (!text.isEmpty() && text.front().unicode() <= u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= u' ')
+        text = text.chopped(1);
+    return text;
 }
 
 // Cell numbers at or beyond this are no readings or amounts; larger ones would overflow the
@@ -80,10 +78,12 @@ QString TrimText(const QString& text)
 constexpr long double kLargestCellNumber = 1e15L;
 
 // A number cell: anything that is no number in range counts as 0.
-double CellNumber(const QString& text)
+double CellNumber(QStringView text)
 {
+    if (text.isEmpty())
+        return 0;
     try {
-        const long double value = StrToFloat(text);
+        const long double value = StrToFloat(text.toString());
         if (std::fabs(value) < kLargestCellNumber)
             return static_cast<double>(value);
     } catch (const ConversionError&) {
@@ -256,8 +256,8 @@ public:
     }
 
 private:
-    QString Text(int column) const { return TrimText(m_sheet.CellText(column, m_row)); }
-    double Number(int column) const { return CellNumber(Text(column)); }
+    QString Text(int column) const { return TrimText(m_sheet.CellTextView(column, m_row)).toString(); }
+    double Number(int column) const { return CellNumber(TrimText(m_sheet.CellTextView(column, m_row))); }
 
     static bool HasBill(const QString& yhbh, int nf, int yf)
     {
@@ -416,8 +416,8 @@ private:
 // month; a year or month that is no whole number replaces nothing.
 void ReplaceSameDayImport(TSheet& sheet, const QDate& today)
 {
-    const auto nf = WholeNumber(TrimText(sheet.CellText(ColYear, 1)));
-    const auto yf = WholeNumber(TrimText(sheet.CellText(ColMonth, 1)));
+    const auto nf = WholeNumber(TrimText(sheet.CellTextView(ColYear, 1)).toString());
+    const auto yf = WholeNumber(TrimText(sheet.CellTextView(ColMonth, 1)).toString());
     if (nf && yf)
         DeleteBillsOfImport(today, *nf, *yf);
 }
@@ -455,14 +455,17 @@ void RecomputeImportedTotals(const QDate& today, int decimals, const ImportProgr
     cx.Close();
 }
 
-void Reopen(TQuery& q, const QString& sql)
+} // namespace
+
+void OpenDuplicateList()
 {
+    TQuery& q = dbhouse->qch;
     q.Close();
-    q.SetSql(sql);
+    q.SetSql(QStringLiteral("select * from x_chjlb order by iid "));
     q.Open();
 }
 
-} // namespace
+void ClearDuplicateList() { Run(dbhouse->qup, QStringLiteral("delete from x_chjlb "), {}); }
 
 bool ImportPaymentRecords(const QString& fileName, const QDate& today, const ImportContext& context,
                           const ImportProgress& progress)
@@ -482,7 +485,7 @@ bool ImportPaymentRecords(const QString& fileName, const QDate& today, const Imp
     int row = 0;
     try {
         TTransaction transaction;
-        Run(dbhouse->qup, QStringLiteral("delete from x_chjlb "), {});
+        ClearDuplicateList();
         ReplaceSameDayImport(sheet, today);
         RowImport import(sheet, today, context);
         for (row = 1; row <= rows; ++row) {
@@ -504,7 +507,7 @@ bool ImportPaymentRecords(const QString& fileName, const QDate& today, const Imp
         return false;
     }
     OpenHouseholdList();
-    Reopen(dbhouse->qch, DuplicateListSql);
+    OpenDuplicateList();
     Dialogs().ShowMessage(QStringLiteral("导入成功！"));
     if (progress)
         progress(0, rows);

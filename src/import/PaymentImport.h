@@ -32,8 +32,8 @@ public:
 // Told the work done so far: position of maximum (rows read, then bills totalled).
 using ImportProgress = std::function<void(int position, int maximum)>;
 
-// The duplicate list as the import window shows it.
-inline const QString DuplicateListSql = QStringLiteral("select * from x_chjlb order by iid ");
+// The folder of import templates beside the program.
+inline const QString ImportTemplateFolder = QStringLiteral("导入模板");
 // The import date of bills saved on the entry page that replaced no imported bill.
 inline const QDate EntryPageImportDate = QDate(1990, 1, 1);
 
@@ -44,6 +44,11 @@ inline const QDate EntryPageImportDate = QDate(1990, 1, 1);
 // (the reason was shown).
 bool ImportPaymentRecords(const QString& fileName, const QDate& today, const ImportContext& context,
                           const ImportProgress& progress = {});
+
+// Reopens qch with the duplicate list, as the import window shows it.
+void OpenDuplicateList();
+// Empties the duplicate list.
+void ClearDuplicateList();
 
 // Deletes the bills and bill lines of one import in one transaction and says "删除成功！".
 // A time part other than midnight matches no import. The date the entry page gives its own

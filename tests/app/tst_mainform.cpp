@@ -244,6 +244,17 @@ private slots:
         QCOMPARE(opened, QStringLiteral("TFormqcsj"));
     }
 
+    void importOfPayments()
+    {
+        QString opened;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            opened = QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        m_app.main->findChild<QPushButton*>(QStringLiteral("BitBtn59"))->click();
+        QCOMPARE(opened, QStringLiteral("TFormdrsdjl"));
+    }
+
     // Last: the end of the program it requests stays requested for the rest of this process.
     void abandonedLoginStillSavesTheSettings()
     {
