@@ -8,7 +8,7 @@ pkgs=(
   fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n
   xvfb xauth poppler-utils python3 python3-xlrd python3-xlwt libreoffice-calc-nogui clang libclang-rt-14-dev
-  unicode-data libfreexl-dev
+  unicode-data libfreexl-dev libreoffice-writer-nogui
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -18,8 +18,10 @@ public:
         Inform(title, text, icon);
         return false;
     }
+    bool Confirm(const QString& title, const QString& text, TMessageIcon icon) override { return Ask(title, text, icon); }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QStringList&, int&) override { return {}; }
     void OpenFolder(const QString&) override {}
     QString InputText(const QString&, const QString&, const QString&) override { return {}; }
 };

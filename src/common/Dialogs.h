@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace lanhe {
 
@@ -22,9 +23,15 @@ public:
                         TMessageIcon icon = TMessageIcon::Information) = 0;
     // A Yes/No box; true for Yes.
     virtual bool Ask(const QString& title, const QString& text, TMessageIcon icon = TMessageIcon::Question) = 0;
+    // An OK/Cancel box; true for OK.
+    virtual bool Confirm(const QString& title, const QString& text, TMessageIcon icon) = 0;
     // File and folder choosers; an empty text means cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // A save dialog offering several file types; filterIndex (1-based) is preselected on entry
+    // and holds the operator's choice on return. The dialog asks nothing about existing files.
+    virtual QString SaveFileName(const QString& caption, const QString& folder, const QStringList& filters,
+                                 int& filterIndex) = 0;
     // Shows a folder in the desktop's file manager.
     virtual void OpenFolder(const QString& folder) = 0;
     // A one-line input box; an empty text means cancelled.

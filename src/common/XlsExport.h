@@ -17,7 +17,7 @@ struct TXlsColumn
 };
 
 // One value per column. The value's type picks the cell: integers, doubles, and text for the
-// rest (a Null is an empty text). No value (nullopt) is a field that could not be read: no cell.
+// rest. No value (nullopt) is a field that could not be read: no cell.
 using TXlsCell = std::optional<QVariant>;
 
 struct TXlsTable
@@ -57,7 +57,8 @@ struct TXlsGridColumn
 };
 
 // The table of a grid over a query: every fetched row, one cell per grid column; a column whose
-// field the query lacks gets its title but no cells.
+// field the query lacks gets its title but no cells. A Null of a number column is the number 0,
+// of any other column an empty text.
 TXlsTable XlsTableFromQuery(const TQuery& query, const std::vector<TXlsGridColumn>& columns);
 
 } // namespace lanhe

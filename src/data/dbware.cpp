@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QUrl>
 #include <cmath>
@@ -189,6 +190,7 @@ void TQuery::Close()
     const bool wasActive = m_active;
     m_active = false;
     m_fields.clear();
+    m_types.clear();
     m_exprColumns.clear();
     m_rows.clear();
     m_row = -1;
@@ -270,6 +272,7 @@ void TQuery::Open()
     const QSqlRecord record = q.record();
     for (int c = 0; c < record.count(); ++c) {
         m_fields.append(record.fieldName(c));
+        m_types.push_back(record.field(c).metaType());
         if (!IsPlainName(record.fieldName(c)))
             m_exprColumns.push_back(c);
     }
@@ -365,6 +368,11 @@ bool TQuery::Locate(const QString& field, const QVariant& value)
 int TQuery::FieldCount() const { return static_cast<int>(m_fields.size()); }
 
 QString TQuery::FieldName(int column) const { return m_fields.value(column); }
+
+QMetaType TQuery::FieldType(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_types.size()) ? m_types[column] : QMetaType();
+}
 
 int TQuery::FieldIndex(const QString& name) const
 {

@@ -65,6 +65,9 @@ public:
     int FieldCount() const;
     QString FieldName(int column) const;
     int FieldIndex(const QString& name) const;      // -1 when absent; knows the exprNNNN aliases
+    // The declared kind of a column (a number column reads as Int, LongLong or Double even
+    // where it holds a Null); an unknown type for a computed column.
+    QMetaType FieldType(int column) const;
     // Current row; invalid QVariant for Null and on an empty result; throws TDbError for a
     // name the result does not hold. Names compare without case.
     QVariant FieldByName(const QString& name) const;
@@ -86,6 +89,7 @@ private:
     mutable std::shared_ptr<const TParsedSql> m_parsed;
     QHash<QString, QVariant> m_params;    // by name in lower case
     QStringList m_fields;
+    std::vector<QMetaType> m_types;
     std::vector<int> m_exprColumns;        // columns that carry no plain column name
     std::vector<std::vector<QVariant>> m_rows;
     int m_row = -1;

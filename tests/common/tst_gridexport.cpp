@@ -7,6 +7,7 @@
 #include "data/dbware.h"
 
 #include "HouseholdGrid.h"
+#include "OtherReaders.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -15,14 +16,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 namespace {
-
-const char* const Python = "/usr/bin/python3";
 
 // Every cell of the first sheet as [[type, value], ...] per row (type 0 empty, 1 text, 2 number).
 const char* const ReadBack = R"(
@@ -42,16 +40,6 @@ class TestGridExport : public QObject
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TResultGrid> m_grid;
 
-    // The output of a python script, or a null text when it could not run.
-    static QString runPython(const QStringList& arguments)
-    {
-        QProcess python;
-        python.start(QString::fromLatin1(Python), arguments);
-        if (!python.waitForFinished(30000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(python.readAllStandardOutput());
-    }
-
 private slots:
     void init()
     {
@@ -60,6 +48,9 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogs>();
         AddHousehold(3, QStringLiteral("0101"), QStringLiteral("张三"), 1.5);
         AddHousehold(70000, QStringLiteral("0102"), QStringLiteral("李四"), 88);
+        // Registered by a bill save: no serial number, no area.
+        dbhouse->qin.SetSql(QStringLiteral("insert into x_yhmcb (yhbh,yhmc) values ('0103','王五')"));
+        dbhouse->qin.ExecSQL();
         m_grid = HouseholdGrid();
         m_grid->setColumnHidden(2, true);   // 户号
     }
@@ -84,15 +75,14 @@ private slots:
 
     void fileReadsBackWithTitlesAndTheHiddenColumnEmpty()
     {
-        if (runPython({QStringLiteral("-c"), QStringLiteral("import xlrd; print(1)")}).isNull())
+        if (!HasPythonModule(QStringLiteral("xlrd")))
             QSKIP("no /usr/bin/python3 with xlrd");
         const QString file = m_folder->file(QStringLiteral("list.xls"));
         m_dialogs->files.push_back(file);
         lanhe::ExportDataGridToXls(dbhouse->qhz, *m_grid);
         const QJsonArray rows =
-            QJsonDocument::fromJson(runPython({QStringLiteral("-c"), QString::fromLatin1(ReadBack), file}).toUtf8())
-                .array();
-        QCOMPARE(rows.size(), 3);
+            QJsonDocument::fromJson(RunPython(QString::fromLatin1(ReadBack), {file}).toUtf8()).array();
+        QCOMPARE(rows.size(), 4);
         const auto cell = [&](int r, int c) {
             const QJsonArray row = rows[r].toArray();
             return c < row.size() ? row[c].toArray() : QJsonArray{0, QString()};
@@ -108,6 +98,10 @@ private slots:
         // Too big for the integer record: kept as a number.
         QCOMPARE(cell(2, 0), (QJsonArray{2, 70000.0}));
         QCOMPARE(cell(2, 2), (QJsonArray{1, "李四"}));
+        // Null numbers are the number 0.
+        QCOMPARE(cell(3, 0), (QJsonArray{2, 0.0}));
+        QCOMPARE(cell(3, 2), (QJsonArray{1, "王五"}));
+        QCOMPARE(cell(3, 3), (QJsonArray{2, 0.0}));
     }
 
     void exportEndsOnTheFirstRowAndShowsTheFolder()
@@ -144,7 +138,7 @@ private slots:
         lanhe::ExportDataGridToXls(dbhouse->qhz, *m_grid);
         QCOMPARE(m_dialogs->shown.size(), size_t(1));
         QCOMPARE(m_dialogs->shown[0].kind, QStringLiteral("save"));
-        QCOMPARE(dbhouse->qhz.RecNo(), 1);
+        QCOMPARE(dbhouse->qhz.RecNo(), 2);
         QVERIFY(QDir(m_folder->path()).entryList({QStringLiteral("*.xls")}).isEmpty());
     }
 

@@ -158,6 +158,24 @@ private slots:
         QVERIFY(!grid.FooterVisible());
     }
 
+    // A fixed text under one column alone makes a footer; the sums are values as well as texts.
+    void footerTextsAndValues()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        QVERIFY(!grid.FooterShown());
+        grid.SetFooterText(QStringLiteral("YHMC"), QStringLiteral("合计："));
+        QVERIFY(grid.FooterShown());
+        QCOMPARE(grid.FooterText(2), QStringLiteral("合计："));
+        QCOMPARE(grid.FooterValue(3), QVariant());
+        grid.SetSumFields({QStringLiteral("mj")});
+        QCOMPARE(grid.FooterValue(3), QVariant(240.75));
+        QCOMPARE(grid.FooterValue(2), QVariant(QStringLiteral("合计：")));
+        grid.SetFooterVisible(false);
+        QCOMPARE(grid.FooterText(2), QString());
+        QVERIFY(!grid.FooterValue(3).isValid());
+    }
+
     // The titles and the footer each keep their own strip beside the rows when the grid is shown.
     void titlesAndFooterBothShow()
     {

@@ -21,14 +21,25 @@ void ScriptedDialogs::Inform(const QString& title, const QString& text, lanhe::T
     shown.push_back({"inform", title, text, icon});
 }
 
-bool ScriptedDialogs::Ask(const QString& title, const QString& text, lanhe::TMessageIcon icon)
+static bool nextAnswer(std::deque<bool>& answers)
 {
-    shown.push_back({"ask", title, text, icon});
     if (answers.empty())
         return false;
     const bool a = answers.front();
     answers.pop_front();
     return a;
+}
+
+bool ScriptedDialogs::Ask(const QString& title, const QString& text, lanhe::TMessageIcon icon)
+{
+    shown.push_back({"ask", title, text, icon});
+    return nextAnswer(answers);
+}
+
+bool ScriptedDialogs::Confirm(const QString& title, const QString& text, lanhe::TMessageIcon icon)
+{
+    shown.push_back({"confirm", title, text, icon});
+    return nextAnswer(answers);
 }
 
 static QString nextFile(std::deque<QString>& files)
@@ -49,6 +60,18 @@ QString ScriptedDialogs::OpenFileName(const QString& caption, const QString&, co
 QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, const QString&)
 {
     shown.push_back({"save", caption, QString()});
+    return nextFile(files);
+}
+
+QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, const QStringList& filters,
+                                      int& filterIndex)
+{
+    shown.push_back({"save", caption, QString()});
+    lastFilters = filters;
+    if (!fileTypes.empty()) {
+        filterIndex = fileTypes.front();
+        fileTypes.pop_front();
+    }
     return nextFile(files);
 }
 

@@ -1,10 +1,14 @@
 #include "common/widgets/GridExport.h"
 
+#include "common/Dialogs.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
+#include <array>
+#include <exception>
 
 namespace lanhe {
 
@@ -34,6 +38,101 @@ void ExportDataGridToXls(TQuery& dataset, const TResultGrid& grid)
     };
     hooks.progress = [](int, int) { QCoreApplication::processEvents(); };
     ExportXlsTable(XlsTableFromQuery(dataset, GridXlsColumns(grid)), hooks);
+}
+
+} // namespace lanhe
+
+namespace lanhe {
+namespace {
+
+const std::array<QString, 5> GridExportExtensions = {
+    QStringLiteral("xls"), QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("htm"), QStringLiteral("rtf"),
+};
+
+// The hourglass while the file is written; the normal cursor again however the writing ends.
+struct TBusyCursor
+{
+    TBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+void ExportGridGuarded(const TResultGrid& grid)
+{
+    const TExportTable table = GridExportTable(grid);
+    if (table.rowCount == 0) {
+        Dialogs().Inform(QStringLiteral("提示"), QStringLiteral("没有可导出的数据"), TMessageIcon::Information);
+        return;
+    }
+    int type = 1;
+    QString fileName = Dialogs().SaveFileName(QString(), QString(), GridExportFilters, type);
+    if (fileName.trimmed().isEmpty() || type < 1 || type > int(GridExportExtensions.size()))
+        return;
+    const auto format = static_cast<TExportFormat>(type - 1);
+    fileName = WithExtension(fileName, GridExportExtensions[type - 1]);
+    if (const QString limit = ExportLimitError(format, table); !limit.isEmpty()) {
+        Dialogs().Inform(QStringLiteral("错误"), limit, TMessageIcon::Error);
+        return;
+    }
+    if (QFileInfo::exists(fileName)
+        && !Dialogs().Confirm(QStringLiteral("提示"), QStringLiteral("文件名已存在，是否覆盖   "),
+                              TMessageIcon::Information))
+        return;
+    QString error;
+    {
+        const TBusyCursor busy;
+        error = WriteExportFile(fileName, format, table);
+    }
+    if (!error.isEmpty()) {
+        Dialogs().Inform(QStringLiteral("错误"), error, TMessageIcon::Error);
+        return;
+    }
+    Dialogs().Inform(QStringLiteral("提示"), QStringLiteral("导出成功  "), TMessageIcon::Information);
+    Dialogs().OpenFolder(QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
+}
+
+} // namespace
+
+TExportTable GridExportTable(const TResultGrid& grid)
+{
+    TExportTable table;
+    const TQueryModel& model = *grid.Model();
+    const TQuery* query = grid.Query();
+    if (!query || !query->Active())
+        return table;
+    const std::vector<int> gridColumns = grid.ShownDataColumns();
+    std::vector<int> fields;
+    for (int c : gridColumns) {
+        table.titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        fields.push_back(query->FieldIndex(model.FieldOfColumn(c)));
+    }
+    table.rowCount = model.rowCount();
+    table.value = [query, &model, fields](int row, int column) {
+        const int field = fields[column];
+        return field < 0 ? QVariant() : query->Value(model.SourceRow(row), field);
+    };
+    if (grid.FooterShown())
+        for (int c : gridColumns)
+            table.footer.push_back(grid.FooterValue(c));
+    return table;
+}
+
+QString WithExtension(const QString& fileName, const QString& extension)
+{
+    const QString ending = QLatin1Char('.') + extension;
+    return fileName.endsWith(ending, Qt::CaseInsensitive) ? fileName : fileName + ending;
+}
+
+void ExportGridToFile(const TResultGrid& grid)
+{
+    try {
+        ExportGridGuarded(grid);
+    } catch (const std::exception& e) {
+        Dialogs().Inform(QStringLiteral("错误"), QString::fromUtf8(e.what()), TMessageIcon::Error);
+    } catch (...) {
+        Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("Unknown error"), TMessageIcon::Error);
+    }
 }
 
 } // namespace lanhe

@@ -34,14 +34,9 @@ TGridPrintTable GridPrintTable(const TResultGrid& grid)
 {
     TGridPrintTable table;
     const TQueryModel& model = *grid.Model();
-    std::vector<int> columns;
-    // Grid column 0 is the serial number of the row.
-    for (int c = 1; c < model.columnCount(); ++c) {
-        if (grid.isColumnHidden(c))
-            continue;
-        columns.push_back(c);
+    const std::vector<int> columns = grid.ShownDataColumns();
+    for (int c : columns)
         table.titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    }
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList& cells = table.rows.emplace_back();
         for (int c : columns)

@@ -75,6 +75,11 @@ bool TQtDialogs::Ask(const QString& title, const QString& text, TMessageIcon ico
         == QMessageBox::Yes;
 }
 
+bool TQtDialogs::Confirm(const QString& title, const QString& text, TMessageIcon icon)
+{
+    return box(icon, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 QString TQtDialogs::OpenFileName(const QString& caption, const QString& folder, const QString& filter)
 {
     return chooseFile(QFileDialog::AcceptOpen, caption, folder, filter);
@@ -83,6 +88,18 @@ QString TQtDialogs::OpenFileName(const QString& caption, const QString& folder, 
 QString TQtDialogs::SaveFileName(const QString& caption, const QString& folder, const QString& filter)
 {
     return chooseFile(QFileDialog::AcceptSave, caption, folder, filter);
+}
+
+QString TQtDialogs::SaveFileName(const QString& caption, const QString& folder, const QStringList& filters,
+                                 int& filterIndex)
+{
+    QString selected = filters.value(filterIndex - 1);
+    // The caller asks about an existing file itself.
+    const QString name = QFileDialog::getSaveFileName(owner(), caption, folder, filters.join(QStringLiteral(";;")),
+                                                      &selected, QFileDialog::DontConfirmOverwrite);
+    if (const qsizetype chosen = filters.indexOf(selected); chosen >= 0)
+        filterIndex = int(chosen) + 1;
+    return name;
 }
 
 void TQtDialogs::OpenFolder(const QString& folder)

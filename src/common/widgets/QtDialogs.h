@@ -13,8 +13,11 @@ public:
     void ShowMessage(const QString& text, TMessageIcon icon) override;
     void Inform(const QString& title, const QString& text, TMessageIcon icon) override;
     bool Ask(const QString& title, const QString& text, TMessageIcon icon) override;
+    bool Confirm(const QString& title, const QString& text, TMessageIcon icon) override;
     QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& folder, const QStringList& filters,
+                         int& filterIndex) override;
     void OpenFolder(const QString& folder) override;
     QString InputText(const QString& caption, const QString& prompt, const QString& value) override;
 };

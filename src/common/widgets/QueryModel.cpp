@@ -1,10 +1,9 @@
 #include "common/widgets/QueryModel.h"
 
+#include "common/DisplayText.h"
 #include "common/NumberType.h"
 #include "data/dbware.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <algorithm>
 #include <numeric>
 
@@ -106,22 +105,7 @@ int TQueryModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : 1 + int(m_queryColumns.size());
 }
 
-QString TQueryModel::DisplayText(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd H:mm:ss"));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
-    }
-}
+QString TQueryModel::DisplayText(const QVariant& value) { return lanhe::DisplayText(value); }
 
 QVariant TQueryModel::data(const QModelIndex& index, int role) const
 {

@@ -28,7 +28,8 @@ protected:
         for (int c = 0; c < m_grid->m_model->columnCount(); ++c) {
             if (h->isSectionHidden(c))
                 continue;
-            const QString text = c == 0 ? QStringLiteral("合计") : m_grid->FooterText(c);
+            const QString text = c == 0 ? (m_grid->m_footerTexts.isEmpty() ? QStringLiteral("合计") : QString())
+                                        : m_grid->FooterText(c);
             if (text.isEmpty())
                 continue;
             const QRect cell(offset + h->sectionViewportPosition(c) + 3, 0, h->sectionSize(c) - 6, height());
@@ -85,6 +86,16 @@ void TResultGrid::SetQuery(TQuery* query)
 
 void TResultGrid::SetColumns(std::vector<TGridColumn> columns) { m_model->SetColumns(std::move(columns)); }
 
+std::vector<int> TResultGrid::ShownDataColumns() const
+{
+    std::vector<int> columns;
+    // Grid column 0 is the serial number of the row.
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            columns.push_back(c);
+    return columns;
+}
+
 void TResultGrid::SetSumFields(const QStringList& fields)
 {
     m_sumFields = fields;
@@ -97,14 +108,30 @@ void TResultGrid::SetFooterVisible(bool visible)
     LayoutFooter();
 }
 
-bool TResultGrid::FooterShown() const { return m_footerOn && !m_sumFields.isEmpty(); }
+void TResultGrid::SetFooterText(const QString& field, const QString& text)
+{
+    m_footerTexts.insert(field.toLower(), text);
+    LayoutFooter();
+}
+
+bool TResultGrid::FooterShown() const { return m_footerOn && !(m_sumFields.isEmpty() && m_footerTexts.isEmpty()); }
+
+QVariant TResultGrid::FooterValue(int column) const
+{
+    const QString field = m_model->FieldOfColumn(column);
+    if (!FooterShown() || field.isEmpty())
+        return {};
+    if (const auto text = m_footerTexts.constFind(field.toLower()); text != m_footerTexts.constEnd())
+        return *text;
+    if (m_sumFields.contains(field, Qt::CaseInsensitive))
+        return m_model->Sum(field);
+    return {};
+}
 
 QString TResultGrid::FooterText(int column) const
 {
-    const QString field = m_model->FieldOfColumn(column);
-    if (!FooterShown() || field.isEmpty() || !m_sumFields.contains(field, Qt::CaseInsensitive))
-        return {};
-    return QString::number(m_model->Sum(field), 'f', 2);
+    const QVariant value = FooterValue(column);
+    return value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 2) : value.toString();
 }
 
 void TResultGrid::LayoutFooter()

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/widgets/QueryModel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
 
@@ -11,6 +12,7 @@ class TQuery;
 //   grid->SetQuery(&dbhouse->qzg);                       // follows the query from now on
 //   grid->SetColumns({{"py", "编号"}, {"zgxm", "姓名"}});  // shown fields and their titles
 //   grid->SetSumFields({"je", "ssje"});                   // optional sum footer
+//   grid->SetFooterText("djh", "合计：");                  // a fixed text in the footer
 //
 // - Column 0 holds the serial number of the shown row; titles are centred.
 // - Whole rows are selected, one at a time; nothing is edited in the grid.
@@ -18,7 +20,8 @@ class TQuery;
 //   (TQuery::SetRecNo), and a move of the query (First, Locate, SetRecNo ...) selects its row.
 // - Clicking a title sorts the shown rows by that column, a second click the other way round;
 //   the query's rows and row numbers are not reordered. Opening the query again shows its order.
-// - A sum footer under the rows shows, per field of SetSumFields, the total over all rows;
+// - A sum footer under the rows shows, per field of SetSumFields, the total over all rows, and the
+//   fixed texts of SetFooterText ("合计" under the serial column when there are none);
 //   SetFooterVisible(false) switches it off (done at shutdown).
 // - With SetWheelStepsRows(true), each wheel notch over the grid while it has the focus moves
 //   the current row by exactly one (up when turned away from the user) instead of scrolling.
@@ -35,12 +38,20 @@ public:
     void SetColumns(std::vector<TGridColumn> columns);
     TQueryModel* Model() const { return m_model; }
 
+    // The data columns the grid shows (the serial column and hidden columns left out).
+    std::vector<int> ShownDataColumns() const;
+
     void SetSumFields(const QStringList& fields);
     QStringList SumFields() const { return m_sumFields; }
+    void SetFooterText(const QString& field, const QString& text);
     void SetFooterVisible(bool visible);
     bool FooterVisible() const { return m_footerOn; }
-    // Text of the footer under a shown column ("" when the column has no sum).
+    // Whether the footer line is there: switched on and holding a sum or a text.
+    bool FooterShown() const;
+    // Text of the footer under a shown column ("" when the column has no sum or text).
     QString FooterText(int column) const;
+    // The same as a value: the sum as a number, the fixed text, or nothing.
+    QVariant FooterValue(int column) const;
 
     void SetWheelStepsRows(bool on) { m_wheelSteps = on; }
     bool WheelStepsRows() const { return m_wheelSteps; }
@@ -60,11 +71,11 @@ private:
     void FollowQueryRow(int queryRow);
     void ModelReset();
     void LayoutFooter();
-    bool FooterShown() const;
 
     TQueryModel* m_model;
     Footer* m_footer;
     QStringList m_sumFields;
+    QHash<QString, QString> m_footerTexts;   // by field in lower case
     bool m_footerOn = true;
     bool m_wheelSteps = false;
     bool m_syncing = false;

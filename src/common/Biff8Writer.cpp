@@ -1,0 +1,372 @@
+#include "common/Biff8Writer.h"
+
+#include "common/DisplayText.h"
+#include "common/NumberType.h"
+#include "common/XlsWriter.h"
+
+#include <QHash>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+namespace lanhe {
+namespace {
+
+// Record ids.
+constexpr quint16 RecBof = 0x0809;
+constexpr quint16 RecEof = 0x000A;
+constexpr quint16 RecCodePage = 0x0042;
+constexpr quint16 RecWindow1 = 0x003D;
+constexpr quint16 RecFont = 0x0031;
+constexpr quint16 RecXf = 0x00E0;
+constexpr quint16 RecStyle = 0x0293;
+constexpr quint16 RecBoundSheet = 0x0085;
+constexpr quint16 RecSst = 0x00FC;
+constexpr quint16 RecContinue = 0x003C;
+constexpr quint16 RecExtSst = 0x00FF;
+constexpr quint16 RecDimensions = 0x0200;
+constexpr quint16 RecWindow2 = 0x023E;
+constexpr quint16 RecLabelSst = 0x00FD;
+constexpr quint16 RecNumber = 0x0203;
+
+// The most data one record carries; longer data goes on in CONTINUE records.
+constexpr qsizetype MaxRecordData = 8224;
+// A string holds at most this many characters.
+constexpr int MaxStringChars = 32767;
+// Cells use the first cell format after the fifteen style formats.
+constexpr quint16 CellXf = 15;
+constexpr quint16 Utf16CodePage = 1200;
+
+template <typename T>
+void Put(QByteArray& out, T value)
+{
+    char bytes[sizeof value];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, sizeof value);
+}
+
+void Record(QByteArray& out, quint16 id, QByteArrayView data)
+{
+    Put<quint16>(out, id);
+    Put<quint16>(out, static_cast<quint16>(data.size()));
+    out.append(data);
+}
+
+QByteArray Bytes(std::initializer_list<quint8> bytes)
+{
+    QByteArray out;
+    for (quint8 b : bytes)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+bool FitsOneByte(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+// The characters of a string: one byte each when they all fit, else UTF-16.
+void PutChars(QByteArray& out, QStringView text, bool oneByte)
+{
+    for (QChar c : text) {
+        if (oneByte)
+            out.append(static_cast<char>(c.unicode()));
+        else
+            Put<quint16>(out, c.unicode());
+    }
+}
+
+// A short name (font, sheet): 8-bit count, option byte, characters.
+void PutShortString(QByteArray& out, QStringView text)
+{
+    const bool oneByte = FitsOneByte(text);
+    out.append(static_cast<char>(text.size()));
+    out.append(static_cast<char>(oneByte ? 0 : 1));
+    PutChars(out, text, oneByte);
+}
+
+void Bof(QByteArray& out, quint16 kind)
+{
+    QByteArray data;
+    Put<quint16>(data, 0x0600);   // BIFF8
+    Put<quint16>(data, kind);
+    Put<quint16>(data, 0x0DBB);   // build
+    Put<quint16>(data, 0x07CC);   // year
+    Put<quint32>(data, 0);
+    Put<quint32>(data, 0x06);     // lowest version that can read the file
+    Record(out, RecBof, data);
+}
+
+// The shared strings: each distinct text once, cells refer to it by index.
+class TSharedStrings
+{
+public:
+    quint32 Add(const QString& text)
+    {
+        ++m_uses;
+        if (const auto at = m_index.constFind(text); at != m_index.constEnd())
+            return *at;
+        const auto index = static_cast<quint32>(m_strings.size());
+        m_index.insert(text, index);
+        m_strings.push_back(text.left(MaxStringChars));
+        return index;
+    }
+
+    // SST with its CONTINUE records, then EXTSST: where every bucket's first string starts.
+    void Write(QByteArray& out) const
+    {
+        const quint32 count = static_cast<quint32>(m_strings.size());
+        const quint16 bucket = static_cast<quint16>(std::max<quint32>(8, (count + 127) / 128));
+        QByteArray buckets;
+        qsizetype recordStart = out.size();
+        QByteArray data;
+        Put<quint32>(data, m_uses);
+        Put<quint32>(data, count);
+        quint16 id = RecSst;
+        const auto flush = [&] {
+            Record(out, id, data);
+            data.clear();
+            id = RecContinue;
+            recordStart = out.size();
+        };
+        for (quint32 i = 0; i < count; ++i) {
+            const QString& text = m_strings[i];
+            const bool oneByte = FitsOneByte(text);
+            const int charSize = oneByte ? 1 : 2;
+            // The count and option byte stay with the first character.
+            if (data.size() + 3 + charSize > MaxRecordData)
+                flush();
+            if (i % bucket == 0) {
+                const qsizetype offset = 4 + data.size();
+                Put<quint32>(buckets, static_cast<quint32>(recordStart + offset));
+                Put<quint16>(buckets, static_cast<quint16>(offset));
+                Put<quint16>(buckets, 0);
+            }
+            Put<quint16>(data, static_cast<quint16>(text.size()));
+            data.append(static_cast<char>(oneByte ? 0 : 1));
+            QStringView rest(text);
+            while (!rest.isEmpty()) {
+                qsizetype room = (MaxRecordData - data.size()) / charSize;
+                if (room == 0) {
+                    flush();
+                    data.append(static_cast<char>(oneByte ? 0 : 1));
+                    room = (MaxRecordData - 1) / charSize;
+                }
+                const qsizetype n = std::min(room, rest.size());
+                PutChars(data, rest.first(n), oneByte);
+                rest = rest.sliced(n);
+            }
+        }
+        flush();
+        QByteArray ext;
+        Put<quint16>(ext, bucket);
+        ext.append(buckets);
+        Record(out, RecExtSst, ext);
+    }
+
+private:
+    QHash<QString, quint32> m_index;
+    std::vector<QString> m_strings;
+    quint32 m_uses = 0;
+};
+
+// The sheet's cell records, appended in place: a year of bills is over a million cells.
+template <typename T>
+void AddCellRecord(QByteArray& sheet, quint16 id, quint16 row, quint16 column, T value)
+{
+    char rec[10 + sizeof value];
+    qToLittleEndian(id, rec);
+    qToLittleEndian<quint16>(6 + sizeof value, rec + 2);
+    qToLittleEndian(row, rec + 4);
+    qToLittleEndian(column, rec + 6);
+    qToLittleEndian(CellXf, rec + 8);
+    qToLittleEndian(value, rec + 10);
+    sheet.append(rec, sizeof rec);
+}
+
+void AddCell(QByteArray& sheet, TSharedStrings& strings, quint16 row, quint16 column, const QVariant& value)
+{
+    if (IsNumberType(value))
+        AddCellRecord(sheet, RecNumber, row, column, value.toDouble());
+    else if (QString text = DisplayText(value); !text.isEmpty())
+        AddCellRecord(sheet, RecLabelSst, row, column, strings.Add(text));
+}
+
+QByteArray Sheet(const TExportTable& table, TSharedStrings& strings)
+{
+    const auto columns = static_cast<quint16>(table.titles.size());
+    const quint32 rows = 1 + table.rowCount + (table.footer.empty() ? 0 : 1);
+    QByteArray sheet;
+    sheet.reserve(qsizetype(rows) * columns * 16 + 256);
+    Bof(sheet, 0x0010);
+    QByteArray dims;
+    Put<quint32>(dims, 0);
+    Put<quint32>(dims, rows);
+    Put<quint16>(dims, 0);
+    Put<quint16>(dims, columns);
+    Put<quint16>(dims, 0);
+    Record(sheet, RecDimensions, dims);
+    // Grid lines, headings and zeros shown; the sheet selected.
+    Record(sheet, RecWindow2, Bytes({0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    for (quint16 c = 0; c < columns; ++c)
+        AddCell(sheet, strings, 0, c, table.titles[c]);
+    for (int r = 0; r < table.rowCount; ++r)
+        for (quint16 c = 0; c < columns; ++c)
+            AddCell(sheet, strings, static_cast<quint16>(r + 1), c, table.value(r, c));
+    const auto footerRow = static_cast<quint16>(table.rowCount + 1);
+    for (size_t c = 0; c < std::min<size_t>(columns, table.footer.size()); ++c)
+        AddCell(sheet, strings, footerRow, static_cast<quint16>(c), table.footer[c]);
+    Record(sheet, RecEof, {});
+    return sheet;
+}
+
+// Workbook globals: code page, window, fonts, formats, the one sheet and the shared strings.
+// The sheet's position is patched in once the globals' size is known.
+QByteArray Globals(const TSharedStrings& strings)
+{
+    QByteArray out;
+    Bof(out, 0x0005);
+    QByteArray codePage;
+    Put<quint16>(codePage, Utf16CodePage);
+    Record(out, RecCodePage, codePage);
+    Record(out, RecWindow1, Bytes({0, 0, 0, 0, 0xBC, 0x25, 0x72, 0x15, 0x38, 0, 0, 0, 0, 0, 1, 0, 0x58, 0x02}));
+    // Readers skip font 4, so five are written; a Chinese face for the Chinese texts.
+    QByteArray font;
+    Put<quint16>(font, 220);          // 11 points
+    Put<quint16>(font, 0);
+    Put<quint16>(font, 0x7FFF);       // window text colour
+    Put<quint16>(font, 400);          // normal weight
+    Put<quint16>(font, 0);
+    font.append(Bytes({0, 0, 0x86, 0}));   // no underline, any family, GB2312 character set
+    PutShortString(font, u"宋体");
+    for (int i = 0; i < 5; ++i)
+        Record(out, RecFont, font);
+    const QByteArray styleXf = Bytes({0, 0, 0, 0, 0xF5, 0xFF, 0x20, 0, 0, 0xF4, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0x20});
+    for (int i = 0; i < CellXf; ++i)
+        Record(out, RecXf, styleXf);
+    Record(out, RecXf, Bytes({0, 0, 0, 0, 0x01, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0x20}));
+    Record(out, RecStyle, Bytes({0x00, 0x80, 0x00, 0xFF}));   // "Normal" on the first format
+    QByteArray sheet;
+    Put<quint32>(sheet, 0);
+    Put<quint16>(sheet, 0);           // visible worksheet
+    PutShortString(sheet, u"Sheet1");
+    const qsizetype sheetPositionAt = out.size() + 4;
+    Record(out, RecBoundSheet, sheet);
+    strings.Write(out);
+    Record(out, RecEof, {});
+    qToLittleEndian(static_cast<quint32>(out.size()), out.data() + sheetPositionAt);
+    return out;
+}
+
+// The compound file around one stream "Workbook": header, the stream's sectors, one directory
+// sector, the allocation table and, for large streams, its extension sectors.
+constexpr quint32 SectorSize = 512;
+constexpr quint32 FreeSect = 0xFFFFFFFF;
+constexpr quint32 EndOfChain = 0xFFFFFFFE;
+constexpr quint32 FatSect = 0xFFFFFFFD;
+constexpr quint32 DifSect = 0xFFFFFFFC;
+constexpr quint32 NoStream = 0xFFFFFFFF;
+constexpr quint32 HeaderFatEntries = 109;
+// Streams below this size would go to the mini stream; the workbook is padded up to it.
+constexpr quint32 MiniStreamCutoff = 4096;
+
+QByteArray DirectoryEntry(QStringView name, quint8 type, quint32 child, quint32 start, quint32 size)
+{
+    QByteArray e(128, '\0');
+    for (qsizetype i = 0; i < name.size(); ++i)
+        qToLittleEndian<quint16>(name[i].unicode(), e.data() + 2 * i);
+    qToLittleEndian<quint16>(static_cast<quint16>(name.isEmpty() ? 0 : 2 * (name.size() + 1)), e.data() + 64);
+    e[66] = static_cast<char>(type);
+    e[67] = static_cast<char>(type ? 1 : 0);   // black
+    qToLittleEndian(NoStream, e.data() + 68);
+    qToLittleEndian(NoStream, e.data() + 72);
+    qToLittleEndian(child, e.data() + 76);
+    qToLittleEndian(start, e.data() + 116);
+    qToLittleEndian(size, e.data() + 120);
+    return e;
+}
+
+void WriteCompoundFile(TXlsFile& out, std::initializer_list<QByteArrayView> stream)
+{
+    qsizetype length = 0;
+    for (QByteArrayView part : stream)
+        length += part.size();
+    const auto size = static_cast<quint32>(
+        (std::max<qsizetype>(length, MiniStreamCutoff) + SectorSize - 1) / SectorSize * SectorSize);
+    const quint32 streamSectors = size / SectorSize;
+    const quint32 dirSector = streamSectors;
+    quint32 fatSectors = 1;
+    quint32 difSectors = 0;
+    for (;;) {
+        difSectors = fatSectors > HeaderFatEntries ? (fatSectors - HeaderFatEntries + 126) / 127 : 0;
+        if (streamSectors + 1 + fatSectors + difSectors <= fatSectors * (SectorSize / 4))
+            break;
+        ++fatSectors;
+    }
+    const quint32 firstFat = dirSector + 1;
+    const quint32 firstDif = firstFat + fatSectors;
+
+    QByteArray header(SectorSize, '\0');
+    char* h = header.data();
+    std::memcpy(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    qToLittleEndian<quint16>(0x003E, h + 24);
+    qToLittleEndian<quint16>(0x0003, h + 26);
+    qToLittleEndian<quint16>(0xFFFE, h + 28);
+    qToLittleEndian<quint16>(9, h + 30);
+    qToLittleEndian<quint16>(6, h + 32);
+    qToLittleEndian(fatSectors, h + 44);
+    qToLittleEndian(dirSector, h + 48);
+    qToLittleEndian(MiniStreamCutoff, h + 56);
+    qToLittleEndian(EndOfChain, h + 60);
+    qToLittleEndian(difSectors ? firstDif : EndOfChain, h + 68);
+    qToLittleEndian(difSectors, h + 72);
+    for (quint32 i = 0; i < HeaderFatEntries; ++i)
+        qToLittleEndian(i < fatSectors ? firstFat + i : FreeSect, h + 76 + 4 * i);
+    out.Append(header);
+
+    for (QByteArrayView part : stream)
+        out.Append(part);
+    out.Append(QByteArray(size - length, '\0'));
+
+    QByteArray directory = DirectoryEntry(u"Root Entry", 5, 1, EndOfChain, 0);
+    directory += DirectoryEntry(u"Workbook", 2, NoStream, 0, size);
+    directory += DirectoryEntry({}, 0, NoStream, 0, 0);
+    directory += DirectoryEntry({}, 0, NoStream, 0, 0);
+    out.Append(directory);
+
+    QByteArray fat(qsizetype(fatSectors) * SectorSize, '\xFF');
+    const auto entry = [&fat](quint32 sector, quint32 value) { qToLittleEndian(value, fat.data() + 4 * sector); };
+    for (quint32 s = 0; s < streamSectors; ++s)
+        entry(s, s + 1 < streamSectors ? s + 1 : EndOfChain);
+    entry(dirSector, EndOfChain);
+    for (quint32 s = 0; s < fatSectors; ++s)
+        entry(firstFat + s, FatSect);
+    for (quint32 s = 0; s < difSectors; ++s)
+        entry(firstDif + s, DifSect);
+    out.Append(fat);
+
+    // Each extension sector lists 127 further allocation sectors and links to the next one.
+    for (quint32 d = 0; d < difSectors; ++d) {
+        QByteArray dif(SectorSize, '\xFF');
+        for (quint32 i = 0; i < 127; ++i) {
+            const quint32 fatIndex = HeaderFatEntries + d * 127 + i;
+            if (fatIndex < fatSectors)
+                qToLittleEndian(firstFat + fatIndex, dif.data() + 4 * i);
+        }
+        qToLittleEndian(d + 1 < difSectors ? firstDif + d + 1 : EndOfChain, dif.data() + 508);
+        out.Append(dif);
+    }
+}
+
+} // namespace
+
+void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
+{
+    TSharedStrings strings;
+    const QByteArray sheet = Sheet(table, strings);
+    const QByteArray globals = Globals(strings);
+    WriteCompoundFile(out, {globals, sheet});
+}
+
+} // namespace lanhe

@@ -1,0 +1,191 @@
+#include "common/TableFiles.h"
+
+#include "common/Biff8Writer.h"
+#include "common/DisplayText.h"
+#include "common/NumberType.h"
+#include "common/XlsWriter.h"
+
+#include <QFileInfo>
+
+namespace lanhe {
+namespace {
+
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Every line of the table: the titles, the rows, the footer when there is one.
+template <class Line>
+void ForEachLine(const TExportTable& table, Line line)
+{
+    const int columns = int(table.titles.size());
+    std::vector<QVariant> cells(columns);
+    for (int c = 0; c < columns; ++c)
+        cells[c] = table.titles[c];
+    line(cells, true);
+    for (int r = 0; r < table.rowCount; ++r) {
+        for (int c = 0; c < columns; ++c)
+            cells[c] = table.value(r, c);
+        line(cells, false);
+    }
+    if (!table.footer.empty()) {
+        for (int c = 0; c < columns; ++c)
+            cells[c] = c < int(table.footer.size()) ? table.footer[c] : QVariant();
+        line(cells, false);
+    }
+}
+
+// One line per table line, the cells as `field` makes them, joined by the separator.
+template <class Field>
+void WriteDelimited(TXlsFile& out, const TExportTable& table, QChar separator, Field field)
+{
+    out.Append(ByteOrderMark);
+    ForEachLine(table, [&](const std::vector<QVariant>& cells, bool) {
+        QString line;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (c)
+                line += separator;
+            line += field(DisplayText(cells[c]));
+        }
+        line += QStringLiteral("\r\n");
+        out.Append(line.toUtf8());
+    });
+}
+
+// A tab or a line break inside a value would split its line: they become blanks.
+void WriteText(TXlsFile& out, const TExportTable& table)
+{
+    WriteDelimited(out, table, u'\t', [](QString text) {
+        for (QChar& ch : text)
+            if (ch == u'\t' || ch == u'\r' || ch == u'\n')
+                ch = u' ';
+        return text;
+    });
+}
+
+// Quoted when it holds a comma, a quote or a line break; quotes inside are doubled.
+void WriteCsv(TXlsFile& out, const TExportTable& table)
+{
+    WriteDelimited(out, table, u',', [](QString text) {
+        if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')) {
+            text.replace(u'"', QStringLiteral("\"\""));
+            text = u'"' + text + u'"';
+        }
+        return text;
+    });
+}
+
+void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
+{
+    out.Append(ByteOrderMark);
+    out.Append(QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>%1</title>\r\n"
+                              "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n")
+                   .arg(title.toHtmlEscaped())
+                   .toUtf8());
+    ForEachLine(table, [&out](const std::vector<QVariant>& cells, bool titles) {
+        QString line = QStringLiteral("<tr>");
+        for (const QVariant& cell : cells) {
+            if (titles)
+                line += QStringLiteral("<th>");
+            else
+                line += IsNumberType(cell) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+            line += DisplayText(cell).toHtmlEscaped();
+            line += titles ? QStringLiteral("</th>") : QStringLiteral("</td>");
+        }
+        line += QStringLiteral("</tr>\r\n");
+        out.Append(line.toUtf8());
+    });
+    out.Append("</table>\r\n</body>\r\n</html>\r\n");
+}
+
+// Plain ASCII: markup characters escaped, everything else a Unicode escape.
+QByteArray RtfText(QStringView text)
+{
+    QByteArray out;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == u'\n')
+            out += "\\line ";
+        else if (u >= 0x20 && u < 0x80)
+            out += char(u);
+        else if (u >= 0x80)
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+    }
+    return out;
+}
+
+void WriteRtf(TXlsFile& out, const TExportTable& table)
+{
+    // 宋体 in the file's code page, GBK.
+    out.Append("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+               "\\f0\\fs20\r\n");
+    QByteArray row = "\\trowd\\trgaph60";
+    constexpr int CellWidth = 1400;   // twips
+    for (int c = 0; c < int(table.titles.size()); ++c)
+        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
+               + QByteArray::number((c + 1) * CellWidth);
+    row += "\r\n";
+    ForEachLine(table, [&out, &row](const std::vector<QVariant>& cells, bool titles) {
+        QByteArray line = row;
+        for (const QVariant& cell : cells) {
+            line += IsNumberType(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
+            if (titles)
+                line += "\\b ";
+            line += RtfText(DisplayText(cell));
+            line += titles ? "\\b0\\cell " : "\\cell ";
+        }
+        line += "\\row\r\n";
+        out.Append(line);
+    });
+    out.Append("\\pard\\par\r\n}\r\n");
+}
+
+} // namespace
+
+QString ExportLimitError(TExportFormat format, const TExportTable& table)
+{
+    if (format != TExportFormat::Xls)
+        return {};
+    const int rows = 1 + table.rowCount + (table.footer.empty() ? 0 : 1);
+    if (rows > Biff8MaxRows)
+        return QStringLiteral("数据有 %1 行，Excel 文件最多能容纳 %2 行（含标题行和合计行），未导出！\n"
+                              "请选择“Comma separated values (*.csv)”导出。")
+            .arg(table.rowCount)
+            .arg(Biff8MaxRows);
+    if (table.titles.size() > Biff8MaxColumns)
+        return QStringLiteral("数据有 %1 列，Excel 文件最多能容纳 %2 列，未导出！\n"
+                              "请选择“Comma separated values (*.csv)”导出。")
+            .arg(table.titles.size())
+            .arg(Biff8MaxColumns);
+    return {};
+}
+
+QString WriteExportFile(const QString& fileName, TExportFormat format, const TExportTable& table)
+{
+    if (QString limit = ExportLimitError(format, table); !limit.isEmpty())
+        return limit;
+    TXlsFile out(fileName);
+    switch (format) {
+    case TExportFormat::Xls:
+        WriteBiff8Workbook(out, table);
+        break;
+    case TExportFormat::Text:
+        WriteText(out, table);
+        break;
+    case TExportFormat::Csv:
+        WriteCsv(out, table);
+        break;
+    case TExportFormat::Html:
+        WriteHtml(out, table, QFileInfo(fileName).completeBaseName());
+        break;
+    case TExportFormat::Rtf:
+        WriteRtf(out, table);
+        break;
+    }
+    if (!out.Commit())
+        return out.ErrorString();
+    return {};
+}
+
+} // namespace lanhe

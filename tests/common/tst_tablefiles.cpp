@@ -1,0 +1,275 @@
+// The export files of a query grid written from one table and read back by other programs:
+// xls by xlrd, the office suite and our own workbook reader; txt and csv by Python's csv module;
+// htm by Python's HTML parser; rtf by the office suite. The titles, Chinese text, numbers, a
+// Null, the characters each format must escape and the footer all have to come back.
+#include "common/TableFiles.h"
+#include "workbook/Workbook.h"
+
+#include "OtherReaders.h"
+#include "TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <memory>
+
+using lanhe::TExportFormat;
+using lanhe::TExportTable;
+
+namespace {
+
+// Every row of a file as a list of cell texts; for xls, [type, value] per cell (1 text, 2 number).
+const char* const ReadRows = R"(
+import csv, html.parser, json, sys
+kind, path = sys.argv[1], sys.argv[2]
+if kind in ('txt', 'csv'):
+    with open(path, encoding='utf-8-sig', newline='') as f:
+        if kind == 'txt':
+            rows = list(csv.reader(f, delimiter='\t', quoting=csv.QUOTE_NONE))
+        else:
+            rows = list(csv.reader(f))
+elif kind == 'htm':
+    class Table(html.parser.HTMLParser):
+        rows, cell = [], None
+        def handle_starttag(self, tag, attrs):
+            if tag == 'tr': self.rows.append([])
+            elif tag in ('td', 'th'): self.cell = ''
+        def handle_endtag(self, tag):
+            if tag in ('td', 'th'):
+                self.rows[-1].append(self.cell)
+                self.cell = None
+        def handle_data(self, data):
+            if self.cell is not None: self.cell += data
+    parser = Table()
+    with open(path, encoding='utf-8-sig') as f:
+        parser.feed(f.read())
+    rows = parser.rows
+else:
+    import xlrd
+    sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    rows = [[[c.ctype, c.value] for c in sheet.row(r)] for r in range(sheet.nrows)]
+print(json.dumps(rows))
+)";
+
+// Four columns, three rows with a Null amount, texts each format must escape, and the footer.
+TExportTable Sample()
+{
+    static const std::vector<std::vector<QVariant>> rows = {
+        {QStringLiteral("0001"), QStringLiteral("张三"), 12.5, QStringLiteral("含,逗号\"引号\"")},
+        {QStringLiteral("0002"), QStringLiteral("李四<&>"), QVariant(), QStringLiteral("两行\n文字")},
+        {QStringLiteral("0003"), QStringLiteral("王五"), qlonglong(-3), QStringLiteral("{\\}")},
+    };
+    TExportTable t;
+    t.titles = {QStringLiteral("单据号"), QStringLiteral("户名"), QStringLiteral("金额"), QStringLiteral("备注")};
+    t.rowCount = int(rows.size());
+    t.value = [](int r, int c) { return rows[r][c]; };
+    t.footer = {QStringLiteral("合计："), QVariant(), 9.5, QVariant()};
+    return t;
+}
+
+// The sample as text readers give it back.
+QJsonArray SampleTexts(bool lineBreaksKept)
+{
+    return {
+        QJsonArray{"单据号", "户名", "金额", "备注"},
+        QJsonArray{"0001", "张三", "12.5", "含,逗号\"引号\""},
+        QJsonArray{"0002", "李四<&>", "", lineBreaksKept ? "两行\n文字" : "两行 文字"},
+        QJsonArray{"0003", "王五", "-3", "{\\}"},
+        QJsonArray{"合计：", "", "9.5", ""},
+    };
+}
+
+QJsonArray Rows(const QString& kind, const QString& file)
+{
+    return QJsonDocument::fromJson(RunPython(QString::fromLatin1(ReadRows), {kind, file}).toUtf8()).array();
+}
+
+QByteArray FileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestTableFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> m_folder;
+
+    QString write(const QString& name, TExportFormat format, const TExportTable& table = Sample())
+    {
+        const QString file = m_folder->file(name);
+        const QString error = lanhe::WriteExportFile(file, format, table);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return error.isEmpty() ? file : QString();
+    }
+
+private slots:
+    void init() { m_folder = std::make_unique<TestFolder>(); }
+    void cleanup() { m_folder.reset(); }
+
+    void textFilesReadBack_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("lineBreaksKept");
+        QTest::newRow("txt") << TExportFormat::Text << "txt" << false;
+        QTest::newRow("csv") << TExportFormat::Csv << "csv" << true;
+        QTest::newRow("htm") << TExportFormat::Html << "htm" << true;
+    }
+
+    void textFilesReadBack()
+    {
+        QFETCH(TExportFormat, format);
+        QFETCH(QString, kind);
+        QFETCH(bool, lineBreaksKept);
+        const QString file = write(QStringLiteral("月报.") + kind, format);
+        QVERIFY(!file.isEmpty());
+        // Spreadsheet programs take the Chinese text as UTF-8 only with the byte-order mark.
+        QVERIFY(FileBytes(file).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(Rows(kind, file), SampleTexts(lineBreaksKept));
+    }
+
+    void htmlNamesItsCharsetAndEscapesMarkup()
+    {
+        const QByteArray bytes = FileBytes(write(QStringLiteral("list.htm"), TExportFormat::Html));
+        QVERIFY(bytes.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(bytes.contains("李四&lt;&amp;&gt;"));
+    }
+
+    void xlsReadsBackWithXlrd()
+    {
+        if (!HasPythonModule(QStringLiteral("xlrd")))
+            QSKIP("no python3 with xlrd");
+        const QString file = write(QStringLiteral("list.xls"), TExportFormat::Xls);
+        QVERIFY(!file.isEmpty());
+        QVERIFY(FileBytes(file).startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
+        const QJsonArray expected = {
+            QJsonArray{QJsonArray{1, "单据号"}, QJsonArray{1, "户名"}, QJsonArray{1, "金额"}, QJsonArray{1, "备注"}},
+            QJsonArray{QJsonArray{1, "0001"}, QJsonArray{1, "张三"}, QJsonArray{2, 12.5}, QJsonArray{1, "含,逗号\"引号\""}},
+            QJsonArray{QJsonArray{1, "0002"}, QJsonArray{1, "李四<&>"}, QJsonArray{0, ""}, QJsonArray{1, "两行\n文字"}},
+            QJsonArray{QJsonArray{1, "0003"}, QJsonArray{1, "王五"}, QJsonArray{2, -3.0}, QJsonArray{1, "{\\}"}},
+            QJsonArray{QJsonArray{1, "合计："}, QJsonArray{0, ""}, QJsonArray{2, 9.5}, QJsonArray{0, ""}},
+        };
+        QCOMPARE(Rows(QStringLiteral("xls"), file), expected);
+    }
+
+    void xlsReadsBackWithTheOfficeSuite()
+    {
+        const QString file = write(QStringLiteral("list.xls"), TExportFormat::Xls);
+        QDir().mkpath(m_folder->file(QStringLiteral("out")));
+        const QString csv = OfficeConvert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                          QStringLiteral("csv"), m_folder->file(QStringLiteral("out")));
+        if (csv.isNull())
+            QSKIP("no office suite to convert with");
+        QCOMPARE(Rows(QStringLiteral("csv"), csv), SampleTexts(true));
+    }
+
+    void xlsReadsBackWithOurWorkbookReader()
+    {
+        lanhe::TWorkbook book;
+        book.SetNoticeHandler([](const QString&) {});
+        book.SetFilename(write(QStringLiteral("list.xls"), TExportFormat::Xls));
+        book.LoadWorkbook();
+        QCOMPARE(book.Version(), lanhe::xvExcel97);
+        lanhe::TSheet& sheet = book.SheetByIndex(0);
+        const QJsonArray expected = SampleTexts(true);
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(sheet.CellText(c, r), expected[r].toArray()[c].toString());
+    }
+
+    void rtfReadsBackWithTheOfficeSuite()
+    {
+        const QString file = write(QStringLiteral("list.rtf"), TExportFormat::Rtf);
+        QDir().mkpath(m_folder->file(QStringLiteral("out")));
+        const QString txt = OfficeConvert(file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"),
+                                          m_folder->file(QStringLiteral("out")));
+        if (txt.isNull())
+            QSKIP("no office suite to convert with");
+        const QString text = QString::fromUtf8(FileBytes(txt));
+        for (const QString& part : {"单据号", "金额", "张三", "李四<&>", "12.5", "含,逗号\"引号\"", "两行", "文字", "-3",
+                                    "{\\}", "合计：", "9.5"})
+            QVERIFY2(text.contains(part), qPrintable(part));
+        QVERIFY(text.indexOf(QStringLiteral("张三")) < text.indexOf(QStringLiteral("王五")));
+        QVERIFY(text.indexOf(QStringLiteral("王五")) < text.indexOf(QStringLiteral("合计：")));
+    }
+
+    // A string longer than one record goes on in the next; its characters come back whole.
+    void longTextsCrossRecordsInTheWorkbook()
+    {
+        TExportTable t;
+        t.titles = {QStringLiteral("备注")};
+        const QString cjk(6000, QChar(0x957F));
+        const QString ascii(9000, QLatin1Char('x'));
+        t.rowCount = 400;
+        t.value = [&](int r, int) {
+            return r == 0 ? cjk : r == 1 ? ascii : QVariant(QStringLiteral("第%1行").arg(r));
+        };
+        lanhe::TWorkbook book;
+        book.SetNoticeHandler([](const QString&) {});
+        book.SetFilename(write(QStringLiteral("long.xls"), TExportFormat::Xls, t));
+        book.LoadWorkbook();
+        lanhe::TSheet& sheet = book.SheetByIndex(0);
+        QCOMPARE(sheet.CellText(0, 1), cjk);
+        QCOMPARE(sheet.CellText(0, 2), ascii);
+        QCOMPARE(sheet.CellText(0, 400), QStringLiteral("第399行"));
+    }
+
+    // Title and footer take two of the sheet's 65,536 rows.
+    void workbookRowLimit_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("65,534 rows and a footer") << 65534 << true << true;
+        QTest::newRow("65,535 rows and a footer") << 65535 << true << false;
+        QTest::newRow("65,535 rows, no footer") << 65535 << false << true;
+        QTest::newRow("70,000 rows") << 70000 << false << false;
+    }
+
+    void workbookRowLimit()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, footer);
+        QFETCH(bool, fits);
+        TExportTable t;
+        t.titles = {QStringLiteral("金额")};
+        t.rowCount = rows;
+        t.value = [](int r, int) { return QVariant(r); };
+        if (footer)
+            t.footer = {QStringLiteral("合计：")};
+        const QString limit = lanhe::ExportLimitError(TExportFormat::Xls, t);
+        QCOMPARE(limit.isEmpty(), fits);
+        QVERIFY(lanhe::ExportLimitError(TExportFormat::Csv, t).isEmpty());
+        if (fits)
+            return;
+        QVERIFY(limit.contains(QStringLiteral("Comma separated values (*.csv)")));
+        const QString file = m_folder->file(QStringLiteral("big.xls"));
+        QCOMPARE(lanhe::WriteExportFile(file, TExportFormat::Xls, t), limit);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void unwritableFileLeavesNothing_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::newRow("xls") << TExportFormat::Xls;
+        QTest::newRow("csv") << TExportFormat::Csv;
+    }
+
+    void unwritableFileLeavesNothing()
+    {
+        QFETCH(TExportFormat, format);
+        const QString file = m_folder->file(QStringLiteral("missing/list.out"));
+        QVERIFY(!lanhe::WriteExportFile(file, format, Sample()).isEmpty());
+        QVERIFY(!QFile::exists(file));
+    }
+};
+
+QTEST_MAIN(TestTableFiles)
+#include "tst_tablefiles.moc"
