@@ -8,9 +8,12 @@
 
 namespace {
 
-QString support(const char* key)
+// A contact line of the support page: lanhe.conf's value, else the value the program ships with
+// in it, so the page is complete also without the file or with a line left empty.
+QString support(const char* key, const char* shipped)
 {
-    return lanhe::SystemConfigValue(QStringLiteral("support/") + QLatin1String(key), QString());
+    const QString value = lanhe::SystemConfigValue(QStringLiteral("support/") + QLatin1String(key), QString());
+    return value.isEmpty() ? QString::fromLatin1(shipped) : value;
 }
 
 // A plain mark: the first character of the product's name on a green tile.
@@ -39,12 +42,12 @@ TFormzxbz::TFormzxbz(QWidget* parent) : QDialog(parent), ui(new Ui::TFormzxbz)
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->Image1->setPixmap(logo(font()));
-    ui->Label8->setText(QStringLiteral("QQ:") + support("qq1"));
-    ui->Label2->setText(QStringLiteral("QQ:") + support("qq2"));
-    ui->Label5->setText(QStringLiteral("电话：") + support("phone"));
-    ui->Edit1->setText(QStringLiteral("E-mai:") + support("email1"));
-    ui->Edit2->setText(QStringLiteral("E-mail:") + support("email2"));
-    ui->Edit3->setText(support("web"));
+    ui->Label8->setText(QStringLiteral("QQ:") + support("qq1", "10000001"));
+    ui->Label2->setText(QStringLiteral("QQ:") + support("qq2", "10000002"));
+    ui->Label5->setText(QStringLiteral("电话：") + support("phone", "000-00000000"));
+    ui->Edit1->setText(QStringLiteral("E-mai:") + support("email1", "support@example.com"));
+    ui->Edit2->setText(QStringLiteral("E-mail:") + support("email2", "service@example.com"));
+    ui->Edit3->setText(support("web", "https://www.example.com"));
     // Flat, read-only lines: the operator can select and copy an address.
     for (QLineEdit* e : {ui->Edit1, ui->Edit2, ui->Edit3}) {
         e->setStyleSheet(QStringLiteral("background: transparent;"));

@@ -378,8 +378,10 @@ private slots:
         selectOperator(code);
         TRightTicks seen{};
         QString title;
+        Qt::WindowFlags flags;
         lanhe::SetModalRunner([&](QDialog& d) {
             title = d.windowTitle();
+            flags = d.windowFlags();
             for (int i = 0; i < 6; ++i) {
                 seen[i] = box(&d, i + 1)->isChecked();
                 box(&d, i + 1)->setChecked(newTicks[i]);
@@ -389,6 +391,9 @@ private slots:
         });
         m_group->SpeedButton3Click();
         QCOMPARE(title, QStringLiteral("修改权限"));
+        // A fixed dialog border: a close button, no minimise or maximise button.
+        QVERIFY(flags.testFlags(Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testAnyFlags(Qt::WindowMinMaxButtonsHint));
         QCOMPARE(seen, shownTicks);
         QCOMPARE(m_program->dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         const QStringList rows = operators().filter(QRegularExpression(u'^' + code + u' '));

@@ -209,13 +209,37 @@ private slots:
                  QStringList{QStringLiteral("2024031514qmkdemo.db")});
     }
 
+    // lanhe.conf overrides the contact lines; without the file, or for a line missing or left
+    // empty, the values the program ships with show.
+    void supportPage_data()
+    {
+        QTest::addColumn<QByteArray>("conf");   // empty: no file
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("own values") << QByteArray("[support]\nqq1=111\nqq2=222\nphone=010-1234\nemail1=a@example.com\n"
+                                                  "email2=b@example.com\nweb=https://lanhe.example.org\n")
+                                    << QStringList{"QQ:111", "QQ:222", "电话：010-1234", "E-mai:a@example.com",
+                                                   "E-mail:b@example.com", "https://lanhe.example.org"};
+        const QStringList shipped{"QQ:10000001", "QQ:10000002", "电话：000-00000000", "E-mai:support@example.com",
+                                  "E-mail:service@example.com", "https://www.example.com"};
+        QTest::newRow("no file") << QByteArray() << shipped;
+        QTest::newRow("other section only") << QByteArray("[login]\ndefault_password=7\n") << shipped;
+        QTest::newRow("some lines") << QByteArray("[support]\nqq1=\nphone=0571-8888\n")
+                                    << QStringList{"QQ:10000001", "QQ:10000002", "电话：0571-8888",
+                                                   "E-mai:support@example.com", "E-mail:service@example.com",
+                                                   "https://www.example.com"};
+    }
+
     void supportPage()
     {
-        QFile conf(m_app.folder->file(QStringLiteral("lanhe.conf")));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("[support]\nqq1=111\nqq2=222\nphone=010-1234\nemail1=a@example.com\n"
-                   "email2=b@example.com\nweb=https://www.example.com\n");
-        conf.close();
+        QFETCH(QByteArray, conf);
+        QFETCH(QStringList, lines);
+        QFile file(m_app.folder->file(QStringLiteral("lanhe.conf")));
+        file.remove();
+        if (!conf.isEmpty()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(conf);
+            file.close();
+        }
         QStringList seen;
         lanhe::SetModalRunner([&](QDialog& d) {
             seen << d.windowTitle();
@@ -229,8 +253,7 @@ private slots:
             return d.result();
         });
         m_app.main->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
-        QCOMPARE(seen, (QStringList{"在线技术支持", "岚禾账通", "QQ:111", "QQ:222", "电话：010-1234",
-                                    "E-mai:a@example.com", "E-mail:b@example.com", "https://www.example.com"}));
+        QCOMPARE(seen, QStringList({"在线技术支持", "岚禾账通"}) + lines);
     }
 
     void clearingOfData()
