@@ -16,6 +16,7 @@
 #include "common/FloatText.h"
 #include "common/Numbering.h"
 #include "common/widgets/ComboLists.h"
+#include "common/widgets/FieldWidth.h"
 #include "common/widgets/GridExport.h"
 #include "common/widgets/GridPrint.h"
 #include "common/widgets/Guarded.h"
@@ -49,6 +50,9 @@ THouseholdGroup::THouseholdGroup(QWidget* parent) : QWidget(parent), ui(new Ui::
     ui->Edit73->setText(QStringLiteral("0"));
     for (QLineEdit* e : {ui->esdj, ui->eddj, ui->Edit55, ui->Edit58, ui->Edit74, ui->Edit75, ui->Edit76, ui->Edit77})
         lanhe::AllowNumericKeysOnly(*e);
+    for (QLineEdit* e : ui->GroupBox2->findChildren<QLineEdit*>())
+        lanhe::KeepWidthFor(*e, QStringLiteral("00000.00"));
+    lanhe::KeepWidthFor(*ui->Edit53, QStringLiteral("13912345678"));
 
     ui->DBGrid2->SetColumns({
         {QStringLiteral("xh"), QStringLiteral("序号")},

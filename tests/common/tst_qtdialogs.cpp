@@ -128,6 +128,7 @@ private slots:
         QTemporaryDir folder;
         QStringList buttons, headers;
         int nameWidth = 0, dateWidth = 0, dateText = 0;
+        bool columnsFit = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -142,6 +143,7 @@ private slots:
             nameWidth = header->sectionSize(0);
             dateWidth = header->sectionSize(3);
             dateText = header->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59"));
+            columnsFit = header->length() <= list->viewport()->width();
             dialog->reject();
         });
         lanhe::TQtDialogs dialogs;
@@ -150,8 +152,9 @@ private slots:
         QVERIFY(chosen.isEmpty());
         QVERIFY2(buttons.contains(accept) && buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(u' ')));
         QCOMPARE(headers, (QStringList{"名称", "体积", "类型", "修改日期"}));
-        QVERIFY(nameWidth >= 300);
+        QVERIFY(nameWidth >= 260);
         QVERIFY(dateWidth > dateText);
+        QVERIFY2(columnsFit, "the columns scroll sideways");
     }
 };
 

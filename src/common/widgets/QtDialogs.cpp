@@ -46,11 +46,13 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const Q
     d.resize(760, 460);
     if (auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = list->header();
-        // Size, kind and date columns as wide as a date with its time.
-        const int dateWidth = header->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59")) + 24;
-        header->resizeSection(0, 300);
-        for (int column = 1; column < header->count(); ++column)
-            header->resizeSection(column, dateWidth);
+        // Name, size, kind and date columns side by side, each wide enough for its texts.
+        const QFontMetrics metrics = header->fontMetrics();
+        const int padding = 24;
+        header->resizeSection(0, 260);
+        header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 KB")) + padding);
+        header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("Excel 文件")) + padding);
+        header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("2026/12/31 23:59")) + padding);
     }
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};

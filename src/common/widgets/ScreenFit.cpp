@@ -91,8 +91,8 @@ bool TDialogScreenFit::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog && dialog->isWindow()) {
-            const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : m_main;
-            FitOnScreen(dialog, owner);
+            const QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            FitOnScreen(dialog, parent && parent->isVisible() ? parent : m_main);
         }
     }
     return false;

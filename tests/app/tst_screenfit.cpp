@@ -1,0 +1,324 @@
+// The program on the small screens of a fee office: the main window maximised into the available
+// area, every page and every dialog with no control cut off, every dialog inside the screen and
+// centred on the window that owns it. Run once per virtual screen (tests/app/CMakeLists.txt).
+// With LANHE_SCREENSHOTS=<folder> each page and dialog is also saved as a picture of the screen
+// (tests/screenshots.sh runs this under Xvfb).
+#include "MainWindowFixture.h"
+
+#include "Control.h"
+#include "TestSql.h"
+#include "admin/BackupDialog.h"
+#include "admin/BackupFolderDialog.h"
+#include "admin/ExitCopyFolderDialog.h"
+#include "admin/RightsDialog.h"
+#include "basedata/HouseholdEditDialog.h"
+#include "basedata/HouseholdSearchDialog.h"
+#include "basedata/PriceChangeDialog.h"
+#include "billing/DatePicker.h"
+#include "billing/HouseholdPicker.h"
+#include "common/widgets/ChineseTranslations.h"
+#include "common/widgets/QtDialogs.h"
+#include "report/Report.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportPageSetup.h"
+#include "report/ReportPreview.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using TOpener = std::function<void(TFormmain&)>;
+
+// The desktop's message boxes and file dialogs, not the scripted ones the fixture installs.
+lanhe::TUserDialogs& Desktop()
+{
+    static lanhe::TQtDialogs dialogs;
+    return dialogs;
+}
+
+template <class D>
+void ExecOwned(TFormmain& main)
+{
+    D dialog(&main);
+    dialog.exec();
+}
+
+// Every dialog of the program, each opened modally as the program opens it.
+const std::vector<std::pair<const char*, TOpener>>& Dialogs()
+{
+    static const std::vector<std::pair<const char*, TOpener>> all = {
+        {"login", [](TFormmain&) { Formdl->exec(); }},
+        {"password", [](TFormmain&) { Formmmxg->exec(); }},
+        {"rights", ExecOwned<TFormxgqx>},
+        {"clear year", [](TFormmain& main) { main.BitBtn13Click(); }},
+        {"backup", [](TFormmain& main) { main.SpeedButton36Click(); }},
+        {"support", [](TFormmain& main) { main.SpeedButton1Click(); }},
+        {"backup folder", [](TFormmain& main) {
+             TFormxtbf backup(&main);
+             Tqdljfm(backup).exec();
+         }},
+        {"exit copy folder", [](TFormmain& main) {
+             TFormxtbf backup(&main);
+             TFormqdlj2(backup).exec();
+         }},
+        {"household edit", ExecOwned<TFormxgzhxx>},
+        {"household search", ExecOwned<TFormkhcxtj>},
+        {"price change", ExecOwned<TFormtyxgd>},
+        {"household picker", ExecOwned<TFormdcyh>},
+        {"date picker", ExecOwned<TBrDateForm>},
+        {"report preview", [](TFormmain& main) {
+             lanhe::report::TReport report;
+             lanhe::report::TReportPreview(report, &main).exec();
+         }},
+        {"report designer", [](TFormmain& main) {
+             lanhe::report::TReport report;
+             lanhe::report::TReportDesigner(report, &main).exec();
+         }},
+        {"page setup", [](TFormmain& main) {
+             lanhe::report::TPageSetupDialog(lanhe::report::TPageSetup{}, &main).exec();
+         }},
+        {"print", [](TFormmain& main) {
+             QPrinter printer;
+             lanhe::report::TPrintOptions options;
+             lanhe::report::AskPrintOptionsWithDialog(printer, options, 3, 1, &main);
+         }},
+        {"household list print", [](TFormmain& main) {
+             Control<QPushButton>(main, QStringLiteral("BitBtn48")).click();
+             Control<QPushButton>(main, QStringLiteral("BitBtn51")).click();
+         }},
+        {"message", [](TFormmain&) {
+             Desktop().Inform(QStringLiteral("提示"), QStringLiteral("数据备份完毕"));
+         }},
+        {"question", [](TFormmain&) {
+             Desktop().Ask(QStringLiteral("询问"), QStringLiteral("您确定要删除你选择的这条记录吗？"));
+         }},
+        {"open file", [](TFormmain&) {
+             Desktop().OpenFileName(QStringLiteral("打开"), QDir::homePath(), QStringLiteral("数据库文件 (*.db)"));
+         }},
+        {"save file", [](TFormmain&) {
+             Desktop().SaveFileName(QStringLiteral("导出"), QDir::homePath(), QStringLiteral("Excel文件 (*.xls)"));
+         }},
+        {"input", [](TFormmain&) {
+             Desktop().InputText(QStringLiteral("新建文件夹"), QStringLiteral("新文件夹名称："), QString());
+         }},
+    };
+    return all;
+}
+
+QString NameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The room a control's text needs: a label's or a tick box's own least size, a push button's
+// text with a little margin; nothing for other controls.
+QSize TextNeeds(const QWidget* w)
+{
+    if (qobject_cast<const QLabel*>(w) || qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+        return w->minimumSizeHint();
+    if (const auto* button = qobject_cast<const QPushButton*>(w))
+        return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()) + QSize(4, 2);
+    return {};
+}
+
+// The shown controls below `parent` that stick out of the widget holding them (the contents of a
+// scrolled area excepted: they scroll) or are narrower or lower than their text needs.
+void CollectCut(const QWidget* parent, const QString& path, QStringList& cut)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+    const bool scrolled = area && area->viewport() == parent;
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        const QString name = path + QLatin1Char('/') + NameOf(w);
+        const QRect r = w->geometry();
+        if (!scrolled && !parent->rect().contains(r))
+            cut << QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                       .arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       .arg(parent->width()).arg(parent->height());
+        const QSize needs = TextNeeds(w);
+        if (w->width() < needs.width() || w->height() < needs.height())
+            cut << QStringLiteral("%1 %2x%3 smaller than %4x%5")
+                       .arg(name).arg(w->width()).arg(w->height()).arg(needs.width()).arg(needs.height());
+        CollectCut(w, name, cut);
+    }
+}
+
+QRect Available(const QWidget* window)
+{
+    return window->screen()->availableGeometry();
+}
+
+void Screenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LANHE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(150);
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class TstScreenFit : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture m_app;
+
+    QTabWidget& pages() const { return Control<QTabWidget>(*m_app.main, QStringLiteral("pg1")); }
+
+    // Everything wrong with the window: outside the available area, off its owner's centre, or
+    // a control cut off.
+    QStringList Problems(const QWidget* window, const QWidget* owner) const
+    {
+        QStringList problems;
+        const QRect frame = window->frameGeometry();
+        const QRect available = Available(window);
+        if (!available.contains(frame))
+            problems << QStringLiteral("window %1,%2 %3x%4 outside the screen's %5x%6")
+                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                            .arg(available.width()).arg(available.height());
+        if (owner) {
+            const QPoint off = frame.center() - owner->frameGeometry().center();
+            if (qAbs(off.x()) > 2 || qAbs(off.y()) > 2)
+                problems << QStringLiteral("off its owner's centre by %1,%2").arg(off.x()).arg(off.y());
+        }
+        CollectCut(window, NameOf(window), problems);
+        return problems;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        lanhe::LoadChineseTranslations();
+        m_app.start();
+        ExecSql("insert into x_ssqyb (ssqy) values ('幸福家园小区东区第二十八期高层住宅楼')");
+        ExecSql("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,lxdh) values "
+                "(1,'幸福家园小区东区第二十八期高层住宅楼','A01','欧阳建国','oyjg',2.5,0.6,0.9,'是',86.5,1.2,'13912345678')");
+        lanhe::SetModalRunner([](QDialog& d) {
+            if (&d != Formdl)
+                return d.exec();
+            Control<QComboBox>(d, QStringLiteral("ComboBox1")).setEditText(QStringLiteral("913"));
+            Control<QLineEdit>(d, QStringLiteral("Edit1")).setText(QStringLiteral("1"));
+            Control<QPushButton>(d, QStringLiteral("BitBtn1")).click();
+            return d.result();
+        });
+        m_app.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.main.get()));
+        QTRY_VERIFY(m_app.main->isMaximized());
+        lanhe::SetModalRunner({});
+    }
+
+    void cleanupTestCase() { m_app.stop(); }
+
+    void mainWindowFillsTheScreen()
+    {
+        // Under Xvfb no window manager carries out the maximise; the window only has to fit.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTRY_COMPARE(m_app.main->frameGeometry(), Available(m_app.main.get()));
+        const QStringList problems = Problems(m_app.main.get(), nullptr);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    void everyPage_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int index = 0; index < pages().count(); ++index)
+            QTest::newRow(qPrintable(pages().widget(index)->objectName())) << index;
+    }
+
+    void everyPage()
+    {
+        QFETCH(int, index);
+        pages().setCurrentIndex(index);
+        QTest::qWait(50);
+        Screenshot(QStringLiteral("page-%1").arg(index + 1));
+        const QStringList problems = Problems(m_app.main.get(), nullptr);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // A household billed by area shows the area and price fields, which must not widen the page.
+    void entryPageWithHouseholdBilledByArea()
+    {
+        pages().setCurrentIndex(0);
+        auto& number = Control<QLineEdit>(*m_app.main, QStringLiteral("Edit1"));
+        number.setText(QStringLiteral("A01"));
+        QTest::keyClick(&number, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(Control<QLineEdit>(*m_app.main, QStringLiteral("Edit38")).text(), QStringLiteral("欧阳建国"));
+        Screenshot(QStringLiteral("page-1-by-area"));
+        const QStringList problems = Problems(m_app.main.get(), nullptr);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const auto* scroll = pages().widget(0)->findChild<QAbstractScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the entry page scrolls sideways");
+    }
+
+    // The household's phone number shows its 11 digits, and the area lists show the longest
+    // area name whole when they drop down.
+    void wholeValues()
+    {
+        pages().setCurrentWidget(&Control<QWidget>(*m_app.main, QStringLiteral("TabSheet3")));
+        QTest::qWait(50);
+        auto& phone = Control<QLineEdit>(*m_app.main, QStringLiteral("Edit53"));
+        QVERIFY(phone.minimumWidth() > phone.fontMetrics().horizontalAdvance(QStringLiteral("13912345678")));
+        for (const char* name : {"cbjzqy", "cbssqy"}) {
+            auto& areas = Control<QComboBox>(*m_app.main, QLatin1String(name));
+            QVERIFY(areas.count() > 0);
+            const int longest = areas.view()->fontMetrics().horizontalAdvance(areas.itemText(0));
+            QVERIFY2(areas.view()->minimumWidth() > longest, name);
+        }
+    }
+
+    void everyDialog_data()
+    {
+        QTest::addColumn<int>("index");
+        for (std::size_t index = 0; index < Dialogs().size(); ++index)
+            QTest::newRow(Dialogs()[index].first) << int(index);
+    }
+
+    void everyDialog()
+    {
+        QFETCH(int, index);
+        const auto& [name, open] = Dialogs()[std::size_t(index)];
+        QDialog* shown = nullptr;
+        QStringList problems;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, this, [&, name = name] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || shown)
+                return;
+            shown = dialog;
+            const QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            const QWidget* owner = parent && parent->isVisible() ? parent : m_app.main.get();
+            problems = Problems(dialog, owner);
+            Screenshot(QStringLiteral("dialog-%1").arg(QString::fromLatin1(name).replace(u' ', u'-')));
+            dialog->done(QDialog::Rejected);
+        });
+        watch.start();
+        open(*m_app.main);
+        watch.stop();
+        QVERIFY2(shown, "no dialog opened");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TstScreenFit)
+#include "tst_screenfit.moc"
