@@ -7,6 +7,7 @@
 #include "common/Dialogs.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
+#include "data/DatabaseCopy.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 #include "settings/ProgramFolder.h"
@@ -28,6 +29,21 @@ QString DefaultBackupFolder() { return lanhe::ProgramFolder() + QStringLiteral("
 // The pause between closing the database and touching its file, and between the copy and
 // opening it again.
 void SettlePause() { QThread::msleep(80); }
+
+QString RestoreRefusal(lanhe::TRestoreSource source)
+{
+    switch (source) {
+    case lanhe::TRestoreSource::Fits:
+        break;
+    case lanhe::TRestoreSource::Damaged:
+        return QStringLiteral("所选文件已损坏或不是数据库文件，不能恢复！");
+    case lanhe::TRestoreSource::WrongShape:
+        return QStringLiteral("所选文件缺少本系统的数据表或字段，不是本系统的数据备份，不能恢复！");
+    case lanhe::TRestoreSource::NoOperator:
+        return QStringLiteral("所选备份中没有操作员，恢复后将无法登录，不能恢复！");
+    }
+    return {};
+}
 
 void Reconnect()
 {
@@ -207,7 +223,7 @@ void TFormxtbf::BitBtn1Click()
     }
     dbhouse->CloseConnection();
     SettlePause();
-    if (!lanhe::ReplaceFileWithCopy(live, target, CopyFile)) {
+    if (!lanhe::SnapshotDatabase(live, target)) {
         lanhe::Dialogs().Inform(Hint, QStringLiteral("数据备份出错，请确定退出了所有应用程序！"));
         SettlePause();
         Reconnect();
@@ -237,11 +253,20 @@ void TFormxtbf::BitBtn2Click()
         lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件不对，不能备份！"), lanhe::TMessageIcon::None);
         return;
     }
+    // Refused before anything is touched: a file the program cannot work with would leave no
+    // way back, since the restore overwrites the only live database.
+    if (const QString refusal = RestoreRefusal(lanhe::CheckRestoreSource(source.trimmed())); !refusal.isEmpty()) {
+        lanhe::Dialogs().Inform(Hint, refusal);
+        return;
+    }
     dbhouse->CloseConnection();
     SettlePause();
-    // The live file is replaced only by a complete copy that is a database of this system;
-    // otherwise it stays as it was.
-    const bool restored = lanhe::ReplaceFileWithCopy(source.trimmed(), live, CopyFile, lanhe::IsSystemDatabaseFile);
+    bool restored = true;
+    try {
+        lanhe::CopyDatabase(source.trimmed(), live);
+    } catch (const TDbError&) {
+        restored = false;
+    }
     SettlePause();
     if (!restored || !dbhouse->OpenDatabaseConnection()) {
         lanhe::Dialogs().ShowMessage(

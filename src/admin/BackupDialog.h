@@ -30,9 +30,6 @@ public:
     void BitBtn1Click();    // 备份
     void BitBtn2Click();    // 恢复
 
-    // The copy step of backup and restore; a test may stage one that fails.
-    lanhe::TFileCopier CopyFile = lanhe::CopyFileBytes;
-
     const std::unique_ptr<Ui::TFormxtbf> ui;
 
 protected:

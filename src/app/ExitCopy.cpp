@@ -1,9 +1,9 @@
 #include "app/ExitCopy.h"
 
+#include "data/DatabaseCopy.h"
 #include "data/dbware.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace lanhe {
 
@@ -24,16 +24,8 @@ void MakeExitCopy(const QString& folder, const QDateTime& now) noexcept
             QDir().mkdir(folder);
         if (!dir.exists())
             return;
-        const QString target = dir.filePath(ExitCopyName(now));
-        const QString partial = target + QStringLiteral(".part");
-        QFile::remove(partial);
-        // Copy beside the target first, so a failed copy leaves the earlier copy of the hour intact.
-        if (!QFile::copy(dbhouse->DatabasePath(), partial))
-            return;
-        QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(target);
-        if (!QFile::rename(partial, target))
-            QFile::remove(partial);
+        // A copy that fails or does not pass its check leaves the earlier copy of the hour.
+        SnapshotDatabase(dbhouse->DatabasePath(), dir.filePath(ExitCopyName(now)));
     } catch (...) {
     }
 }

@@ -5,10 +5,13 @@
 #include "app/MainWindow.h"
 #include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/QtDialogs.h"
+#include "data/DatabaseCopy.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
+#include "settings/ProgramFolder.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTimer>
@@ -72,6 +75,10 @@ int main(int argc, char* argv[])
     auto settings = std::make_unique<TGlobal>();
     GlobalSettings = settings.get();
     QApplication::setApplicationName(QStringLiteral("岚禾账通"));
+    // Copies left behind by an instance that was stopped in the middle of a backup or restore.
+    lanhe::RemoveStaleCopies({lanhe::ProgramFolder(), lanhe::ProgramFolder() + QStringLiteral("backup"),
+                              GlobalSettings->strautopath},
+                             QDateTime::currentDateTime());
 
     TFormmain formmain;
     Formmain = &formmain;

@@ -122,6 +122,20 @@ QStringList TableNames()
     return names;
 }
 
+QStringList TableColumns(const QString& name)
+{
+    QStringList columns;
+    for (const Table& table : Tables) {
+        if (name.compare(QLatin1String(table.name), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& column : QString::fromLatin1(table.columns).split(u' ', Qt::SkipEmptyParts))
+            columns.append(column.section(u':', 0, 0));
+        if (table.keyed)
+            columns.append(QStringLiteral("iid"));
+    }
+    return columns;
+}
+
 void CreateSchema(QSqlDatabase db)
 {
     QSqlQuery q(db);

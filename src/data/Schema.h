@@ -11,6 +11,8 @@ void CreateSchema(QSqlDatabase db);
 
 // The twelve tables of this system's database; a file without them is not one of ours.
 QStringList TableNames();
+// The columns of one of those tables, as created; empty for a name that is none of them.
+QStringList TableColumns(const QString& table);
 
 // Creates the database file with the schema when none exists; never touches an existing one.
 // Returns true when it created the file. The file is readable and writable by its owner only.

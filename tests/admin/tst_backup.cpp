@@ -4,11 +4,14 @@
 #include "admin/ExitCopyFolderDialog.h"
 #include "admin/BackupDialog.h"
 #include "common/widgets/Modal.h"
+#include "data/Schema.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 
 #include "Control.h"
+#include "OtherConnection.h"
 #include "TestProgram.h"
+#include "WritingProgram.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -96,17 +99,11 @@ struct Fixture : TestProgram
     }
 };
 
-// Writes half of the source, then fails, or claims success over a half copy.
-lanhe::TFileCopier HalfCopy(bool reportSuccess)
+// What another program reading the file finds: the result of quick_check, and the remarks.
+QString Check(const QString& path) { return OtherConnection(path).Value("PRAGMA quick_check").toString(); }
+QString RemarksIn(const QString& path)
 {
-    return [reportSuccess](const QString& source, const QString& target) {
-        QFile in(source);
-        QFile out(target);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        out.write(in.read(in.size() / 2));
-        return reportSuccess;
-    };
+    return OtherConnection(path).Value("select group_concat(kxlb, '|') from (select kxlb from x_kxlbb order by kxlb)").toString();
 }
 
 // Shows a dialog and lets it lay out, so clicks land on its controls.
@@ -140,12 +137,15 @@ private slots:
     void backupRefused_data();
     void backupRefused();
     void failedBackupKeepsEarlierCopy();
+    void backupWhileAnotherProgramWrites();
     void closeStoresAutomaticFolder();
     void restoreRefused_data();
     void restoreRefused();
     void restoreReplacesTheDatabase();
-    void failedRestoreKeepsTheDatabase_data();
+    void unfitSourceRefused_data();
+    void unfitSourceRefused();
     void failedRestoreKeepsTheDatabase();
+    void restoreOverStaleJournal();
     void sourceChosenFromFileDialog();
     void manualPickerFillsPath_data();
     void manualPickerFillsPath();
@@ -262,7 +262,8 @@ void TstBackup::backupIntoDefaultFolder()
         QCOMPARE(f.dialogs.shown.back().icon, lanhe::TMessageIcon::Information);
         QVERIFY(!dialog.isVisible());
         QVERIFY(dbhouse->Connected());
-        QCOMPARE(Digest(copy), Digest(f.live()));
+        QCOMPARE(Check(copy), QStringLiteral("ok"));
+        QCOMPARE(RemarksIn(copy), RemarksIn(f.live()));
         QCOMPARE(QFile::permissions(copy), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(QDir(f.folder.file(QStringLiteral("backup"))).entryList(QDir::Files), QStringList{"qmkDemo.db"});
         f.dialogs.clear();
@@ -325,8 +326,11 @@ void TstBackup::failedBackupKeepsEarlierCopy()
     QFile::copy(f.live(), earlier);
     const QByteArray earlierDigest = Digest(earlier);
     f.AddRemark(QStringLiteral("newer"));
+    dbhouse->CloseConnection();
+    DamageDatabaseFile(f.live());
+    QVERIFY(Check(f.live()) != QStringLiteral("ok"));
+    QVERIFY(dbhouse->OpenDatabaseConnection());
     TFormxtbf dialog;
-    dialog.CopyFile = HalfCopy(false);
     Show(dialog);
     Click(dialog, "RadioButton2");
     Edit(dialog, "Edit1")->setText(folder);
@@ -338,6 +342,27 @@ void TstBackup::failedBackupKeepsEarlierCopy()
     QVERIFY(dbhouse->Connected());
     QCOMPARE(Digest(earlier), earlierDigest);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"qmkDemo.db"});
+}
+
+// Another program writes all along: every copy is a sound snapshot of one moment.
+void TstBackup::backupWhileAnotherProgramWrites()
+{
+    Fixture f;
+    const QString copy = f.folder.file(QStringLiteral("backup/qmkDemo.db"));
+    WritingProgram other(f.live(), 3000);
+    int backups = 0;
+    while (other.Running() && backups < 8) {
+        f.dialogs.clear();
+        TFormxtbf dialog;
+        Show(dialog);
+        Click(dialog, "BitBtn1");
+        QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("数据备份完毕")});
+        QCOMPARE(Check(copy), QStringLiteral("ok"));
+        QVERIFY(OtherConnection(copy).Value("select count(*) from x_kxlbb").toInt() > 0);
+        ++backups;
+    }
+    QVERIFY(other.Finish() > backups);
+    QVERIFY(backups >= 2);
 }
 
 void TstBackup::closeStoresAutomaticFolder()
@@ -427,56 +452,89 @@ void TstBackup::restoreReplacesTheDatabase()
     QVERIFY(!dialog.isVisible());
     QVERIFY(dbhouse->Connected());
     QCOMPARE(f.Remarks(), QStringList{"from backup"});
-    QCOMPARE(Digest(f.live()), Digest(saved));
+    QCOMPARE(Check(f.live()), QStringLiteral("ok"));
+    QCOMPARE(RemarksIn(f.live()), RemarksIn(saved));
     QCOMPARE(f.Strays(), QStringList());
     QCOMPARE(QFile::permissions(f.live()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
-void TstBackup::failedRestoreKeepsTheDatabase_data()
+void TstBackup::unfitSourceRefused_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("copy fails midway") << "fails";
-    QTest::newRow("copy stops short but says done") << "short";
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("not a database") << "text";
-    QTest::newRow("database of another program") << "foreign";
+    QTest::addColumn<QString>("message");
+    const QString damaged = QStringLiteral("所选文件已损坏或不是数据库文件，不能恢复！");
+    const QString shape = QStringLiteral("所选文件缺少本系统的数据表或字段，不是本系统的数据备份，不能恢复！");
+    QTest::newRow("truncated backup") << "truncated" << damaged;
+    QTest::newRow("damaged page") << "damaged" << damaged;
+    QTest::newRow("not a database") << "text" << damaged;
+    QTest::newRow("database of another program") << "foreign" << shape;
+    QTest::newRow("the tables, other columns") << "columns" << shape;
+    QTest::newRow("one column missing") << "column" << shape;
+    QTest::newRow("no operator") << "operators" << QStringLiteral("所选备份中没有操作员，恢复后将无法登录，不能恢复！");
 }
 
-void TstBackup::failedRestoreKeepsTheDatabase()
+// A source the program could not work with is refused before anything is touched.
+void TstBackup::unfitSourceRefused()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, message);
     Fixture f;
     f.AddRemark(QStringLiteral("live"));
     QString source = f.MakeBackup();
     f.AddRemark(QStringLiteral("live"));
     const QByteArray before = Digest(f.live());
-    TFormxtbf dialog;
-    if (kind == QLatin1String("fails"))
-        dialog.CopyFile = HalfCopy(false);
-    else if (kind == QLatin1String("short"))
-        dialog.CopyFile = HalfCopy(true);
-    else if (kind == QLatin1String("truncated")) {
+    if (kind == QLatin1String("truncated")) {
         QFile file(source);
         QVERIFY(file.resize(file.size() / 2));
+    } else if (kind == QLatin1String("damaged")) {
+        DamageDatabaseFile(source);
     } else if (kind == QLatin1String("text")) {
         QFile file(source);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(8192, 'x'));
+    } else if (kind == QLatin1String("operators")) {
+        OtherConnection(source).Exec("delete from zgxxb");
+    } else if (kind == QLatin1String("column")) {
+        OtherConnection(source).Exec("alter table x_dfdjb drop column sfxz");
     } else {
         QFile::remove(source);
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            other.setDatabaseName(source);
-            QVERIFY(other.open());
-            QVERIFY(QSqlQuery(other).exec(QStringLiteral("create table notes (body text)")));
-            other.close();
+        OtherConnection other(source);
+        other.Exec("create table notes (body text)");
+        if (kind == QLatin1String("columns")) {
+            for (const QString& table : lanhe::TableNames())
+                other.Exec(QStringLiteral("create table %1 (id integer, body text)").arg(table));
         }
-        QSqlDatabase::removeDatabase(name);
     }
     f.dialogs.answers = {true};
+    TFormxtbf dialog;
     ShowRestore(dialog, source);
     Click(dialog, "BitBtn2");
+    QCOMPARE(f.dialogs.texts().size(), 2);
+    QCOMPARE(f.dialogs.texts().last(), message);
+    QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("提示"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dbhouse->Connected());
+    QCOMPARE(Digest(f.live()), before);
+    QCOMPARE(f.Strays(), QStringList());
+    QCOMPARE(f.Remarks(), QStringList{"live"});
+}
+
+// Another program reads the live database all through the restore: the restore cannot finish
+// and the live database stays whole.
+void TstBackup::failedRestoreKeepsTheDatabase()
+{
+    Fixture f;
+    f.AddRemark(QStringLiteral("live"));
+    const QString source = f.MakeBackup();
+    f.AddRemark(QStringLiteral("live"));
+    const QByteArray before = Digest(f.live());
+    OtherConnection reader(f.live());
+    reader.HoldReadLock();
+    f.dialogs.answers = {true};
+    TFormxtbf dialog;
+    ShowRestore(dialog, source);
+    Click(dialog, "BitBtn2");
+    reader.Release();
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
     QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("岚禾账通"));
@@ -486,6 +544,44 @@ void TstBackup::failedRestoreKeepsTheDatabase()
     QCOMPARE(f.Strays(), QStringList());
     QVERIFY(dbhouse->OpenDatabaseConnection());
     QCOMPARE(f.Remarks(), QStringList{"live"});
+}
+
+// A journal left beside the live database by a program that stopped mid-write belongs to the
+// old database: the restore must not let it be played into the restored one.
+void TstBackup::restoreOverStaleJournal()
+{
+    Fixture f;
+    for (int i = 0; i < 300; ++i)
+        f.AddRemark(QStringLiteral("from backup %1 ").arg(i).repeated(20));
+    const QString source = f.folder.file(QStringLiteral("saved.db"));
+    dbhouse->CloseConnection();
+    QFile::copy(f.live(), source);
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("delete from x_kxlbb"));
+    QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("VACUUM"));
+    f.AddRemark(QStringLiteral("live"));
+    const QString journal = f.live() + QStringLiteral("-journal");
+    const QString stash = f.folder.file(QStringLiteral("stash"));
+    {
+        OtherConnection writer(f.live());
+        writer.Exec("PRAGMA synchronous=OFF");
+        writer.Exec("BEGIN IMMEDIATE");
+        writer.Exec("update x_kxlbb set kxlb='changed'");
+        writer.Exec("insert into x_ssqyb (ssqy) values ('东区')");
+        QVERIFY(QFile::copy(journal, stash));
+        writer.Exec("ROLLBACK");
+    }
+    QVERIFY(QFile::rename(stash, journal));
+    f.dialogs.answers = {true};
+    TFormxtbf dialog;
+    ShowRestore(dialog, source);
+    Click(dialog, "BitBtn2");
+    QCOMPARE(f.dialogs.texts().last(), QStringLiteral("数据已经恢复!"));
+    dbhouse->CloseConnection();
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(Check(f.live()), QStringLiteral("ok"));
+    QCOMPARE(RemarksIn(f.live()), RemarksIn(source));
+    QCOMPARE(OtherConnection(f.live()).Value("select count(*) from x_kxlbb").toInt(), 300);
 }
 
 void TstBackup::sourceChosenFromFileDialog()

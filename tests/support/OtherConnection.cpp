@@ -1,5 +1,6 @@
 #include "OtherConnection.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,3 +43,10 @@ void OtherConnection::HoldReadLock()
 }
 
 void OtherConnection::Release() { Exec(QStringLiteral("ROLLBACK")); }
+
+void DamageDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(3 * 4096) || file.write(QByteArray(4096, '\xab')) != 4096)
+        qFatal("cannot damage %s", qPrintable(path));
+}

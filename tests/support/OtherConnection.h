@@ -21,3 +21,7 @@ public:
 private:
     QString m_name;
 };
+
+// Damage as a failing disk leaves it: one page of the tables in the middle of the file
+// overwritten; the file still opens, quick_check finds it.
+void DamageDatabaseFile(const QString& path);
