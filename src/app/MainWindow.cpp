@@ -17,6 +17,7 @@
 #include "common/widgets/ScreenFit.h"
 #include "import/ImportDialog.h"
 #include "data/dbware.h"
+#include "printing/PrintDatasets.h"
 #include "settings/Global.h"
 #include "settings/ProgramFolder.h"
 
@@ -59,15 +60,30 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] { RefreshAreaLists(); });
     lanhe::ConnectGuarded(ui->TabSheet1->BitBtn59(), &QAbstractButton::clicked, this, [this] { BitBtn59Click(); });
+    rmkdst.PreviewPrintHook = [this] { return PreviewPrintHook(); };
+    ui->TabSheet1->SetReport(&rmkdst);
+    ui->TabSheet8->SetReport(&rmkdst);
 }
 
 TFormmain::~TFormmain() = default;
 
 void TFormmain::AttachData()
 {
+    m_printDatasets = std::make_unique<lanhe::printing::TPrintTableDatasets>(*dbhouse);
+    rmkdst.SetDatasets(m_printDatasets->Map());
     ui->TabSheet3->AttachData();
     ui->TabSheet8->AttachData();
     ui->TabSheet4->AttachData();
+}
+
+bool TFormmain::PreviewPrintHook()
+{
+    if (BatchPrintFlag)
+        return true;
+    if (!ui->TabSheet1->BitBtn23Click())
+        return false;
+    ui->TabSheet1->ShowNextBillNumber();
+    return true;
 }
 
 void TFormmain::showEvent(QShowEvent* event)

@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "report/Report.h"
+
 namespace Ui { class TFormmain; }
+namespace lanhe::printing { class TPrintTableDatasets; }
 
 // The main window: the page control pg1 with the eight pages. It is the one place that knows
 // every page: it prepares them after the login, refreshes the page the operator enters, opens
@@ -44,7 +47,14 @@ public:
     // The clock that names the exit copy (tests fix it).
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
+    // The print step of every preview: while BatchPrintFlag is clear the bill on the entry page is
+    // saved (its hidden save BitBtn23) and the page gets the next bill number; a refused save
+    // prints nothing.
+    bool PreviewPrintHook();
+
     QTimer Timer2;
+    // The report component every print and design command runs on; it reads the print tables.
+    lanhe::report::TReport rmkdst;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +63,7 @@ protected:
 private:
     void AttachData();
     const std::unique_ptr<Ui::TFormmain> ui;
+    std::unique_ptr<lanhe::printing::TPrintTableDatasets> m_printDatasets;
     bool m_shown = false;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

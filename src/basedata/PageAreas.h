@@ -4,6 +4,7 @@
 
 class TAreaGroup;
 namespace Ui { class TPageAreas; }
+namespace lanhe::report { class TReport; }
 
 // Page "小区名称设置/打印抄表单": estate areas and the meter-reading sheets.
 class TPageAreas : public QWidget
@@ -20,6 +21,12 @@ public:
     // The estate areas; the main window refreshes the other pages' area lists on its signals.
     TAreaGroup* Areas() const;
 
+    // The main window's report component, on which the sheets are shown and designed.
+    void SetReport(lanhe::report::TReport* report) { m_report = report; }
+    void BitBtn56Click();   // 打印抄表单
+    void BitBtn57Click();   // 抄表单设计
+
 private:
     const std::unique_ptr<Ui::TPageAreas> ui;
+    lanhe::report::TReport* m_report = nullptr;
 };

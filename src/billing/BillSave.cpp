@@ -334,7 +334,7 @@ BillValues ConvertBill(const BillTexts& texts)
     return bill;
 }
 
-QString SaveBill(const BillValues& bill, bool replaceStored, const QDate& today)
+QString SaveBill(const BillValues& bill, bool replaceStored, TakenNumber taken, const QDate& today)
 {
     try {
         TTransaction transaction;
@@ -344,6 +344,8 @@ QString SaveBill(const BillValues& bill, bool replaceStored, const QDate& today)
             if (const auto stored = DeleteStoredBill(djh))
                 drrq = *stored;
         } else if (BillNumberTaken(djh)) {
+            if (taken == TakenNumber::Refuse)
+                throw TakenBillNumberError();
             djh = NextBillNumber(today);
         }
         InsertBill(bill, djh, drrq);

@@ -40,6 +40,19 @@ struct BillSaveError : std::runtime_error
 void SetBillInsertSql(TQuery& in);
 void SetLineInsertSql(TQuery& in);
 
+// The number a printed bill shows was stored by another writer between its preview and its print.
+struct TakenBillNumberError : BillSaveError
+{
+    TakenBillNumberError() : BillSaveError(QStringLiteral("单据编号已被占用，请关闭预览后重新打印。")) {}
+};
+
+// What a new bill's save does when another writer has stored a bill under its number meanwhile.
+enum class TakenNumber
+{
+    DrawNext,   // stored under the next free number ("仅保存": nothing shows the number yet)
+    Refuse,     // TakenBillNumberError: the number is already on the previewed bill
+};
+
 // Names of the controls whose texts ConvertBill reads.
 const QStringList& BillControlNames();
 
@@ -51,9 +64,10 @@ BillValues ConvertBill(const BillTexts& texts);
 // transaction on dbhouse, and returns the bill number it was stored under.
 // replaceStored: the bill was loaded from the database for correction, so the stored bill of
 // that number and its lines are replaced and keep their import date. Otherwise the number was
-// only drawn for a new bill; when another writer has stored a bill under it meanwhile, the bill
-// is stored under the next free number of `today` instead of replacing that other bill.
+// only drawn for a new bill; when another writer has stored a bill under it meanwhile, `taken`
+// decides: the next free number of `today`, or a refusal. Never replaces that other bill.
 // Throws BillSaveError; the database is then exactly as it was.
-QString SaveBill(const BillValues& bill, bool replaceStored, const QDate& today = QDate::currentDate());
+QString SaveBill(const BillValues& bill, bool replaceStored, TakenNumber taken = TakenNumber::DrawNext,
+                 const QDate& today = QDate::currentDate());
 
 } // namespace lanhe

@@ -8,16 +8,21 @@
 #include "common/TextToValue.h"
 #include "common/Dialogs.h"
 #include "common/FloatText.h"
+#include "common/MeterReadings.h"
 #include "common/Numbering.h"
 #include "common/widgets/ComboLists.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/NumericKeys.h"
 #include "data/dbware.h"
+#include "printing/PrintPreview.h"
+#include "printing/SingleBill.h"
+#include "report/TemplatePrint.h"
 #include "settings/Global.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 using lanhe::FeeCalc;
 
@@ -86,7 +91,8 @@ TPageBillEntry::TPageBillEntry(QWidget* parent) : QWidget(parent), ui(new Ui::TP
     // Enter moves along the page; 填单日期 also shows its date button while it has the focus.
     for (const auto& [from, to] : EnterPath)
         Control(QLatin1String(from))->installEventFilter(this);
-    for (QWidget* w : {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->Edit13)})
+    for (QWidget* w : {static_cast<QWidget*>(ui->Edit1), static_cast<QWidget*>(ui->Edit13),
+                       static_cast<QWidget*>(ui->BitBtn19)})
         w->installEventFilter(this);
 }
 
@@ -163,6 +169,9 @@ void TPageBillEntry::ConnectHandlers()
     ConnectGuarded(ui->comje, &QAbstractButton::clicked, this, [this] { comjeClick(); });
     ConnectGuarded(ui->BitBtn3, &QAbstractButton::clicked, this, [this] { BitBtn3Click(); });
     ConnectGuarded(ui->BitBtn23, &QAbstractButton::clicked, this, [this] { BitBtn23Click(); });
+    ConnectGuarded(ui->BitBtn19, &QAbstractButton::clicked, this, [this] { BitBtn19Click(); });
+    ConnectGuarded(ui->BitBtn18, &QAbstractButton::clicked, this, [this] { BitBtn18Click(); });
+    ConnectGuarded(ui->BitBtn39, &QAbstractButton::clicked, this, [this] { BitBtn17Click(); });
 }
 
 void TPageBillEntry::Put(QLineEdit* field, const QString& text)
@@ -448,28 +457,15 @@ void TPageBillEntry::LoadPreviousValues()
 
 QString TPageBillEntry::PreviousReading(const char* readingColumn, const char* initialColumn, int year)
 {
-    const QString reading = QLatin1String(readingColumn);
-    TQuery& q = dbhouse->qsq;
-    q.Close();
-    q.SetSql(QStringLiteral("select * from x_dfdjb where  yhbh= :yhbh and nf<= :nf and %1<> :t1  order by djh ").arg(reading));
-    q.ParamByName(QStringLiteral("yhbh"), ui->Edit1->text());
-    q.ParamByName(QStringLiteral("nf"), year);
-    q.ParamByName(QStringLiteral("t1"), 0);
-    q.Open();
-    q.Last();
-    QString text;
-    if (!q.IsEmpty()) {
-        text = lanhe::NumberText(q.FieldByName(reading));
-    } else {
-        TQuery& household = dbhouse->qdcyh;
-        household.Close();
-        household.SetSql(QStringLiteral("select * from x_yhmcb where yhbh= :yhbh "));
-        household.ParamByName(QStringLiteral("yhbh"), ui->Edit1->text());
-        household.Open();
-        text = lanhe::NumberText(household.IsEmpty() ? QVariant() : household.FieldByName(QLatin1String(initialColumn)));
-    }
-    q.Close();
-    return text;
+    const QVariant reading = lanhe::LastNonZeroReading(ui->Edit1->text(), QLatin1String(readingColumn), year);
+    if (reading.isValid())
+        return lanhe::NumberText(reading);
+    TQuery& household = dbhouse->qdcyh;
+    household.Close();
+    household.SetSql(QStringLiteral("select * from x_yhmcb where yhbh= :yhbh "));
+    household.ParamByName(QStringLiteral("yhbh"), ui->Edit1->text());
+    household.Open();
+    return lanhe::NumberText(household.IsEmpty() ? QVariant() : household.FieldByName(QLatin1String(initialColumn)));
 }
 
 void TPageBillEntry::BitBtn45Click() { ui->bnext->click(); }
@@ -551,6 +547,10 @@ void TPageBillEntry::EnterKey(QWidget* field)
         lanhe::RunGuarded([&] { BitBtn1Click(); });
         return;
     }
+    if (field == ui->BitBtn19) {
+        ui->BitBtn19->click();
+        return;
+    }
     if (field == ui->Edit13) {
         (ui->gb1->isVisibleTo(this) ? static_cast<QWidget*>(ui->Edit59) : ui->ComboBox14)->setFocus();
         return;
@@ -583,7 +583,7 @@ void TPageBillEntry::BitBtn3Click()
         }
         WriteLastRemarks();
         ZeroEmptyFields(true);
-        if (!Save(true))
+        if (!Save(true, lanhe::TakenNumber::DrawNext))
             return;
         Reset();
         Put(ui->Edit43, Zero);
@@ -601,13 +601,73 @@ bool TPageBillEntry::BitBtn23Click()
         if (!CheckFilled(ui->Edit42, "实收金额不能为空！") || !CheckFilled(ui->Edit3, "单据编号不能为空！")
             || !CheckFilled(ui->Edit2, "填单日期不能为空！"))
             return;
+        if (!m_previewBillNumber.isEmpty() && m_previewBillNumber != ui->Edit3->text()) {
+            lanhe::Dialogs().ShowMessage(QString::fromUtf8(lanhe::TakenBillNumberError().what()));
+            return;
+        }
         ZeroEmptyFields(false);
-        if (!Save(false))
+        if (!Save(false, lanhe::TakenNumber::Refuse))
             return;
         saved = true;
         ResetAfterPrintSave();
     });
     return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 打印并保存 and 报表设计: the bill is printed from its preview, which saves it (BitBtn23Click)
+
+void TPageBillEntry::BitBtn19Click()
+{
+    EndsOnRefusal([&] {
+        if (!lanhe::HasRight(QStringLiteral("单据录入保存")))
+            return;
+        if (!CheckFilled(ui->Edit42, "实收金额不能为空！"))
+            return;
+        if (ui->cbdy->currentText().isEmpty()) {
+            lanhe::Dialogs().ShowMessage(QStringLiteral("是否收费不能为空！"));
+            return;
+        }
+        if (ui->cbssqy->currentText().isEmpty()) {
+            lanhe::Dialogs().ShowMessage(QStringLiteral("所属区域不能为空！"));
+            ui->cbssqy->setFocus();
+            return;
+        }
+        if (lanhe::StrToFloat(ui->Edit42->text()) == 0
+            && !lanhe::Dialogs().Ask(QStringLiteral("询问"), QStringLiteral("实收金额为零，您确定要保存吗？")))
+            return;
+        ZeroEmptyFields(true);
+        WriteLastRemarks();
+        BitBtn18Click();
+    });
+}
+
+void TPageBillEntry::BitBtn18Click()
+{
+    if (ui->Edit1->text().isEmpty()) {
+        lanhe::Dialogs().ShowMessage(QStringLiteral("您已经打印过了，请先关闭打印界面！"));
+        return;
+    }
+    if (!CheckFilled(ui->Edit42, "实收金额不能为空！") || !CheckFilled(ui->Edit3, "单据编号不能为空！")
+        || !CheckFilled(ui->Edit2, "填单日期不能为空！"))
+        return;
+    GlobalSettings->strdj1 = ui->Edit35->text();
+    GlobalSettings->strdj2 = ui->Edit36->text();
+    using namespace lanhe::printing;
+    BeginPrint(TPrintTable::Bills, false);
+    QHash<QString, QString> texts;
+    for (const QString& name : SingleBillControlNames())
+        texts.insert(name, ControlText(name));
+    InsertBillRow(SingleBillPrintRow(texts, GlobalSettings->ss_gsmc));
+    m_previewBillNumber = ui->Edit3->text();
+    const auto previewClosed = qScopeGuard([this] { m_previewBillNumber.clear(); });
+    ShowPrintPreview(*m_report, TPrintTable::Bills, BillTemplateFile(GlobalSettings->strdydx), window());
+}
+
+void TPageBillEntry::BitBtn17Click()
+{
+    lanhe::report::DesignTemplate(*m_report, lanhe::printing::BillDesignTemplateFile(GlobalSettings->strdydx),
+                                  window());
 }
 
 bool TPageBillEntry::CheckFilled(QLineEdit* field, const char* message)
@@ -645,7 +705,7 @@ void TPageBillEntry::ZeroEmptyFields(bool withSeqNo)
 
 // Every value is converted before the database is touched, and the writes go in one
 // transaction: a bill that cannot be saved leaves the stored bills and the page as they were.
-bool TPageBillEntry::Save(bool askZeroReceived)
+bool TPageBillEntry::Save(bool askZeroReceived, lanhe::TakenNumber taken)
 {
     lanhe::BillTexts texts;
     for (const QString& name : lanhe::BillControlNames())
@@ -657,7 +717,11 @@ bool TPageBillEntry::Save(bool askZeroReceived)
             return false;
         GlobalSettings->strdj1 = ui->Edit35->text();
         GlobalSettings->strdj2 = ui->Edit36->text();
-        lanhe::SaveBill(bill, !m_loadedBillNumber.isEmpty() && m_loadedBillNumber == ui->Edit3->text());
+        lanhe::SaveBill(bill, !m_loadedBillNumber.isEmpty() && m_loadedBillNumber == ui->Edit3->text(), taken);
+    } catch (const lanhe::TakenBillNumberError& e) {
+        lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()));
+        Put(ui->Edit3, lanhe::NextBillNumber());
+        return false;
     } catch (const lanhe::BillSaveError& e) {
         lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()), lanhe::TMessageIcon::Error);
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "billing/BillSave.h"
 #include "billing/FeeCalc.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@ class QFocusEvent;
 class QLineEdit;
 class TQuery;
 namespace Ui { class TPageBillEntry; }
+namespace lanhe::report { class TReport; }
 
 // Page "单据录入": one bill typed by the operator, worked out by the bill arithmetic as each
 // field changes, and saved. The arithmetic holds the texts of the number fields; the page's own
@@ -55,8 +57,15 @@ public:
     void comjeClick();      // 重新计算金额
     void BitBtn3Click();    // 仅保存
     // The save behind the print preview's print command; false when it stopped without saving,
-    // so nothing is to be printed.
+    // so nothing is to be printed. A bill whose previewed number differs from the page's is
+    // refused: the page's number was drawn afresh because the previewed one was taken.
     bool BitBtn23Click();
+
+    // The main window's report component, on which the bill prints and the design command run.
+    void SetReport(lanhe::report::TReport* report) { m_report = report; }
+    void BitBtn19Click();   // 打印并保存
+    void BitBtn18Click();   // the bill into tb_fhzb and its preview
+    void BitBtn17Click();   // 报表设计 (button BitBtn39)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,7 +82,7 @@ private:
     void ResetAfterPrintSave();
     void ZeroEmptyFields(bool withSeqNo);
     bool CheckFilled(QLineEdit* field, const char* message);
-    bool Save(bool askZeroReceived);
+    bool Save(bool askZeroReceived, lanhe::TakenNumber taken);
     void WriteLastRemarks();
     void ApplyRemarkSettings();
     void PutSavedHeader();
@@ -98,6 +107,8 @@ private:
     lanhe::GlobalFeeCalcContext m_context;
     lanhe::FeeCalc m_calc{m_context};
     QString m_loadedBillNumber;
+    QString m_previewBillNumber;   // the number on the bill preview that is open, else empty
+    lanhe::report::TReport* m_report = nullptr;
     std::array<bool, lanhe::FeeCalc::FieldCount> m_changedFields{};
     int m_fieldsHeld = 0;
     mutable QHash<QString, QWidget*> m_controls;

@@ -182,12 +182,23 @@ private slots:
     void newBillNumberTakenMeanwhileDrawsNext()
     {
         StoreImportedBill("202403000007");
-        const QString djh = SaveBill(ConvertBill(FullBill()), false, QDate(2024, 3, 20));
+        const QString djh = SaveBill(ConvertBill(FullBill()), false, TakenNumber::DrawNext, QDate(2024, 3, 20));
         QCOMPARE(djh, QStringLiteral("202403000008"));
         QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|55|2024-05-06", "202403000008|60.38|1990-01-01"}));
         QCOMPARE(SqlRows("select count(*) from x_djmxb where djh='202403000007'"), QStringList{"2"});
         QCOMPARE(SqlRows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"4"});
+    }
+
+    // A printed bill already shows its number: a taken number stores nothing at all.
+    void printedBillNumberTakenMeanwhileIsRefused()
+    {
+        StoreImportedBill("202403000007");
+        QVERIFY_THROWS_EXCEPTION(TakenBillNumberError,
+                                 SaveBill(ConvertBill(FullBill()), false, TakenNumber::Refuse, QDate(2024, 3, 20)));
+        QCOMPARE(Rows("select djh,je1 from x_dfdjb order by djh"), QStringList{"202403000007|55"});
+        QCOMPARE(Rows("select count(*) from x_djmxb"), QStringList{"2"});
+        QCOMPARE(Rows("select count(*) from x_kxnrb"), QStringList{"0"});
     }
 
     void recordsListWordsOnce()
