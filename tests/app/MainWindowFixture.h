@@ -48,8 +48,9 @@ struct MainWindowFixture
         dialogs = std::make_unique<ScriptedDialogs>();
     }
 
-    // The main window shown, the administrator logging in with code 913 and password 1.
-    void showAfterLogin()
+    // The main window shown, the administrator logging in with code 913 and password 1; on the
+    // screen when visible, for tests that type.
+    void showAfterLogin(bool visible = false)
     {
         lanhe::SetModalRunner([](QDialog& d) {
             d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("913"));
@@ -57,7 +58,10 @@ struct MainWindowFixture
             d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
             return d.result();
         });
-        main->FormShow();
+        if (visible)
+            main->show();
+        else
+            main->FormShow();
         lanhe::SetModalRunner({});
     }
 
