@@ -76,7 +76,7 @@ int Worker(const QString& folder, const QString& tag)
         try {
             // The entry page draws the number when it is reset, before the bill is typed.
             const QString djh = NextBillNumber(QDate(2026, 12, 12));
-            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), false, QDate(2026, 12, 12));
+            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), false, TakenNumber::DrawNext, QDate(2026, 12, 12));
             ++stored;
         } catch (const std::exception& e) {
             ++failed;

@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,12 +21,7 @@ using lanhe::report::TReportPreview;
 
 namespace {
 
-QString Scalar(const QString& sql)
-{
-    QSqlQuery q(dbhouse->democnn());
-    q.exec(sql);
-    return q.next() ? q.value(0).toString() : QString();
-}
+QString Scalar(const QString& sql) { return SqlRows(sql).value(0); }
 
 QString PdfText(const QString& pdf)
 {

@@ -196,9 +196,9 @@ private slots:
         StoreImportedBill("202403000007");
         QVERIFY_THROWS_EXCEPTION(TakenBillNumberError,
                                  SaveBill(ConvertBill(FullBill()), false, TakenNumber::Refuse, QDate(2024, 3, 20)));
-        QCOMPARE(Rows("select djh,je1 from x_dfdjb order by djh"), QStringList{"202403000007|55"});
-        QCOMPARE(Rows("select count(*) from x_djmxb"), QStringList{"2"});
-        QCOMPARE(Rows("select count(*) from x_kxnrb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select djh,je1 from x_dfdjb order by djh"), QStringList{"202403000007|55"});
+        QCOMPARE(SqlRows("select count(*) from x_djmxb"), QStringList{"2"});
+        QCOMPARE(SqlRows("select count(*) from x_kxnrb"), QStringList{"0"});
     }
 
     void recordsListWordsOnce()

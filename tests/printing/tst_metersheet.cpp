@@ -4,7 +4,6 @@
 #include "TestProgram.h"
 #include "TestSql.h"
 
-#include <QSqlQuery>
 #include <QtTest>
 
 using namespace lanhe::printing;
@@ -28,20 +27,11 @@ void Bill(const QString& djh, const QString& yhbh, int year, const QString& read
                 .arg(readings));
 }
 
-// One line per row: ixh, yhbh, yhmc, lxdh, xmmc, sqcs and the three reader columns.
+// One line per row: ixh, yhbh, yhmc, lxdh, xmmc, sqcs, the three reader columns and dysj.
 QStringList Lines()
 {
-    QSqlQuery q(dbhouse->democnn());
-    q.exec(QStringLiteral("select ixh, yhbh, yhmc, lxdh, xmmc, sqcs, typeof(bqcs), typeof(shsl), typeof(hjsl), dysj "
-                          "from x_cbmxb order by iid"));
-    QStringList lines;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < 10; ++i)
-            cells << q.value(i).toString();
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines;
+    return SqlRows(QStringLiteral("select ixh, yhbh, yhmc, lxdh, xmmc, sqcs, bqcs, shsl, hjsl, dysj from x_cbmxb "
+                                  "order by iid"));
 }
 
 } // namespace
@@ -75,12 +65,12 @@ void TestMeterSheet::threeLinesPerHouseholdInHouseholdOrder()
     QVERIFY(BatchPrintFlag);
     QCOMPARE(progress, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
     const QString at = QStringLiteral("2024-03-20 08:05:09");
-    QCOMPARE(Lines(), (QStringList{"1|A1|住户A1|555-A1|水表|11|null|null|null|" + at,
-                                   "2|A1|住户A1|555-A1|照明电表|22|null|null|null|" + at,
-                                   "3|A1|住户A1|555-A1|动力电表|33|null|null|null|" + at,
-                                   "4|B2|住户B2|555-B2|水表|0|null|null|null|" + at,
-                                   "5|B2|住户B2|555-B2|照明电表|0|null|null|null|" + at,
-                                   "6|B2|住户B2|555-B2|动力电表|0|null|null|null|" + at}));
+    QCOMPARE(Lines(), (QStringList{"1|A1|住户A1|555-A1|水表|11|<null>|<null>|<null>|" + at,
+                                   "2|A1|住户A1|555-A1|照明电表|22|<null>|<null>|<null>|" + at,
+                                   "3|A1|住户A1|555-A1|动力电表|33|<null>|<null>|<null>|" + at,
+                                   "4|B2|住户B2|555-B2|水表|0|<null>|<null>|<null>|" + at,
+                                   "5|B2|住户B2|555-B2|照明电表|0|<null>|<null>|<null>|" + at,
+                                   "6|B2|住户B2|555-B2|动力电表|0|<null>|<null>|<null>|" + at}));
 }
 
 void TestMeterSheet::previousReadings_data()

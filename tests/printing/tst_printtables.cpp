@@ -11,8 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,21 +36,10 @@ QStringList Stored(const QString& table, const QStringList& columns)
     QStringList cells;
     for (const QString& c : columns)
         cells << QStringLiteral("typeof(%1) || ':' || ifnull(%1, '')").arg(c);
-    QSqlQuery q(dbhouse->democnn());
-    if (!q.exec(QStringLiteral("select %1 from %2 order by iid").arg(cells.join(QStringLiteral(" || '|' || ")), table)))
-        return {q.lastError().text()};
-    QStringList rows;
-    while (q.next())
-        rows << q.value(0).toString();
-    return rows;
+    return SqlRows(QStringLiteral("select %1 from %2 order by iid").arg(cells.join(QStringLiteral(" || '|' || ")), table));
 }
 
-int Rows(const QString& table)
-{
-    QSqlQuery q(dbhouse->democnn());
-    q.exec(QStringLiteral("select count(*) from ") + table);
-    return q.next() ? q.value(0).toInt() : -1;
-}
+int Rows(const QString& table) { return SqlRows(QStringLiteral("select count(*) from ") + table).value(0).toInt(); }
 
 } // namespace
 
