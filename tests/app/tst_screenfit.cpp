@@ -18,14 +18,16 @@
 #include "billing/HouseholdPicker.h"
 #include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/QtDialogs.h"
+#include "import/DeleteImportDialog.h"
+#include "import/ImportDialog.h"
 #include "report/Report.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportPageSetup.h"
 #include "report/ReportPreview.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -73,6 +75,11 @@ const std::vector<std::pair<const char*, TOpener>>& Dialogs()
         {"exit copy folder", [](TFormmain& main) {
              TFormxtbf backup(&main);
              TFormqdlj2(backup).exec();
+         }},
+        {"import", [](TFormmain& main) { main.BitBtn59Click(); }},
+        {"import deletion", [](TFormmain& main) {
+             TFormdrsdjl import(&main);
+             TFormdelts(&import).exec();
          }},
         {"household edit", ExecOwned<TFormxgzhxx>},
         {"household search", ExecOwned<TFormkhcxtj>},
