@@ -75,10 +75,11 @@ void TFormdl::BitBtn1Click()
         return;
     }
     GlobalSettings->strjczy = code;
+    GlobalSettings->s_jxm = q.AsString(QStringLiteral("zgxm"));
+    // A settings file that cannot be written stops the login before anyone counts as logged in.
+    GlobalSettings->SaveToIni();
     CurrentOperatorCode = q.AsString(QStringLiteral("py"));
     CurrentOperatorRights = q.AsString(QStringLiteral("qxmc"));
-    GlobalSettings->s_jxm = q.AsString(QStringLiteral("zgxm"));
-    GlobalSettings->SaveToIni();
     done(QDialog::Accepted);
 }
 

@@ -3,6 +3,8 @@
 #include "settings/Gbk.h"
 
 #include <QFile>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -100,8 +102,12 @@ QString IniFile::Value(const QString& section, const QString& key, const QString
     return text.mid(text.indexOf(u'=') + 1).trimmed();
 }
 
-void IniFile::SetValue(const QString& section, const QString& key, const QString& value)
+void IniFile::SetValue(const QString& section, const QString& key, const QString& text)
 {
+    // A value is one line, as the single-line field it comes from shows it: a pasted line break
+    // could otherwise add keys or sections of its own.
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    const QString value = QString(text).replace(lineBreak, QStringLiteral(" "));
     const QString entry = key + u'=' + value;
     qsizetype start = SectionStart(section);
     if (start < 0) {
@@ -135,9 +141,8 @@ void IniFile::Save(const QString& path) const
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("设置文件 %1 无法写入，请检查文件权限。").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
 } // namespace lanhe

@@ -16,13 +16,13 @@ public:
     static IniFile Load(const QString& path);
 
     QString Value(const QString& section, const QString& key, const QString& fallback) const;
-    // Sets the key in the first section of that name; a missing key is added at the end of
+    // Sets the key in the first section of that name, line breaks in the value written as blanks; a missing key is added at the end of
     // the section, a missing section at the end of the file under the header spelled `section`.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
     // Writes through a temporary file that replaces the old one only when complete; a file
     // that holds the same bytes already is left untouched.
-    // Throws std::runtime_error when the file cannot be written.
+    // Throws std::runtime_error, its text for the operator, when the file cannot be written.
     void Save(const QString& path) const;
 
 private:

@@ -5,9 +5,12 @@
 #include "data/dbware.h"
 #include "settings/Global.h"
 
+#include "ReadOnlyFile.h"
 #include "TestProgram.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -117,6 +120,24 @@ private slots:
         TGlobal written(ini);
         QCOMPARE(written.strjczy, typedCode);
         QCOMPARE(written.s_jxm, name);
+    }
+
+    // The settings file cannot be written: the login stops and says what to do.
+    void readOnlySettingsStopTheLogin()
+    {
+        const QString ini = m_program->folder.file(QStringLiteral("lanhe.ini"));
+        GlobalSettings->SaveToIni();
+        ReadOnlyFile readOnly(ini);
+        m_dl->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dl.get()));
+        code()->setEditText(QStringLiteral("Ab"));
+        password()->setText(QStringLiteral("Xy"));
+        QTest::mouseClick(m_dl->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(m_program->dialogs.texts(),
+                 QStringList{QStringLiteral("设置文件 %1 无法写入，请检查文件权限。").arg(QDir::toNativeSeparators(ini))});
+        QVERIFY(m_dl->isVisible());
+        QCOMPARE(CurrentOperatorCode, QString());
+        QCOMPARE(TGlobal(ini).strjczy, QStringLiteral("913"));
     }
 
     void enterMovesToThePasswordThenLogsIn()

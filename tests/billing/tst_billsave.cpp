@@ -1,5 +1,6 @@
 #include "Control.h"
 #include "OtherConnection.h"
+#include "ReadOnlyFile.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -14,6 +15,7 @@
 #include "settings/Global.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -432,6 +434,24 @@ private slots:
         QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 2);
         QCOMPARE(other.Value(QStringLiteral("select count(*) from x_djmxb where djh='%1'").arg(second)).toInt(), 4);
         QCOMPARE(other.Value("select count(*) from x_yhmcb").toInt(), 1);
+    }
+
+    // The settings cannot be written: the save stops with a message that says what to do, before
+    // anything reaches the database.
+    void readOnlySettingsStopSave()
+    {
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        PutHousehold(page);
+        GlobalSettings->SaveToIni();
+        ReadOnlyFile readOnly(GlobalSettings->IniPath());
+        TypeText(FindControl<QLineEdit>(page, "esbzsm"), "三月");
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("设置文件 %1 无法写入，请检查文件权限。")
+                                                  .arg(QDir::toNativeSeparators(GlobalSettings->IniPath()))});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_yhmcb"), QStringList{"0"});
     }
 
     void resaveOfLoadedBill()

@@ -1,3 +1,4 @@
+#include "ReadOnlyFile.h"
 #include "TestFolder.h"
 #include "settings/Gbk.h"
 #include "settings/Global.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -40,6 +42,8 @@ private slots:
     void gbkFileReadAndSavedAsUtf8();
     void writeFailureThrows_data();
     void writeFailureThrows();
+    void lineBreaksWrittenAsBlanks_data();
+    void lineBreaksWrittenAsBlanks();
     void destructorSavesAndSwallowsErrors();
     void unchangedFileNotRewritten();
     void iniPathFor_data();
@@ -167,17 +171,63 @@ void TestGlobal::writeFailureThrows_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("missing folder") << "missing/lanhe.ini";
     QTest::newRow("path is a folder") << "folder.ini";
+    QTest::newRow("read-only file") << "lanhe.ini";
 }
 
+// The operator is told in Chinese which file it is and what to do.
 void TestGlobal::writeFailureThrows()
 {
     QFETCH(QString, name);
     TestFolder folder;
     QVERIFY(QDir(folder.path()).mkdir("folder.ini"));
+    WriteFile(folder.file("lanhe.ini"), "[judge]\nstrdj1=1\n");
+    std::optional<ReadOnlyFile> readOnly;
+    if (name == "lanhe.ini")
+        readOnly.emplace(folder.file(name));
     TGlobal g(folder.file(name));
     g.strdj1 = "7.5";
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, g.SaveToIni());
+    try {
+        g.SaveToIni();
+        QFAIL("the settings were saved");
+    } catch (const std::runtime_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("设置文件 %1 无法写入，请检查文件权限。").arg(QDir::toNativeSeparators(folder.file(name))));
+    }
     QCOMPARE(g.strdj1, "7.5");
+    QCOMPARE(ReadFile(folder.file("lanhe.ini")), "[judge]\nstrdj1=1\n");
+}
+
+void TestGlobal::lineBreaksWrittenAsBlanks_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a section and a key") << "title\n[judge]\nstrjczy=x" << "title [judge] strjczy=x";
+    QTest::newRow("Windows line break") << "甲\r\n乙" << "甲 乙";
+    QTest::newRow("carriage return") << "甲\r[other]" << "甲 [other]";
+    QTest::newRow("line separator") << QString("甲") + QChar(0x2028) + "strdj1=9" << "甲 strdj1=9";
+}
+
+// A value pasted with line breaks stays one value: it adds no key and no section.
+void TestGlobal::lineBreaksWrittenAsBlanks()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    TestFolder folder;
+    const QString ini = folder.file("lanhe.ini");
+    {
+        TGlobal g(ini);
+        g.ss_gsmc = pasted;
+        g.strjczy = "913";
+        g.strdj1 = "2.5";
+        g.SaveToIni();
+    }
+    const TGlobal again(ini);
+    QCOMPARE(again.ss_gsmc, stored);
+    QCOMPARE(again.strjczy, "913");
+    QCOMPARE(again.strdj1, "2.5");
+    const QStringList lines = QString::fromUtf8(ReadFile(ini)).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 30);
+    QCOMPARE(lines.filter(QRegularExpression("^\\[")).size(), 1);
 }
 
 void TestGlobal::destructorSavesAndSwallowsErrors()
