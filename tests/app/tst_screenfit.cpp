@@ -11,9 +11,6 @@
 #include "admin/BackupFolderDialog.h"
 #include "admin/ExitCopyFolderDialog.h"
 #include "admin/RightsDialog.h"
-#include "basedata/HouseholdEditDialog.h"
-#include "basedata/HouseholdSearchDialog.h"
-#include "basedata/PriceChangeDialog.h"
 #include "billing/DatePicker.h"
 #include "billing/HouseholdPicker.h"
 #include "common/widgets/ChineseTranslations.h"
@@ -81,9 +78,12 @@ const std::vector<std::pair<const char*, TOpener>>& Dialogs()
              TFormdrsdjl import(&main);
              TFormdelts(&import).exec();
          }},
-        {"household edit", ExecOwned<TFormxgzhxx>},
-        {"household search", ExecOwned<TFormkhcxtj>},
-        {"price change", ExecOwned<TFormtyxgd>},
+        {"household edit", [](TFormmain& main) {
+             Control<QPushButton>(main, QStringLiteral("BitBtn48")).click();
+             Control<QPushButton>(main, QStringLiteral("BitBtn33")).click();
+         }},
+        {"household search", [](TFormmain& main) { Control<QPushButton>(main, QStringLiteral("BitBtn47")).click(); }},
+        {"price change", [](TFormmain& main) { Control<QPushButton>(main, QStringLiteral("BitBtn49")).click(); }},
         {"household picker", ExecOwned<TFormdcyh>},
         {"date picker", ExecOwned<TBrDateForm>},
         {"report preview", [](TFormmain& main) {
