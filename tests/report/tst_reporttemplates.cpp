@@ -46,7 +46,7 @@ void TestReportTemplates::shippedTemplatesRead_data()
     QTest::addColumn<double>("height");
     QTest::newRow("st") << "st.rpt" << "qkdst_s" << 241.0 << 93.0;
     QTest::newRow("st2") << "st2.rpt" << "qkdst_s" << 210.0 << 297.0;
-    QTest::newRow("st3") << "st3.rpt" << "qkdst_s" << 241.0 << 93.0;
+    QTest::newRow("st3") << "st3.rpt" << "qkdst_s" << 58.0 << 187.0;
     QTest::newRow("st4") << "st4.rpt" << "qkdst_s" << 210.0 << 297.0;
     QTest::newRow("sttzd22") << "sttzd22.rpt" << "qkdtz_s" << 210.0 << 297.0;
     QTest::newRow("sttzd2") << "sttzd2.rpt" << "qkdcb_s" << 210.0 << 297.0;
@@ -95,7 +95,7 @@ void TestReportTemplates::sheetsPerPage_data()
     QTest::addColumn<QString>("probe");   // a value of the last row
     QTest::addColumn<int>("probesOnLastPage");
     QTest::newRow("third of A4: a bill a sheet") << "st.rpt" << 3 << 3 << "yhbh#3" << 1;
-    QTest::newRow("pre-printed form") << "st3.rpt" << 2 << 2 << "jedx#2" << 1;
+    QTest::newRow("58 mm receipt: a bill a slip") << "st3.rpt" << 2 << 2 << "jedx#2" << 1;
     QTest::newRow("A4 two identical copies") << "st2.rpt" << 2 << 2 << "yhbh#2" << 2;
     QTest::newRow("A4 three bills") << "st4.rpt" << 7 << 3 << "yhbh#7" << 1;
     QTest::newRow("ledger lines") << "sttzd22.rpt" << 80 << 2 << "hm#80" << 1;
