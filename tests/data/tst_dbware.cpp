@@ -66,6 +66,7 @@ private slots:
     void failedCommitRollsBackForReal();
     void connectionWaitsForLocks();
     void writerWaitsForAnotherWriter();
+    void readThenWriteWhileAnotherWriterStarts();
     void openRefusesMissingOrForeignFile_data();
     void openRefusesMissingOrForeignFile();
     void openInFolderWithBlanksAndChinese();
@@ -452,6 +453,50 @@ void TestDbware::writerWaitsForAnotherWriter()
         t.Commit();
     }
     other.join();
+    QVERIFY(otherStored);
+    QCOMPARE(Count("x_ssqyb"), 2);
+}
+
+// The transaction reads first (the free bill number), then writes. Another instance starting to
+// write in between must wait for it: a transaction that took no write lock at its start could
+// not write any more, since each would wait for the other.
+void TestDbware::readThenWriteWhileAnotherWriterStarts()
+{
+    TestFolder folder;
+    TestDatabase db;
+    std::binary_semaphore trying(0);
+    bool otherStored = false;
+    bool stored = false;
+    std::thread other;
+    {
+        TTransaction t;
+        QCOMPARE(Count("x_ssqyb"), 0);
+        other = std::thread([&, path = db.path()] {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+                c.setDatabaseName(path);
+                c.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+                c.open();
+                QSqlQuery w(c);
+                trying.release();
+                otherStored = w.exec("BEGIN IMMEDIATE") && w.exec("insert into x_ssqyb (ssqy) values ('北区')")
+                    && w.exec("COMMIT");
+                w.finish();
+                c.close();
+            }
+            QSqlDatabase::removeDatabase("other-writer");
+        });
+        trying.acquire();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        try {
+            InsertArea("东区");
+            t.Commit();
+            stored = true;
+        } catch (const TDbError&) {
+        }
+    }
+    other.join();
+    QVERIFY(stored);
     QVERIFY(otherStored);
     QCOMPARE(Count("x_ssqyb"), 2);
 }
