@@ -263,7 +263,9 @@ private:
     {
         TQuery& q = dbhouse->qcx;
         q.Close();
-        q.SetSql(QStringLiteral("select count(*) as expr1001 from x_dfdjb where yhbh= :yhbh and nf= :nf and yf= :yf "));
+        // The household's few bills, not the month's thousands: "+" keeps the year and month
+        // off the index.
+        q.SetSql(QStringLiteral("select count(*) as expr1001 from x_dfdjb where yhbh= :yhbh and +nf= :nf and +yf= :yf "));
         q.ParamByName(QStringLiteral("yhbh"), yhbh);
         q.ParamByName(QStringLiteral("nf"), nf);
         q.ParamByName(QStringLiteral("yf"), yf);
