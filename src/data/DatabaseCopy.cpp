@@ -24,7 +24,8 @@ class TFileConnection
 public:
     TFileConnection(const QString& path, int flags)
     {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        // An absolute path is never taken for a "file:" address with options of its own.
+        const int rc = sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK)
             throw TDbError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc))).toStdString());
         sqlite3_busy_timeout(m_db, Tdbhouse::BusyTimeoutMs);
