@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -195,21 +196,27 @@ RoundedDigits RoundTo15Digits(double value)
     return RoundScientific(buf, res.ptr);
 }
 
+qsizetype FloatToChars(double value, char* out)
+{
+    const auto put = [out](const char* text) { return qsizetype(std::copy_n(text, std::strlen(text), out) - out); };
+    if (std::isnan(value))
+        return put("NAN");
+    if (std::isinf(value))
+        return put(value < 0 ? "-INF" : "INF");
+    if (value == 0)
+        return put("0");
+    return GeneralText(RoundTo15Digits(value), value < 0, out);
+}
+
 QString FloatToStr(long double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
+    char out[48];
     // Amounts held as doubles take the double digits; only true extended values need the
     // extended conversion.
     const auto asDouble = static_cast<double>(value);
-    const RoundedDigits r = static_cast<long double>(asDouble) == value ? RoundTo15Digits(asDouble)
-                                                                        : ExtendedDigits(value);
-    char out[48];
-    return QString::fromLatin1(out, GeneralText(r, value < 0, out));
+    if (static_cast<long double>(asDouble) == value || !std::isfinite(value))
+        return QString::fromLatin1(out, FloatToChars(asDouble, out));
+    return QString::fromLatin1(out, GeneralText(ExtendedDigits(value), value < 0, out));
 }
 
 } // namespace lanhe

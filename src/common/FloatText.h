@@ -16,6 +16,9 @@ struct ConversionError : std::runtime_error
 // away from zero), no trailing zeros, "0" for zero; fixed notation for 0.0001 <= |v| < 1E15,
 // otherwise "1.5E20" / "1E-5" (no exponent sign for positive exponents, no leading zeros).
 QString FloatToStr(long double value);
+// The same text of a double as Latin-1 characters at `out` (room for 32), without a string;
+// returns how many were written.
+qsizetype FloatToChars(double value, char* out);
 
 // The digits of a nonzero finite |value| the way number fields show them: at most 15
 // significant digits rounded half away from zero, without trailing zeros; the first digit

@@ -26,108 +26,42 @@ constexpr std::uint32_t CellKey(std::uint32_t column, std::uint32_t row)
     return row * 256 + (column & 255);
 }
 
-class TCell
+// One cell in 16 bytes, kept by value in its sheet's cell store: a payment file holds a
+// million cells and more, so a cell is no object of its own.
+struct TCell
 {
-public:
-    TCell(std::int32_t xf, std::uint32_t key) : XF(xf), Key(key) {}
-    virtual ~TCell() = default;
-    virtual TCellType CellType() const = 0;
-
-    std::int32_t XF;  // cell format index; -1 for cells of records without one
     std::uint32_t Key;
-};
+    std::int32_t XF : 24;   // cell format index; -1 for cells of records without one
+    std::uint32_t Type : 8; // TCellType
+    union {
+        double Number;       // ctFloat
+        std::uint32_t Index; // ctString: into the shared strings; formulas: into the sheet's formulas
+        std::uint8_t Byte;   // ctBoolean: the value; ctError: the error-value index
+    };
 
-class TBlankCell : public TCell
-{
-public:
-    using TCell::TCell;
-    TCellType CellType() const override { return ctBlank; }
+    static TCell Make(std::uint32_t key, std::int32_t xf, TCellType type)
+    {
+        TCell cell;
+        cell.Key = key;
+        cell.XF = xf;
+        cell.Type = type;
+        cell.Number = 0;
+        return cell;
+    }
+    TCellType CellType() const { return static_cast<TCellType>(Type); }
+    bool IsFormula() const { return Type >= ctNumberFormula; }
 };
+static_assert(sizeof(TCell) == 16);
 
-class TFloatCell : public TCell
+// What a formula cell keeps beyond its cell: its token bytes, its cached result (only the result
+// is ever shown) and an array formula's ARRAY data.
+struct TFormula
 {
-public:
-    TFloatCell(std::int32_t xf, std::uint32_t key, double value) : TCell(xf, key), Value(value) {}
-    TCellType CellType() const override { return ctFloat; }
-    double Value;
-};
-
-class TStringCell : public TCell
-{
-public:
-    TStringCell(std::int32_t xf, std::uint32_t key, std::int64_t index) : TCell(xf, key), Index(index) {}
-    TCellType CellType() const override { return ctString; }
-    std::int64_t Index; // into the shared-string table
-};
-
-class TBooleanCell : public TCell
-{
-public:
-    TBooleanCell(std::int32_t xf, std::uint32_t key, std::uint8_t value) : TCell(xf, key), Value(value) {}
-    TCellType CellType() const override { return ctBoolean; }
-    std::uint8_t Value;
-};
-
-class TErrorCell : public TCell
-{
-public:
-    TErrorCell(std::int32_t xf, std::uint32_t key, std::uint8_t index) : TCell(xf, key), ErrorIndex(index) {}
-    TCellType CellType() const override { return ctError; }
-    std::uint8_t ErrorIndex;
-};
-
-// A formula keeps its token bytes; only its cached result is ever shown.
-class TFormulaCell : public TCell
-{
-public:
-    TFormulaCell(std::int32_t xf, std::uint32_t key, QByteArray tokens) : TCell(xf, key), Tokens(std::move(tokens)) {}
     QByteArray Tokens;
-};
-
-class TNumberFormulaCell : public TFormulaCell
-{
-public:
-    TNumberFormulaCell(std::int32_t xf, std::uint32_t key, QByteArray tokens, double value)
-        : TFormulaCell(xf, key, std::move(tokens)), Value(value) {}
-    TCellType CellType() const override { return ctNumberFormula; }
-    double Value;
-};
-
-class TStringFormulaCell : public TFormulaCell
-{
-public:
-    TStringFormulaCell(std::int32_t xf, std::uint32_t key, QByteArray tokens, QString value)
-        : TFormulaCell(xf, key, std::move(tokens)), Value(std::move(value)) {}
-    TCellType CellType() const override { return ctStringFormula; }
-    QString Value;
-};
-
-class TBooleanFormulaCell : public TFormulaCell
-{
-public:
-    TBooleanFormulaCell(std::int32_t xf, std::uint32_t key, QByteArray tokens, std::uint8_t value)
-        : TFormulaCell(xf, key, std::move(tokens)), Value(value) {}
-    TCellType CellType() const override { return ctBooleanFormula; }
-    std::uint8_t Value;
-};
-
-class TErrorFormulaCell : public TFormulaCell
-{
-public:
-    TErrorFormulaCell(std::int32_t xf, std::uint32_t key, QByteArray tokens, std::uint8_t index)
-        : TFormulaCell(xf, key, std::move(tokens)), ErrorIndex(index) {}
-    TCellType CellType() const override { return ctErrorFormula; }
-    std::uint8_t ErrorIndex;
-};
-
-class TArrayFormulaCell : public TFormulaCell
-{
-public:
-    TArrayFormulaCell(std::int32_t xf, std::uint32_t key, QByteArray tokens, double value, QByteArray arrayData)
-        : TFormulaCell(xf, key, std::move(tokens)), Value(value), ArrayData(std::move(arrayData)) {}
-    TCellType CellType() const override { return ctArrayFormula; }
-    double Value;
-    QByteArray ArrayData;
+    double Number = 0;      // ctNumberFormula, ctArrayFormula
+    std::uint8_t Byte = 0;  // ctBooleanFormula: the value; ctErrorFormula: the error-value index
+    QString Text;           // ctStringFormula
+    QByteArray ArrayData;   // ctArrayFormula
 };
 
 } // namespace lanhe

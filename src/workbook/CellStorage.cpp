@@ -1,59 +1,114 @@
 #include "workbook/CellStorage.h"
 
+#include <algorithm>
+
 namespace lanhe {
 
-TCellStorage::~TCellStorage()
+namespace {
+
+// A cell put over another keeps that one's format when it brings none.
+void Replace(TCell& slot, TCell cell)
 {
-    FreeAllCells();
+    if (cell.XF <= 0)
+        cell.XF = slot.XF;
+    slot = cell;
+}
+
+} // namespace
+
+void TCellStorage::StoreCell(const TCell& cell)
+{
+    m_indexed = false;
+    if (m_count > 0 && m_sorted) {
+        TCell& last = At(m_count - 1);
+        if (last.Key == cell.Key) {
+            Replace(last, cell);
+            m_cache = &last;
+            return;
+        }
+        if (last.Key > cell.Key)
+            m_sorted = false;
+    }
+    if ((m_count >> kChunkBits) == m_chunks.size())
+        m_chunks.push_back(std::make_unique_for_overwrite<TCell[]>(kChunkSize));
+    TCell& slot = At(m_count++);
+    slot = cell;
+    m_cache = &slot;
+}
+
+void TCellStorage::SortCells() const
+{
+    std::vector<TCell> cells;
+    cells.reserve(m_count);
+    for (std::size_t i = 0; i < m_count; ++i)
+        cells.push_back(At(i));
+    std::stable_sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) { return a.Key < b.Key; });
+    // Of cells stored at one key the last stays, as if each had replaced the one before.
+    std::size_t kept = 0;
+    for (const TCell& cell : cells) {
+        if (kept > 0 && At(kept - 1).Key == cell.Key)
+            Replace(At(kept - 1), cell);
+        else
+            At(kept++) = cell;
+    }
+    m_count = kept;
+    m_chunks.resize((m_count + kChunkSize - 1) >> kChunkBits);
+    m_sorted = true;
+}
+
+void TCellStorage::Arrange() const
+{
+    if (m_indexed)
+        return;
+    if (!m_sorted) {
+        SortCells();
+        m_cache = nullptr;
+    }
+    const std::uint32_t rows = m_count > 0 ? (At(m_count - 1).Key >> 8) + 1 : 0;
+    m_rowStart.assign(std::size_t(rows) + 1, 0);
+    std::uint32_t row = 0;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::uint32_t r = At(i).Key >> 8;
+        while (row <= r)
+            m_rowStart[row++] = std::uint32_t(i);
+    }
+    while (row <= rows)
+        m_rowStart[row++] = std::uint32_t(m_count);
+    m_indexed = true;
 }
 
 TCell* TCellStorage::FindCell(std::uint32_t key)
 {
-    if (m_cache && m_cache->Key == key)
+    if (m_cache && m_cache->Key == key && m_indexed)
         return m_cache;
-    const std::uint32_t i1 = key >> 16;
-    if (i1 >= m_level1.size() || !m_level1[i1])
+    Arrange();
+    const std::uint32_t row = key >> 8;
+    if (row + 1 >= m_rowStart.size())
         return nullptr;
-    const TLevel3* l3 = (*m_level1[i1])[(key >> 8) & 255];
-    if (!l3)
-        return nullptr;
-    const TLevel4* l4 = (*l3)[(key >> 4) & 15];
-    if (!l4)
-        return nullptr;
-    TCell* cell = (*l4)[key & 15];
-    if (cell)
-        m_cache = cell;
-    return cell;
-}
-
-void TCellStorage::StoreCell(std::uint32_t key, TCell* cell)
-{
-    TLevel2*& l2 = m_level1[(key >> 16) & 255];
-    if (!l2)
-        l2 = NewBlock<TLevel2>();
-    TLevel3*& l3 = (*l2)[(key >> 8) & 255];
-    if (!l3)
-        l3 = NewBlock<TLevel3>();
-    TLevel4*& l4 = (*l3)[(key >> 4) & 15];
-    if (!l4)
-        l4 = NewBlock<TLevel4>();
-    TCell*& slot = (*l4)[key & 15];
-    if (slot) {
-        // A value written over a formatted blank keeps the blank's format when it brings none.
-        if (cell->XF <= 0)
-            cell->XF = slot->XF;
-        slot->~TCell();
+    std::uint32_t lo = m_rowStart[row], hi = m_rowStart[row + 1];
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        TCell& cell = At(mid);
+        if (cell.Key == key) {
+            m_cache = &cell;
+            return &cell;
+        }
+        if (cell.Key < key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    m_cache = cell;
-    slot = cell;
+    return nullptr;
 }
 
 void TCellStorage::FreeAllCells()
 {
-    ForEachCell([](const TCell& cell) { cell.~TCell(); });
-    m_level1.fill(nullptr);
+    m_chunks.clear();
+    m_count = 0;
+    m_sorted = true;
+    m_indexed = false;
+    m_rowStart.clear();
     m_cache = nullptr;
-    m_memory.release();
 }
 
 } // namespace lanhe

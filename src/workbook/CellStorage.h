@@ -1,60 +1,57 @@
 #pragma once
 #include "workbook/Cell.h"
 
-#include <array>
-#include <memory_resource>
-#include <new>
-#include <utility>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace lanhe {
 
-// A sheet's cells in a four-level table indexed by parts of the cell key, so a cell is found in
-// four steps; blocks exist only where cells are. The last cell stored or found is cached.
-// A payment file holds a million cells and more: cells and blocks are carved out of large
-// pieces of memory owned by the table instead of being allocated one by one.
+// A sheet's cells by value, in pieces of 4096, in key order (row by row, column by column).
+// Writers put cells down in that order, so storing is an append; a cell out of order is
+// put in its place when the cells are next looked at. A row index finds a cell's row in one
+// step and the cell in a few more; the last cell found is cached.
 class TCellStorage
 {
 public:
     TCellStorage() = default;
     TCellStorage(const TCellStorage&) = delete;
     TCellStorage& operator=(const TCellStorage&) = delete;
-    ~TCellStorage();
 
     TCell* FindCell(std::uint32_t key);
-    // Makes a T(xf, key, args...) the cell at `key`, in place of any cell there.
-    template <typename T, typename... Args> void AddCell(std::uint32_t key, std::int32_t xf, Args&&... args)
-    {
-        StoreCell(key, new (m_memory.allocate(sizeof(T), alignof(T))) T(xf, key, std::forward<Args>(args)...));
-    }
+    // Makes `cell` the cell at its key, in place of any cell there; a cell brought without a
+    // format (XF 0 or below) keeps the format of the cell it replaces.
+    void StoreCell(const TCell& cell);
     void FreeAllCells();
-    // Visits every cell in key order (row by row, column by column).
+    std::size_t Count() const { return m_count; }
+    // Visits every cell in key order.
     template <typename F> void ForEachCell(F&& visit) const
     {
-        for (const TLevel2* l2 : m_level1)
-            if (l2)
-                for (const TLevel3* l3 : *l2)
-                    if (l3)
-                        for (const TLevel4* l4 : *l3)
-                            if (l4)
-                                for (const TCell* cell : *l4)
-                                    if (cell)
-                                        visit(*cell);
+        Arrange();
+        std::size_t left = m_count;
+        for (const auto& chunk : m_chunks) {
+            const std::size_t n = left < kChunkSize ? left : kChunkSize;
+            for (std::size_t i = 0; i < n; ++i)
+                visit(chunk[i]);
+            left -= n;
+        }
     }
 
 private:
-    using TLevel4 = std::array<TCell*, 16>;
-    using TLevel3 = std::array<TLevel4*, 16>;
-    using TLevel2 = std::array<TLevel3*, 256>;
+    static constexpr std::size_t kChunkBits = 12;
+    static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
 
-    void StoreCell(std::uint32_t key, TCell* cell);
-    template <typename Block> Block* NewBlock()
-    {
-        return new (m_memory.allocate(sizeof(Block), alignof(Block))) Block{};
-    }
+    TCell& At(std::size_t i) const { return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    // Puts cells stored out of order in their places and builds the row index.
+    void Arrange() const;
+    void SortCells() const;
 
-    std::array<TLevel2*, 256> m_level1{};
-    TCell* m_cache = nullptr;
-    std::pmr::monotonic_buffer_resource m_memory;
+    mutable std::vector<std::unique_ptr<TCell[]>> m_chunks;
+    mutable std::size_t m_count = 0;
+    mutable bool m_sorted = true;   // every key above the one before it
+    mutable bool m_indexed = false; // m_rowStart matches the cells
+    mutable std::vector<std::uint32_t> m_rowStart; // per row: the position of its first cell
+    mutable TCell* m_cache = nullptr;
 };
 
 } // namespace lanhe

@@ -293,6 +293,7 @@ void TExcelMask::ParseMask(const QString& mask)
         throw lanhe::EWorkbookError(QStringLiteral("Format string more than 255 characthers"));
     }
     m_mask = mask;
+    m_byteSize = m_mask == kByteSizeMask;
     const QStringView text(m_mask);
     qsizetype start = 0;
     int number = 0;
@@ -308,6 +309,9 @@ void TExcelMask::ParseMask(const QString& mask)
             quoted = !quoted;
         }
     }
+    const auto& first = m_sections[0];
+    m_general = !m_byteSize && !m_sections[1] && !m_sections[2]
+             && (!first || first->tokens.empty() || (first->flags & msfText));
 }
 
 const std::optional<MaskSection>& TExcelMask::Section(int number) const
@@ -320,6 +324,8 @@ void TExcelMask::ClearMaskSections()
 {
     for (auto& section : m_sections)
         section.reset();
+    m_general = true;
+    m_byteSize = false;
 }
 
 MaskToken& TExcelMask::AddMaskToken(MaskSection& section, std::uint8_t kind)
@@ -513,28 +519,57 @@ void TExcelMask::CompileMaskSection(int number, QStringView text)
     s.scalingCommas = std::min(s.scalingCommas, kMaxScalingCommas);
 }
 
+namespace {
+
+QString TextOf(const lanhe::CellTextBuffer& text)
+{
+    return QString(text.constData(), text.size());
+}
+
+} // namespace
+
 QString TExcelMask::RenderMaskedNumber(double value) const
 {
+    lanhe::CellTextBuffer text;
+    AppendMaskedNumber(text, value);
+    return TextOf(text);
+}
+
+void TExcelMask::AppendMaskedNumber(lanhe::CellTextBuffer& out, double value) const
+{
     if (!std::isfinite(value))
-        return {};
-    if (m_mask == kByteSizeMask)
-        return RenderByteSize(value);
-    if (m_sections[1] && value < 0)
-        return RenderNumberSection(&*m_sections[1], std::fabs(value));
-    if (m_sections[2] && value == 0)
-        return RenderNumberSection(&*m_sections[2], value);
-    return RenderNumberSection(m_sections[0] ? &*m_sections[0] : nullptr, value);
+        return;
+    if (m_general)
+        lanhe::AppendGeneralNumberText(out, value);
+    else if (m_byteSize)
+        Append(out, RenderByteSize(value));
+    else if (m_sections[1] && value < 0)
+        AppendNumberSection(out, &*m_sections[1], std::fabs(value));
+    else if (m_sections[2] && value == 0)
+        AppendNumberSection(out, &*m_sections[2], value);
+    else
+        AppendNumberSection(out, m_sections[0] ? &*m_sections[0] : nullptr, value);
 }
 
 QString TExcelMask::RenderNumberSection(const MaskSection* section, double value)
 {
-    if (!std::isfinite(value))
-        return {};
-    if (!section || section->tokens.empty() || (section->flags & msfText))
-        return lanhe::GeneralNumberText(value);
-    if (section->flags & msfDateTime)
-        return RenderDateTimeSection(*section, value);
+    lanhe::CellTextBuffer text;
+    AppendNumberSection(text, section, value);
+    return TextOf(text);
+}
 
+void TExcelMask::AppendNumberSection(lanhe::CellTextBuffer& out, const MaskSection* section, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    if (!section || section->tokens.empty() || (section->flags & msfText)) {
+        lanhe::AppendGeneralNumberText(out, value);
+        return;
+    }
+    if (section->flags & msfDateTime) {
+        AppendDateTimeSection(out, *section, value);
+        return;
+    }
     const auto& tokens = section->tokens;
     const int count = static_cast<int>(tokens.size());
     const int end = section->exponentPos >= 0 && section->exponentPos < count ? section->exponentPos : count;
@@ -547,7 +582,7 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
         if (section->flags & msfPercent)
             scaled *= 100;
         if (!std::isfinite(scaled))
-            return {};
+            return;
         if (end < count)
             AppendExponentMantissa(number, *section, point, end, scaled, exponent);
         else
@@ -559,12 +594,14 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
     const QStringView integer = numberText.left(sep);
     const QStringView fraction = sep < number.size() ? numberText.mid(sep + 1) : QStringView();
     if (integer.size() > kMaxIntegerChars)
-        return {};
+        return;
 
     // Integer places take the integer characters from the right; the inserted rest token
     // takes whatever is left (further digits, separators, the minus sign). The integer part is
     // put together back to front, each piece turned around, and the whole turned around once.
-    CellTextBuffer text;
+    // The text goes straight into `out`, after what it holds already.
+    CellTextBuffer& text = out;
+    const qsizetype start = text.size();
     qsizetype left = integer.size();
     for (int i = point >= 0 ? point : end - 1; i >= 0; --i) {
         const MaskToken& token = tokens[static_cast<size_t>(i)];
@@ -590,7 +627,7 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
         }
         }
     }
-    std::reverse(text.begin(), text.end());
+    std::reverse(text.begin() + start, text.end());
 
     if (point >= 0) {
         qsizetype next = 0;
@@ -617,18 +654,22 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
     }
     if (end < count)
         AppendExponent(text, *section, exponent);
-    return QString(text.constData(), text.size());
 }
 
 QString TExcelMask::RenderDateTimeSection(const MaskSection& section, double value)
 {
+    lanhe::CellTextBuffer text;
+    AppendDateTimeSection(text, section, value);
+    return TextOf(text);
+}
+
+void TExcelMask::AppendDateTimeSection(lanhe::CellTextBuffer& out, const MaskSection& section, double value)
+{
     const std::optional<DateTimeParts> parts = lanhe::DecodeDateSerial(value);
     if (!parts)
-        return {};
-    CellTextBuffer text;
+        return;
     for (const MaskToken& token : section.tokens)
-        AppendDateTimeToken(text, token, *parts);
-    return QString(text.constData(), text.size());
+        AppendDateTimeToken(out, token, *parts);
 }
 
 QString TExcelMask::RenderByteSize(double value)

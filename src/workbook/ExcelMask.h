@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "workbook/DecimalDigits.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -85,6 +87,8 @@ public:
     // mask has 256 characters or more (counted in bytes of the GBK code page).
     void ParseMask(const QString& mask);
     QString RenderMaskedNumber(double value) const;
+    // The same text put at the end of `out`, for the cell texts rendered without a string each.
+    void AppendMaskedNumber(lanhe::CellTextBuffer& out, double value) const;
 
     const QString& Mask() const { return m_mask; }
     // Section 0 to 3; empty when the mask has no such section (or it was empty).
@@ -94,6 +98,8 @@ public:
     static QString RenderNumberSection(const MaskSection* section, double value);
     static QString RenderDateTimeSection(const MaskSection& section, double value);
     static QString RenderByteSize(double value);
+    static void AppendNumberSection(lanhe::CellTextBuffer& out, const MaskSection* section, double value);
+    static void AppendDateTimeSection(lanhe::CellTextBuffer& out, const MaskSection& section, double value);
 
     // Powers by repeated squaring; a negative exponent gives the reciprocal, exponent 0 gives 1.
     static double RaiseToIntPower(double base, int exponent);
@@ -107,4 +113,6 @@ private:
 
     QString m_mask;
     std::array<std::optional<MaskSection>, 4> m_sections;
+    bool m_general = true; // every value shows in the general form ("General", "@")
+    bool m_byteSize = false;
 };

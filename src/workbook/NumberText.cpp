@@ -119,15 +119,24 @@ QString FixedNumberText(double value, int decimals, bool thousands)
     return FixedDigitsText(SignificantDigits(value), decimals, thousands);
 }
 
-QString GeneralNumberText(double value)
+void AppendGeneralNumberText(CellTextBuffer& out, double value)
 {
     if (!std::isfinite(value))
-        return {};
+        return;
     // The same general form as the number fields of the bill pages, in the workbook locale.
-    QString text = FloatToStr(value);
-    if (kWorkbookLocale.decimalSeparator != u'.')
-        text.replace(u'.', kWorkbookLocale.decimalSeparator);
-    return text;
+    char text[48];
+    const qsizetype n = FloatToChars(value, text);
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    for (qsizetype i = 0; i < n; ++i)
+        out[at + i] = text[i] == '.' ? kWorkbookLocale.decimalSeparator : QChar(QLatin1Char(text[i]));
+}
+
+QString GeneralNumberText(double value)
+{
+    CellTextBuffer text;
+    AppendGeneralNumberText(text, value);
+    return QString(text.constData(), text.size());
 }
 
 } // namespace lanhe

@@ -1,4 +1,6 @@
 #pragma once
+#include "workbook/DecimalDigits.h"
+
 #include <QString>
 
 // Number text of workbook cells in the fixed workbook locale (WorkbookLocale.h). Digits come
@@ -9,6 +11,8 @@ namespace lanhe {
 // The general form: at most 15 significant digits, no trailing zeros, no thousands
 // separators; fixed notation for 0 and 0.0001 <= |value| < 1E15, else "1.5E-5", "2E20".
 QString GeneralNumberText(double value);
+// The same text put at the end of `out`.
+void AppendGeneralNumberText(CellTextBuffer& out, double value);
 
 // Fixed notation with exactly `decimals` digits after the decimal separator, "-" in front of
 // negative values, and the thousands separator between groups of three integer digits when

@@ -9,65 +9,86 @@ TSheet::TSheet(TWorkbook& owner, int id) : m_owner(owner), m_name(QStringLiteral
 
 void TSheet::SetBlankCell(int col, int row, std::int32_t xf)
 {
-    m_cells.AddCell<TBlankCell>(CellKey(col, row), xf);
+    m_cells.StoreCell(TCell::Make(CellKey(col, row), xf, ctBlank));
 }
 
 void TSheet::SetFloatCell(int col, int row, double value, std::int32_t xf)
 {
-    m_cells.AddCell<TFloatCell>(CellKey(col, row), xf, value);
+    TCell cell = TCell::Make(CellKey(col, row), xf, ctFloat);
+    cell.Number = value;
+    m_cells.StoreCell(cell);
 }
 
 void TSheet::SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf)
 {
-    m_cells.AddCell<TBooleanCell>(CellKey(col, row), xf, value);
+    TCell cell = TCell::Make(CellKey(col, row), xf, ctBoolean);
+    cell.Byte = value;
+    m_cells.StoreCell(cell);
 }
 
 void TSheet::SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf)
 {
-    m_cells.AddCell<TErrorCell>(CellKey(col, row), xf, errorIndex);
+    TCell cell = TCell::Make(CellKey(col, row), xf, ctError);
+    cell.Byte = errorIndex;
+    m_cells.StoreCell(cell);
 }
 
 void TSheet::SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf)
 {
-    const int index = m_owner.Sheets().SST().AddAnsiSharedString(text, version);
-    m_cells.AddCell<TStringCell>(CellKey(col, row), xf, index);
+    TCell cell = TCell::Make(CellKey(col, row), xf, ctString);
+    cell.Index = std::uint32_t(m_owner.Sheets().SST().AddAnsiSharedString(text, version));
+    m_cells.StoreCell(cell);
 }
 
 void TSheet::SetWideStringCell(int col, int row, QStringView text, std::int32_t xf)
 {
-    const int index = m_owner.Sheets().SST().AddWideSharedString(text);
-    m_cells.AddCell<TStringCell>(CellKey(col, row), xf, index);
+    TCell cell = TCell::Make(CellKey(col, row), xf, ctString);
+    cell.Index = std::uint32_t(m_owner.Sheets().SST().AddWideSharedString(text));
+    m_cells.StoreCell(cell);
 }
 
 void TSheet::SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
 {
-    m_cells.AddCell<TStringCell>(CellKey(col, row), xf, index);
+    TCell cell = TCell::Make(CellKey(col, row), xf, ctString);
+    cell.Index = index;
+    m_cells.StoreCell(cell);
     m_owner.Sheets().SST().AddSharedStringRef(index);
+}
+
+TFormula& TSheet::AddFormulaCell(int col, int row, TCellType type, std::int32_t xf, QByteArray tokens)
+{
+    TCell cell = TCell::Make(CellKey(col, row), xf, type);
+    cell.Index = std::uint32_t(m_formulas.size());
+    m_formulas.emplace_back().Tokens = std::move(tokens);
+    m_cells.StoreCell(cell);
+    return m_formulas.back();
 }
 
 void TSheet::SetNumberFormulaCell(int col, int row, double value, QByteArray tokens, std::int32_t xf)
 {
-    m_cells.AddCell<TNumberFormulaCell>(CellKey(col, row), xf, std::move(tokens), value);
+    AddFormulaCell(col, row, ctNumberFormula, xf, std::move(tokens)).Number = value;
 }
 
 void TSheet::SetStringFormulaCell(int col, int row, QString value, QByteArray tokens, std::int32_t xf)
 {
-    m_cells.AddCell<TStringFormulaCell>(CellKey(col, row), xf, std::move(tokens), std::move(value));
+    AddFormulaCell(col, row, ctStringFormula, xf, std::move(tokens)).Text = std::move(value);
 }
 
 void TSheet::SetBooleanFormulaCell(int col, int row, std::uint8_t value, QByteArray tokens, std::int32_t xf)
 {
-    m_cells.AddCell<TBooleanFormulaCell>(CellKey(col, row), xf, std::move(tokens), value);
+    AddFormulaCell(col, row, ctBooleanFormula, xf, std::move(tokens)).Byte = value;
 }
 
 void TSheet::SetErrorFormulaCell(int col, int row, std::uint8_t errorCode, QByteArray tokens, std::int32_t xf)
 {
-    m_cells.AddCell<TErrorFormulaCell>(CellKey(col, row), xf, std::move(tokens), ErrorCodeToIndex(errorCode));
+    AddFormulaCell(col, row, ctErrorFormula, xf, std::move(tokens)).Byte = ErrorCodeToIndex(errorCode);
 }
 
 void TSheet::SetArrayFormulaCell(int col, int row, QByteArray arrayData, double value, QByteArray tokens, std::int32_t xf)
 {
-    m_cells.AddCell<TArrayFormulaCell>(CellKey(col, row), xf, std::move(tokens), value, std::move(arrayData));
+    TFormula& formula = AddFormulaCell(col, row, ctArrayFormula, xf, std::move(tokens));
+    formula.Number = value;
+    formula.ArrayData = std::move(arrayData);
 }
 
 TCell* TSheet::FindCell(int col, int row)
@@ -85,7 +106,28 @@ QStringView TSheet::CellTextView(int col, int row)
 
 QStringView TSheet::TextOf(const TCell& cell)
 {
-    return m_owner.CellTextView(cell);
+    switch (cell.CellType()) {
+    case ctBlank:
+        return {};
+    case ctFloat:
+        return m_owner.NumberTextView(cell.XF, cell.Number);
+    case ctString:
+        return m_owner.Sheets().SST().SharedStringView(cell.Index);
+    case ctBoolean:
+        return cell.Byte ? m_owner.StrTRUE : m_owner.StrFALSE;
+    case ctError:
+        return m_owner.ErrorTextView(cell.Byte);
+    case ctNumberFormula:
+    case ctArrayFormula:
+        return m_owner.NumberTextView(cell.XF, Formula(cell).Number);
+    case ctStringFormula:
+        return Formula(cell).Text;
+    case ctBooleanFormula:
+        return Formula(cell).Byte ? m_owner.StrTRUE : m_owner.StrFALSE;
+    case ctErrorFormula:
+        return m_owner.ErrorTextView(Formula(cell).Byte);
+    }
+    return {};
 }
 
 void TSheet::ClearSheet()
@@ -96,6 +138,7 @@ void TSheet::ClearSheet()
     UsedLastRow = 0;
     m_rows.clear();
     m_cells.FreeAllCells();
+    m_formulas.clear();
 }
 
 TSheets::TSheets(TWorkbook& owner) : m_owner(owner)

@@ -43,6 +43,8 @@ public:
     void SetBooleanFormulaCell(int col, int row, std::uint8_t value, QByteArray tokens, std::int32_t xf);
     void SetErrorFormulaCell(int col, int row, std::uint8_t errorCode, QByteArray tokens, std::int32_t xf);
     void SetArrayFormulaCell(int col, int row, QByteArray arrayData, double value, QByteArray tokens, std::int32_t xf);
+    // The tokens and cached result of a formula cell (its Index).
+    const TFormula& Formula(const TCell& cell) const { return m_formulas[cell.Index]; }
 
     void AddRowRecord(const RowRecord& row) { m_rows.push_back(row); }
     // How many ROW records the file holds for this sheet (the import's row bound).
@@ -71,10 +73,12 @@ public:
 
 private:
     QStringView TextOf(const TCell& cell);
+    TFormula& AddFormulaCell(int col, int row, TCellType type, std::int32_t xf, QByteArray tokens);
 
     TWorkbook& m_owner;
     QString m_name;
     TCellStorage m_cells;
+    std::vector<TFormula> m_formulas;
     std::vector<RowRecord> m_rows;
 };
 

@@ -32,71 +32,75 @@ void TWorkbook::LoadWorkbook()
     reader.ReadAllRecords();
 }
 
-QStringView TWorkbook::CellTextView(const TCell& cell)
+QStringView TWorkbook::NumberTextView(int xf, double value)
 {
-    const auto error = [this](std::uint8_t index) -> QStringView {
-        m_text = index < ErrorValueTexts.size() ? QString::fromLatin1(ErrorValueTexts[index]) : QString();
-        return m_text;
-    };
-    const auto number = [this](const TCell& c, double value) -> QStringView {
-        m_text = NumberCellText(c.XF, value);
-        return m_text;
-    };
-    switch (cell.CellType()) {
-    case ctBlank:
-        return {};
-    case ctFloat:
-        return number(cell, static_cast<const TFloatCell&>(cell).Value);
-    case ctString:
-        return m_sheets.SST().SharedStringView(static_cast<const TStringCell&>(cell).Index);
-    case ctBoolean:
-        return static_cast<const TBooleanCell&>(cell).Value ? StrTRUE : StrFALSE;
-    case ctError:
-        return error(static_cast<const TErrorCell&>(cell).ErrorIndex);
-    case ctNumberFormula:
-        return number(cell, static_cast<const TNumberFormulaCell&>(cell).Value);
-    case ctStringFormula:
-        return static_cast<const TStringFormulaCell&>(cell).Value;
-    case ctBooleanFormula:
-        return static_cast<const TBooleanFormulaCell&>(cell).Value ? StrTRUE : StrFALSE;
-    case ctErrorFormula:
-        return error(static_cast<const TErrorFormulaCell&>(cell).ErrorIndex);
-    case ctArrayFormula:
-        return number(cell, static_cast<const TArrayFormulaCell&>(cell).Value);
-    }
-    return {};
+    m_text.clear();
+    AppendNumberText(m_text, xf, value);
+    return QStringView(m_text.constData(), m_text.size());
+}
+
+QStringView TWorkbook::ErrorTextView(std::uint8_t index)
+{
+    m_text.clear();
+    if (index < ErrorValueTexts.size())
+        for (const char* c = ErrorValueTexts[index]; *c; ++c)
+            m_text.append(QLatin1Char(*c));
+    return QStringView(m_text.constData(), m_text.size());
 }
 
 QString TWorkbook::NumberCellText(int xf, double value)
 {
+    CellTextBuffer text;
+    AppendNumberText(text, xf, value);
+    return QString(text.constData(), text.size());
+}
+
+void TWorkbook::AppendNumberText(CellTextBuffer& out, int xf, double value)
+{
     // A stored value that is no number (infinity, NaN) has no text.
     if (!std::isfinite(value))
-        return {};
-    if (xf < 0)
-        return GeneralNumberText(value);
+        return;
+    if (xf < 0) {
+        AppendGeneralNumberText(out, value);
+        return;
+    }
+    // A cell whose format is not there shows nothing (as any failure below does).
+    if (xf >= m_formats.Count())
+        return;
+    const qsizetype start = out.size();
     try {
-        switch (m_formats.CellFormatAt(xf).NumberFormatIndex) {
-        case 11: return ExponentText(value);
-        case 12: return FractionText(9, value);
-        case 13: return FractionText(99, value);
-        case 14: return ShortDateText(value);
-        case 20: return ShortTimeText(value);
-        default: return MaskedNumberText(xf, value);
+        switch (const int index = m_formats.CellFormatAt(xf).NumberFormatIndex) {
+        case 11: {
+            const QString text = ExponentText(value);
+            out.append(text.constData(), text.size());
+            return;
+        }
+        case 12:
+        case 13: {
+            const QString text = FractionText(index == 12 ? 9 : 99, value);
+            out.append(text.constData(), text.size());
+            return;
+        }
+        case 14: AppendShortDateText(out, value); return;
+        case 20: AppendShortTimeText(out, value); return;
+        default: AppendMaskedNumber(out, index, value); return;
         }
     } catch (...) {
-        return {};
+        out.resize(start);
     }
 }
 
-QString TWorkbook::MaskedNumberText(int xf, double value)
+void TWorkbook::AppendMaskedNumber(CellTextBuffer& out, int formatIndex, double value)
 {
-    const int index = m_formats.CellFormatAt(xf).NumberFormatIndex;
-    if (index == -1)
-        return GeneralNumberText(value);
-    const QString& mask = m_formats.NumberFormatString(index);
+    if (formatIndex == -1) {
+        AppendGeneralNumberText(out, value);
+        return;
+    }
+    const QString& mask = m_formats.NumberFormatString(formatIndex);
     if (mask.isEmpty())
-        return GeneralNumberText(value);
-    return m_sheets.CompiledMask(index, mask).RenderMaskedNumber(value);
+        AppendGeneralNumberText(out, value);
+    else
+        m_sheets.CompiledMask(formatIndex, mask).AppendMaskedNumber(out, value);
 }
 
 } // namespace lanhe

@@ -1,6 +1,7 @@
 #pragma once
 #include "workbook/BiffRecords.h"
 #include "workbook/CellFormats.h"
+#include "workbook/DecimalDigits.h"
 #include "workbook/SheetData.h"
 
 #include <QString>
@@ -35,14 +36,13 @@ public:
     void ClearWorkbook();
     void SetNoticeHandler(TNoticeHandler handler) { m_notice = std::move(handler); }
 
-    // The text a cell shows, without a heap allocation: a view of a text the workbook keeps (a
-    // shared string, TRUE/FALSE, a string formula's result) or of the workbook's one reused text
-    // buffer (numbers, error values). The view is valid until the next cell text of this
-    // workbook is rendered (CellTextView, CellText, ForEachCellText on any of its sheets) and
-    // never past a load or a clear; copy it (toString) to keep it.
-    QStringView CellTextView(const TCell& cell);
+    // The text a number shows in cell format `xf` (-1: none, the general form).
     QString NumberCellText(int xf, double value);
-    QString MaskedNumberText(int xf, double value);
+    // The cell texts the workbook renders itself (numbers, error values) go into its one reused
+    // text buffer: these hand out a view of it, valid until the next cell text of this workbook
+    // is rendered (TSheet::CellTextView, CellText, ForEachCellText on any of its sheets).
+    QStringView NumberTextView(int xf, double value);
+    QStringView ErrorTextView(std::uint8_t index);
 
     QString StrTRUE = QStringLiteral("TRUE");
     QString StrFALSE = QStringLiteral("FALSE");
@@ -57,7 +57,9 @@ private:
     TSheets m_sheets;
     TCellFormats m_formats;
     TNoticeHandler m_notice;
-    QString m_text; // the text buffer CellTextView hands out views of
+    CellTextBuffer m_text; // the text buffer the views of rendered cell texts show
+    void AppendNumberText(CellTextBuffer& out, int xf, double value);
+    void AppendMaskedNumber(CellTextBuffer& out, int formatIndex, double value);
 };
 
 } // namespace lanhe

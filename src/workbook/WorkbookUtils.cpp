@@ -74,9 +74,8 @@ QString FractionText(int largestDenominator, double value)
 namespace {
 
 // Writes date parts through a locale pattern: runs of y, M, d, H, h, m, s; other characters as they are.
-QString FormatDateParts(QStringView pattern, const DateTimeParts& t)
+void AppendDateParts(CellTextBuffer& out, QStringView pattern, const DateTimeParts& t)
 {
-    QString out;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar ch = pattern[i];
         qsizetype run = 1;
@@ -84,32 +83,52 @@ QString FormatDateParts(QStringView pattern, const DateTimeParts& t)
             ++run;
         const int width = int(std::min<qsizetype>(run, 2));
         switch (ch.unicode()) {
-        case u'y': out += run >= 3 ? DigitText(t.year, 4) : DigitText(t.year % 100, 2); break;
-        case u'M': out += DigitText(t.month, width); break;
-        case u'd': out += DigitText(t.day, width); break;
-        case u'H': out += DigitText(t.hour, width); break;
-        case u'h': out += DigitText(t.hour % 12 == 0 ? 12 : t.hour % 12, width); break;
-        case u'm': out += DigitText(t.minute, width); break;
-        case u's': out += DigitText(t.second, width); break;
-        default: out += pattern.mid(i, run).toString(); break;
+        case u'y': run >= 3 ? AppendDigitText(out, t.year, 4) : AppendDigitText(out, t.year % 100, 2); break;
+        case u'M': AppendDigitText(out, t.month, width); break;
+        case u'd': AppendDigitText(out, t.day, width); break;
+        case u'H': AppendDigitText(out, t.hour, width); break;
+        case u'h': AppendDigitText(out, t.hour % 12 == 0 ? 12 : t.hour % 12, width); break;
+        case u'm': AppendDigitText(out, t.minute, width); break;
+        case u's': AppendDigitText(out, t.second, width); break;
+        default: out.append(pattern.data() + i, run); break;
         }
         i += run;
     }
-    return out;
+}
+
+void AppendDateText(CellTextBuffer& out, QStringView pattern, double serial)
+{
+    if (const auto parts = DecodeDateSerial(serial))
+        AppendDateParts(out, pattern, *parts);
+}
+
+QString DateText(QStringView pattern, double serial)
+{
+    CellTextBuffer text;
+    AppendDateText(text, pattern, serial);
+    return QString(text.constData(), text.size());
 }
 
 } // namespace
 
+void AppendShortDateText(CellTextBuffer& out, double serial)
+{
+    AppendDateText(out, kWorkbookLocale.shortDateFormat, serial);
+}
+
+void AppendShortTimeText(CellTextBuffer& out, double serial)
+{
+    AppendDateText(out, kWorkbookLocale.shortTimeFormat, serial);
+}
+
 QString ShortDateText(double serial)
 {
-    const auto parts = DecodeDateSerial(serial);
-    return parts ? FormatDateParts(kWorkbookLocale.shortDateFormat, *parts) : QString();
+    return DateText(kWorkbookLocale.shortDateFormat, serial);
 }
 
 QString ShortTimeText(double serial)
 {
-    const auto parts = DecodeDateSerial(serial);
-    return parts ? FormatDateParts(kWorkbookLocale.shortTimeFormat, *parts) : QString();
+    return DateText(kWorkbookLocale.shortTimeFormat, serial);
 }
 
 } // namespace lanhe

@@ -1,4 +1,6 @@
 #pragma once
+#include "workbook/DecimalDigits.h"
+
 #include <QString>
 
 #include <array>
@@ -17,5 +19,8 @@ QString FractionText(int largestDenominator, double value);
 // serial is no date.
 QString ShortDateText(double serial);
 QString ShortTimeText(double serial);
+// The same texts put at the end of `out`.
+void AppendShortDateText(CellTextBuffer& out, double serial);
+void AppendShortTimeText(CellTextBuffer& out, double serial);
 
 } // namespace lanhe
