@@ -283,6 +283,29 @@ void AppendExponent(CellTextBuffer& out, const MaskSection& section, int exponen
     }
 }
 
+// Whether the section shows exactly the fixed notation with its decimals: the inserted rest
+// first, then digit places of which only the last before the point may show a filler, one
+// point followed by digit places only, and nothing that scales, pads or adds characters.
+bool PlainFixed(const MaskSection& s)
+{
+    constexpr std::uint8_t other = msfText | msfPercent | msfExponent | msfDateTime | msfZeroSection;
+    const auto& tokens = s.tokens;
+    if ((s.flags & other) || s.scalingCommas != 0 || s.exponentPos >= 0 || tokens.empty() || tokens[0].kind != mtIntegerRest)
+        return false;
+    const std::size_t point = s.decimalPointPos >= 0 ? std::size_t(s.decimalPointPos) : tokens.size();
+    if (point <= 1 || (point < tokens.size() && s.decimals == 0))
+        return false;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::uint8_t kind = tokens[i].kind;
+        const bool ok = i == point ? kind == mtDecimalPoint
+                      : i < point - 1 ? kind == mtDigitOptional
+                                      : IsDigitPlaceholder(kind);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TExcelMask::ParseMask(const QString& mask)
@@ -517,6 +540,7 @@ void TExcelMask::CompileMaskSection(int number, QStringView text)
             ++s.exponentPos;
     }
     s.scalingCommas = std::min(s.scalingCommas, kMaxScalingCommas);
+    s.plainFixed = PlainFixed(s);
 }
 
 namespace {
@@ -568,6 +592,14 @@ void TExcelMask::AppendNumberSection(lanhe::CellTextBuffer& out, const MaskSecti
     }
     if (section->flags & msfDateTime) {
         AppendDateTimeSection(out, *section, value);
+        return;
+    }
+    if (section->plainFixed) {
+        const qsizetype start = out.size();
+        lanhe::AppendFixedDigits(out, lanhe::SignificantDigits(value), section->decimals, section->flags & msfThousands);
+        const auto from = out.cbegin() + start;
+        if (std::find(from, out.cend(), kWorkbookLocale.decimalSeparator) - from > kMaxIntegerChars)
+            out.resize(start);
         return;
     }
     const auto& tokens = section->tokens;

@@ -74,6 +74,9 @@ struct MaskSection
     int decimals = 0;          // placeholders after the decimal point
     int scalingCommas = 0;     // commas after the last digit placeholder, at most 4
     int exponentPos = -1;      // index of the exponent marker token, or -1
+    // Only digit places around at most one point ("0", "0.00", "#,##0.00"): the text is the
+    // value's fixed notation itself, put down without going through the tokens.
+    bool plainFixed = false;
 };
 
 // A workbook's number format string ("mask"), split into up to four sections (positive;

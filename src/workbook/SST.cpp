@@ -28,18 +28,23 @@ public:
     }
     qint64 Left() const { return m_left; }
     // Bytes that may cross into CONTINUE records without an option byte (counts, runs, phonetics).
-    QByteArray Raw(qint64 count)
+    void Raw(char* out, qint64 count)
     {
-        QByteArray out;
-        out.reserve(count);
         while (count > 0) {
             if (m_left == 0)
                 NextRecord(false);
             const qint64 take = std::min(count, m_left);
-            out.append(Piece(take));
+            const QByteArrayView piece = Piece(take);
+            std::copy(piece.begin(), piece.end(), out);
+            out += take;
             count -= take;
         }
-        return out;
+    }
+    template <typename T> T Number()
+    {
+        char bytes[sizeof(T)];
+        Raw(bytes, sizeof(T));
+        return qFromLittleEndian<T>(bytes);
     }
     void Skip(qint64 count)
     {
@@ -51,14 +56,14 @@ public:
             count -= take;
         }
     }
-    // Bytes of the current record only.
-    QByteArray Piece(qint64 count)
+    // Bytes of the current record only, in place in the stream.
+    QByteArrayView Piece(qint64 count)
     {
-        QByteArray out(count, Qt::Uninitialized);
-        if (m_stream.ReadStreamBytes(out.data(), count) != count)
+        const QByteArrayView view = m_stream.ReadStreamView(count);
+        if (view.size() != count)
             throw EWorkbookError(QString::fromLatin1(MsgContinueMissing));
         m_left -= count;
-        return out;
+        return view;
     }
 
 private:
@@ -71,13 +76,15 @@ bool KnownOption(std::uint8_t option)
     return (option & ~0x0D) == 0;
 }
 
-// Widens 8-bit characters to UTF-16 units of the same value.
-QByteArray Widen(QByteArrayView bytes)
+// Appends 8-bit characters widened to UTF-16 units of the same value.
+void AppendWidened(QByteArray& out, QByteArrayView bytes)
 {
-    QByteArray out(bytes.size() * 2, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[2 * i] = bytes[i];
-    return out;
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size() * 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        out[at + 2 * i] = bytes[i];
+        out[at + 2 * i + 1] = '\0';
+    }
 }
 
 } // namespace
@@ -94,7 +101,6 @@ std::uint16_t TSST2::StringHash16(QByteArrayView bytes)
 
 void TSST2::Append(TEntry entry)
 {
-    m_byHash.insert(entry.Hash, int(m_entries.size()));
     m_entries.push_back(std::move(entry));
 }
 
@@ -102,40 +108,45 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
 {
     TSstReader in(stream);
     in.NextRecord(true);
-    const QByteArray counts = in.Raw(8);
-    m_total = qFromLittleEndian<quint32>(counts.constData());
-    const std::uint32_t unique = qFromLittleEndian<quint32>(counts.constData() + 4);
+    m_total = in.Number<quint32>();
+    const std::uint32_t unique = in.Number<quint32>();
     for (std::uint32_t n = 1; n <= unique && n != 0; ++n) {
         if (in.Left() == 0)
             in.NextRecord(false);
-        const QByteArray head = in.Raw(3);
         TEntry e;
-        e.CharCount = qFromLittleEndian<quint16>(head.constData());
-        e.Option = static_cast<std::uint8_t>(head[2]);
+        e.CharCount = in.Number<quint16>();
+        e.Option = in.Number<quint8>();
         if (!KnownOption(e.Option))
             throw EWorkbookError(QString::fromLatin1(MsgUnhandledStringType)
                                      .arg(QString::number(e.Option, 16).rightJustified(2, QLatin1Char('0')).toUpper()).arg(n));
         std::uint16_t runs = 0;
         std::uint32_t phonetic = 0;
         if (e.Option & 0x08)
-            runs = qFromLittleEndian<quint16>(in.Raw(2).constData());
+            runs = in.Number<quint16>();
         if (e.Option & 0x04)
-            phonetic = qFromLittleEndian<quint32>(in.Raw(4).constData());
+            phonetic = in.Number<quint32>();
 
         // The characters come in pieces, one per record, each with its own width.
         qint64 remaining = e.CharCount;
         bool wide = e.Option & 0x01;
         bool anyWide = false;
-        QByteArray chars;
+        QByteArray& chars = e.Chars;
+        chars.reserve(wide ? 2 * remaining : remaining);
         while (true) {
             const qint64 fits = wide ? in.Left() / 2 : in.Left();
             const qint64 take = std::min(remaining, fits);
-            QByteArray piece = in.Piece(wide ? 2 * take : take);
+            const QByteArrayView piece = in.Piece(wide ? 2 * take : take);
             if (wide && !anyWide) {
-                chars = Widen(chars);
+                QByteArray widened;
+                widened.reserve(2 * e.CharCount);
+                AppendWidened(widened, chars);
+                chars = std::move(widened);
                 anyWide = true;
             }
-            chars.append(wide || !anyWide ? piece : Widen(piece));
+            if (wide || !anyWide)
+                chars.append(piece);
+            else
+                AppendWidened(chars, piece);
             remaining -= take;
             if (remaining == 0)
                 break;
@@ -149,7 +160,6 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
 
         if (anyWide)
             e.Option |= 0x01;
-        e.Chars = std::move(chars);
         e.Hash = StringHash16(e.Chars);
         Append(std::move(e));
     }
@@ -157,6 +167,9 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
 
 int TSST2::FindSharedString(std::uint16_t hash, QByteArrayView bytes, std::uint8_t option) const
 {
+    // The index is brought up to date only here: files whose texts are all in the SST never need it.
+    for (; m_hashed < m_entries.size(); ++m_hashed)
+        m_byHash.insert(m_entries[m_hashed].Hash, int(m_hashed));
     int found = -1;
     for (auto it = m_byHash.constFind(hash); it != m_byHash.cend() && it.key() == hash; ++it) {
         const TEntry& e = m_entries[std::size_t(it.value())];
@@ -230,6 +243,7 @@ void TSST2::ClearSharedStrings()
 {
     m_entries.clear();
     m_byHash.clear();
+    m_hashed = 0;
     m_total = 0;
 }
 

@@ -52,7 +52,8 @@ private:
     void Append(TEntry entry);
 
     std::vector<TEntry> m_entries;
-    QMultiHash<std::uint16_t, int> m_byHash; // speeds the look-up of cell texts
+    mutable QMultiHash<std::uint16_t, int> m_byHash; // speeds the look-up of cell texts
+    mutable std::size_t m_hashed = 0;                // entries in m_byHash
     std::uint32_t m_total = 0;
 };
 

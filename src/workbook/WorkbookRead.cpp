@@ -52,12 +52,17 @@ void TWorkbookRead::StepBack(qint64 bytes)
 
 TSheet& TWorkbookRead::Sheet()
 {
-    return m_owner.Sheets().SheetByIndex(m_sheetIndex);
+    // The sheet of the cells of the current substream, looked up once per sheet; outside a
+    // sheet the look-up raises the index error.
+    if (!m_sheet)
+        m_sheet = &m_owner.Sheets().SheetByIndex(m_sheetIndex);
+    return *m_sheet;
 }
 
 void TWorkbookRead::ReadAllRecords()
 {
     m_sheetIndex = -1;
+    m_sheet = nullptr;
     m_boundSheets.clear();
     m_boundPos = -1;
     m_insideWorksheet = false;
@@ -280,6 +285,7 @@ void TWorkbookRead::HandleBof(const TRecord& rec)
     }
     ++m_boundPos;
     ++m_sheetIndex;
+    m_sheet = nullptr;
     if (m_sheetIndex > 0)
         m_owner.Sheets().Add();
     if (m_boundPos < 0 || m_boundPos >= int(m_boundSheets.size()))

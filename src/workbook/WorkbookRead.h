@@ -56,6 +56,7 @@ private:
     TWorkbookStream m_stream;
     TExcelVersion m_version = xvNone;
     int m_sheetIndex = -1;
+    TSheet* m_sheet = nullptr; // the sheet at m_sheetIndex once looked up
     std::vector<TBoundSheet> m_boundSheets;
     int m_boundPos = -1;
     bool m_insideWorksheet = false;

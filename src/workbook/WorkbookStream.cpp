@@ -45,15 +45,25 @@ TExcelVersion TWorkbookStream::OpenCompoundWorkbook(QByteArray data)
     } catch (const EWorkbookError& e) {
         throw EWorkbookError(QString::fromLatin1(MsgCannotOpenStream).arg(chosen->Name, e.Message()));
     }
-    // The stream's sectors laid end to end once, so records are read with plain copies; the
-    // rest of the compound file is let go.
-    QByteArray stream(qsizetype(map.Size), Qt::Uninitialized);
-    const char* file = compound->Data().constData();
-    for (std::uint64_t done = 0, sector = 0; done < map.Size; done += map.Unit, ++sector) {
-        const std::uint64_t take = std::min<std::uint64_t>(map.Unit, map.Size - done);
-        std::memcpy(stream.data() + done, file + map.Offsets[sector], take);
+    // A stream whose sectors follow each other in the file (as writers lay them out) is read in
+    // place; otherwise its sectors are laid end to end once, so records are read with plain
+    // copies, and the rest of the compound file is let go.
+    bool inPlace = map.Unit > 0 && !map.Offsets.empty();
+    for (std::size_t i = 1; inPlace && i < map.Offsets.size(); ++i)
+        inPlace = map.Offsets[i] == map.Offsets[i - 1] + map.Unit;
+    if (inPlace) {
+        m_data = compound->Data();
+        m_base = map.Offsets[0];
+    } else {
+        QByteArray stream(qsizetype(map.Size), Qt::Uninitialized);
+        const char* file = compound->Data().constData();
+        for (std::uint64_t done = 0, sector = 0; done < map.Size; done += map.Unit, ++sector) {
+            const std::uint64_t take = std::min<std::uint64_t>(map.Unit, map.Size - done);
+            std::memcpy(stream.data() + done, file + map.Offsets[sector], take);
+        }
+        m_data = std::move(stream);
+        m_base = 0;
     }
-    m_data = std::move(stream);
     m_size = map.Size;
     return workbook ? xvExcel97 : xvExcel50;
 }
@@ -62,6 +72,7 @@ TExcelVersion TWorkbookStream::OpenPlainBiffFile(QByteArray data)
 {
     CloseWorkbookFile();
     m_data = std::move(data);
+    m_base = 0;
     m_size = std::uint64_t(m_data.size());
     std::uint16_t first = 0;
     if (m_data.size() >= 2)
@@ -82,7 +93,7 @@ qint64 TWorkbookStream::ReadStreamBytes(void* buffer, qint64 count)
     if (count <= 0 || m_position >= m_size)
         return 0;
     const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count), m_size - m_position);
-    std::memcpy(buffer, m_data.constData() + m_position, n);
+    std::memcpy(buffer, m_data.constData() + m_base + m_position, n);
     m_position += n;
     return qint64(n);
 }
@@ -92,7 +103,7 @@ QByteArrayView TWorkbookStream::ReadStreamView(qint64 count)
     if (count <= 0 || m_position >= m_size)
         return {};
     const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count), m_size - m_position);
-    const QByteArrayView view(m_data.constData() + m_position, qsizetype(n));
+    const QByteArrayView view(m_data.constData() + m_base + m_position, qsizetype(n));
     m_position += n;
     return view;
 }
@@ -108,6 +119,7 @@ std::uint32_t TWorkbookStream::SeekData(qint64 offset, int origin)
 void TWorkbookStream::CloseWorkbookFile()
 {
     m_data.clear();
+    m_base = 0;
     m_size = 0;
     m_position = 0;
 }

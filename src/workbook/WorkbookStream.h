@@ -29,7 +29,8 @@ public:
     void CloseWorkbookFile();
 
 private:
-    QByteArray m_data; // the plain file, or the workbook stream of a compound file
+    QByteArray m_data; // the plain file, or the compound file or a copy of its workbook stream
+    std::uint64_t m_base = 0; // where the stream starts in m_data
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0;
 };

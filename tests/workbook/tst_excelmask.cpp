@@ -51,6 +51,8 @@ private slots:
     void dateSerial();
     void powers_data();
     void powers();
+    void plainFixedSections_data();
+    void plainFixedSections();
 };
 
 void TestExcelMask::render_data()
@@ -411,6 +413,33 @@ void TestExcelMask::powers()
     QVERIFY(qFuzzyCompare(1 + TExcelMask::RaiseToPower(base, exponent), 1 + result));
     if (exponent == int(exponent))
         QVERIFY(qFuzzyCompare(1 + TExcelMask::RaiseToIntPower(base, int(exponent)), 1 + result));
+}
+
+// Sections that are fixed notation and nothing more are rendered without their tokens; the text
+// must be the one the tokens give, for every kind of value.
+void TestExcelMask::plainFixedSections_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("plain");
+    for (const char* m : {"0", "0.00", "#,##0.00", "#,##0", "#.##", "#?", "##0.0?", "0.000000"})
+        QTest::newRow(m) << QString::fromLatin1(m) << true;
+    for (const char* m : {"00.0", "?0", "0.", "0%", "0.00E+00", "#,##0,", "x0.00", "0.00x", "0.0.0", "(0.00)", "@", "yyyy"})
+        QTest::newRow(m) << QString::fromLatin1(m) << false;
+}
+
+void TestExcelMask::plainFixedSections()
+{
+    QFETCH(QString, mask);
+    QFETCH(bool, plain);
+    TExcelMask m;
+    m.ParseMask(mask);
+    QCOMPARE(m.Section(0)->plainFixed, plain);
+    MaskSection tokens = *m.Section(0);
+    tokens.plainFixed = false;
+    const double values[] = {0, 0.5, -0.5, 1, -1, 7.125, 1234.5, -1234567.891, 0.0049, 0.005, 999.9999,
+                             123456789012345.0, 1e20, -3e298, 1e299, 1e300, 1.5e-10, 1.0 / 3};
+    for (double v : values)
+        QCOMPARE(TExcelMask::RenderNumberSection(&*m.Section(0), v), TExcelMask::RenderNumberSection(&tokens, v));
 }
 
 QTEST_GUILESS_MAIN(TestExcelMask)
