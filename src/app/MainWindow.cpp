@@ -72,6 +72,9 @@ void TFormmain::AttachData()
     m_printDatasets = std::make_unique<lanhe::printing::TPrintTableDatasets>(*dbhouse);
     rmkdst.SetDatasets(m_printDatasets->Map());
     ui->TabSheet3->AttachData();
+    ui->TabSheet6->AttachData();
+    ui->TabSheet5->AttachData();
+    ui->TabSheet7->AttachData();
     ui->TabSheet8->AttachData();
     ui->TabSheet4->AttachData();
 }
@@ -154,14 +157,15 @@ void TFormmain::ShowPage(QWidget* page)
 void TFormmain::pg1Change()
 {
     QWidget* page = ui->pg1->currentWidget();
-    // Entering 单据明细查询 and 单据查询 runs their queries: each is called from here when
-    // its page has it.
+    // Entering 单据查询 runs its query: it is called from here when its page has it.
     if (page == ui->TabSheet8)
         ui->TabSheet8->Entered();
     else if (page == ui->TabSheet1)
         ui->TabSheet1->ApplyCollectorRule();
     else if (page == ui->TabSheet3)
         ui->TabSheet3->Entered();
+    else if (page == ui->TabSheet6)
+        ui->TabSheet6->Entered();
     else if (page == ui->TabSheet4)
         ui->TabSheet4->Entered();
 }

@@ -1,6 +1,70 @@
 #include "queries/PageReconcile.h"
 #include "ui_PageReconcile.h"
 
-TPageReconcile::TPageReconcile(QWidget* parent) : QWidget(parent), ui(new Ui::TPageReconcile) { ui->setupUi(this); }
+#include "common/Dialogs.h"
+#include "common/TextToValue.h"
+#include "common/widgets/Guarded.h"
+#include "common/widgets/LookupButton.h"
+#include "data/dbware.h"
+#include "queries/QuerySteps.h"
+
+using lanhe::ConnectGuarded;
+
+TPageReconcile::TPageReconcile(QWidget* parent) : QWidget(parent), ui(new Ui::TPageReconcile)
+{
+    ui->setupUi(this);
+    ui->DBGrid8->SetColumns({{QStringLiteral("ssqy"), QStringLiteral("区号")},
+                             {QStringLiteral("yhbh"), QStringLiteral("户号")},
+                             {QStringLiteral("yhmc"), QStringLiteral("户名")},
+                             {QStringLiteral("sfrq"), QStringLiteral("收费日期")},
+                             {QStringLiteral("ssje"), QStringLiteral("实收金额")},
+                             {QStringLiteral("skr"), QStringLiteral("收款人")}});
+    ui->DBGrid8->SetFooterText(QStringLiteral("ssqy"), QStringLiteral("小区名称"));
+    ui->DBGrid8->SetSumFields({QStringLiteral("ssje")});
+    new lanhe::TLookupButton(*ui->Edit56, *ui->BitBtn40);
+    new lanhe::TLookupButton(*ui->Edit57, *ui->BitBtn41);
+    ConnectGuarded(ui->BitBtn42, &QAbstractButton::clicked, this, [this] { BitBtn42Click(); });
+    ConnectGuarded(ui->BitBtn43, &QAbstractButton::clicked, this, [this] { BitBtn43Click(); });
+    ConnectGuarded(ui->BitBtn40, &QAbstractButton::clicked, this, [this] { BitBtn40Click(); });
+    ConnectGuarded(ui->BitBtn41, &QAbstractButton::clicked, this, [this] { BitBtn41Click(); });
+}
 
 TPageReconcile::~TPageReconcile() = default;
+
+void TPageReconcile::AttachData() { ui->DBGrid8->SetQuery(&dbhouse->qdz); }
+
+void TPageReconcile::BitBtn42Click()
+{
+    if (ui->Edit56->text().isEmpty() || ui->Edit57->text().isEmpty()) {
+        lanhe::Dialogs().ShowMessage(QStringLiteral("日期不能为空！"));
+        return;
+    }
+    ui->DBGrid8->SetFooterVisible(false);
+    TQuery& q = dbhouse->qdz;
+    q.Close();
+    q.ClearSql();
+    q.AddSql(QStringLiteral("select * from x_dfdjb where sfrq>= :rq0 and sfrq<= :rq1 and dyf= :dyf    "));
+    q.ParamByName(QStringLiteral("rq0"), lanhe::StrToDate(ui->Edit56->text()));
+    q.ParamByName(QStringLiteral("rq1"), lanhe::StrToDate(ui->Edit57->text()));
+    q.ParamByName(QStringLiteral("dyf"), QStringLiteral("是"));
+    if (const QString area = ui->ComboBox31->currentText(); area != QStringLiteral("所有")) {
+        q.AddSql(QStringLiteral(" and ssqy= :ssqy "));
+        q.ParamByName(QStringLiteral("ssqy"), area);
+    }
+    q.AddSql(QStringLiteral("  order by yhbh,yhmc,sfrq "));
+    q.Open();
+    ui->DBGrid8->SetFooterVisible(true);
+}
+
+void TPageReconcile::BitBtn43Click()
+{
+    lanhe::ExportListed(*ui->DBGrid8);
+}
+
+void TPageReconcile::BitBtn40Click()
+{
+    if (lanhe::PickDate(*ui->Edit56, *ui->BitBtn40, window()))
+        ui->Edit57->setFocus();
+}
+
+void TPageReconcile::BitBtn41Click() { lanhe::PickDate(*ui->Edit57, *ui->BitBtn41, window()); }

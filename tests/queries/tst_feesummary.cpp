@@ -1,0 +1,204 @@
+// The household fee summary against a real database: the groups written into x_tjlsb for paid
+// and unpaid bills, the filters, the two grids with their footers, the export of the shown
+// grid, and a summary that cannot be stored leaving the last one in place.
+#include "common/Rights.h"
+#include "common/widgets/ResultGrid.h"
+#include "data/dbware.h"
+#include "queries/PageFeeSummary.h"
+
+#include "Control.h"
+#include "OtherConnection.h"
+#include "OtherReaders.h"
+#include "TestProgram.h"
+#include "TestSql.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void AddBill(const QString& values)
+{
+    ExecSql(QStringLiteral("insert into x_dfdjb (djh,yhbh,yhmc,ssqy,nf,yf,dyf,zje,ysje,ssje) values (") + values + u')');
+}
+
+const char* const Summary = "select ssqy,yhbh,yhmc,zje,ysje,ssje,wsje from x_tjlsb order by rowid";
+
+} // namespace
+
+class TestFeeSummary : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> m_program;
+    std::unique_ptr<TPageFeeSummary> m_page;
+
+    template <class W>
+    W& control(const char* name) { return Control<W>(*m_page, QLatin1String(name)); }
+    void click(const char* name) { QTest::mouseClick(&control<QAbstractButton>(name), Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        m_program = std::make_unique<TestProgram>();
+        Memo2.Fill(QStringLiteral("所有|"));
+        AddBill("'0001','1001','张三','A区',2024,1,'是',100,100,100");
+        AddBill("'0002','1001','张三','A区',2024,2,'是',50,50,60");
+        AddBill("'0003','1001','张三','B区',2024,1,'是',20,20,20");
+        AddBill("'0004','1002','李四','A区',2024,1,'否',30,30,0");
+        AddBill("'0005','1003','张小','A区',2024,1,'否',10,10,15");
+        AddBill("'0006','1004',null,'A区',2024,1,'是',5,5,5");
+        AddBill("'0007','1005','赵六','A区',2023,1,'是',7,7,7");
+        m_page = std::make_unique<TPageFeeSummary>();
+        m_page->AttachData();
+        control<QComboBox>("ComboBox11").setEditText(QStringLiteral("2024"));
+        control<QComboBox>("ComboBox12").setEditText(QString());
+        control<QComboBox>("ComboBox30").setEditText(QStringLiteral("所有"));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_program.reset();
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<bool>("unpaid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QStringList>("rows");
+        // A household in two areas gives two rows; more received than receivable leaves 0 outstanding.
+        QTest::newRow("paid") << false << "" << "所有" << ""
+                              << QStringList{"A区|1001|张三|150|150|160|0", "B区|1001|张三|20|20|20|0"};
+        QTest::newRow("unpaid") << true << "" << "所有" << ""
+                                << QStringList{"A区|1003|张小|10|10|15|0", "A区|1002|李四|30|30|0|30"};
+        QTest::newRow("name prefix") << true << "张" << "所有" << "" << QStringList{"A区|1003|张小|10|10|15|0"};
+        QTest::newRow("area") << false << "" << "B区" << "" << QStringList{"B区|1001|张三|20|20|20|0"};
+        QTest::newRow("month") << false << "" << "所有" << "2"
+                               << QStringList{"A区|1001|张三|50|50|60|0"};
+        QTest::newRow("nothing matches") << false << "钱" << "所有" << "" << QStringList{};
+    }
+
+    void summary()
+    {
+        QFETCH(bool, unpaid);
+        QFETCH(QString, name);
+        QFETCH(QString, area);
+        QFETCH(QString, month);
+        QFETCH(QStringList, rows);
+        click(unpaid ? "rhz3" : "rhz2");
+        control<QLineEdit>("Edit40").setText(name);
+        control<QComboBox>("ComboBox30").setEditText(area);
+        control<QComboBox>("ComboBox12").setEditText(month);
+        click("BitBtn22");
+        QVERIFY(m_program->dialogs.shown.empty());
+        QCOMPARE(SqlRows(QString::fromLatin1(Summary)), rows);
+        QCOMPARE(dbhouse->qtj.RecordCount(), rows.size());
+        QCOMPARE(control<QProgressBar>("pgg1").maximum(), rows.size());
+        QCOMPARE(control<QProgressBar>("pgg1").value(), 0);
+    }
+
+    void gridsAndFooters_data()
+    {
+        QTest::addColumn<bool>("unpaid");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("footer");
+        QTest::newRow("paid") << false << "dbgrid3" << QStringList{"小区名称", "户号", "姓名", "应收金额", "实收金额"}
+                              << QStringList{"合计：", "", "", "170.00", "180.00"};
+        QTest::newRow("unpaid") << true << "DBGrid9" << QStringList{"区号", "户号", "姓名", "未收金额"}
+                                << QStringList{"合计：", "", "", "40.00"};
+    }
+
+    void gridsAndFooters()
+    {
+        QFETCH(bool, unpaid);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, footer);
+        click(unpaid ? "rhz3" : "rhz2");
+        click("BitBtn22");
+        auto& grid = Control<TResultGrid>(*m_page, shown);
+        auto& other = Control<TResultGrid>(*m_page, unpaid ? QStringLiteral("dbgrid3") : QStringLiteral("DBGrid9"));
+        QVERIFY(!grid.isHidden());
+        QVERIFY(other.isHidden());
+        QVERIFY(grid.FooterShown());
+        QVERIFY(!other.FooterShown());
+        QStringList shownTitles, shownFooter;
+        for (int c = 1; c < grid.Model()->columnCount(); ++c) {
+            shownTitles << grid.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            shownFooter << grid.FooterText(c);
+        }
+        QCOMPARE(shownTitles, titles);
+        QCOMPARE(shownFooter, footer);
+        // The other choice empties the grid until the next summary.
+        click(unpaid ? "rhz2" : "rhz3");
+        QVERIFY(!dbhouse->qtj.Active());
+        QVERIFY(grid.isHidden());
+    }
+
+    void exportWritesTheShownGrid()
+    {
+        click("rhz3");
+        click("BitBtn22");
+        const QString file = m_program->folder.file(QStringLiteral("unpaid.csv"));
+        m_program->dialogs.fileTypes.push_back(3);
+        m_program->dialogs.files.push_back(file);
+        click("BitBtn24");
+        const QJsonArray table = QJsonDocument::fromJson(
+                                     RunPython(QStringLiteral("import csv,json,sys\nprint(json.dumps(list(csv.reader("
+                                                              "open(sys.argv[1],encoding='utf-8-sig',newline='')))))"),
+                                               {file})
+                                         .toUtf8())
+                                     .array();
+        QCOMPARE(table, (QJsonArray{QJsonArray{"区号", "户号", "姓名", "未收金额"},
+                                    QJsonArray{"A区", "1003", "张小", "10"}, QJsonArray{"A区", "1002", "李四", "30"},
+                                    QJsonArray{"合计：", "", "", "40"}}));
+    }
+
+    void exportOfAnEmptySummaryDoesNothing()
+    {
+        control<QLineEdit>("Edit40").setText(QStringLiteral("钱"));
+        click("BitBtn22");
+        click("BitBtn24");
+        QVERIFY(m_program->dialogs.shown.empty());
+        Memo2.Fill(QStringLiteral("单据录入保存|"));
+        click("BitBtn24");
+        QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("您没有此权限！")});
+    }
+
+    // A summary that fails, by a bad month or by a file locked by another program, keeps the
+    // last summary whole instead of an emptied or half-written table.
+    void failedSummaryKeepsTheLastOne()
+    {
+        click("BitBtn22");
+        const QStringList before = SqlRows(QString::fromLatin1(Summary));
+        QCOMPARE(before.size(), 2);
+        control<QComboBox>("ComboBox12").setEditText(QStringLiteral("x"));
+        click("BitBtn22");
+        QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("'x' is not a valid integer value")});
+        QCOMPARE(SqlRows(QString::fromLatin1(Summary)), before);
+
+        control<QComboBox>("ComboBox12").setEditText(QStringLiteral("2"));
+        QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("PRAGMA busy_timeout=100"));
+        OtherConnection other(m_program->db.path());
+        other.HoldReadLock();
+        click("BitBtn22");
+        other.Release();
+        QCOMPARE(m_program->dialogs.texts().size(), 2);
+        QCOMPARE(other.Value(QStringLiteral("select count(*) from x_tjlsb")).toInt(), 2);
+        QCOMPARE(SqlRows(QString::fromLatin1(Summary)), before);
+    }
+};
+
+QTEST_MAIN(TestFeeSummary)
+#include "tst_feesummary.moc"
