@@ -16,6 +16,8 @@
 #include "settings/Global.h"
 #include "settings/ProgramFolder.h"
 
+#include "../Median.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -163,12 +165,6 @@ private:
     QSqlQuery lookup, bill, line, count;
     std::vector<QSqlQuery> words;
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Type(TPageBillEntry& page, const char* field, const QString& text)
 {

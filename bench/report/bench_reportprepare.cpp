@@ -4,6 +4,8 @@
 #include "report/ReportPainter.h"
 #include "report/ReportColumns.h"
 
+#include "../Median.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -70,12 +72,6 @@ TMemoryDataset ReadTable(QSqlDatabase& db)
         set.AddRow(std::move(row));
     }
     return set;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "printing/MeterSheet.h"
 
-#include "common/MeterReadings.h"
 #include "data/dbware.h"
 #include "printing/PrintTables.h"
 
@@ -11,15 +10,22 @@ namespace {
 struct Meter
 {
     const char* name;      // xmmc
-    const char* reading;   // its reading on a bill
+    const char* last;      // its last non-zero reading on a bill
     const char* initial;   // the household's initial reading
 };
 
 const Meter Meters[] = {
-    {"水表", "zm1", "sqcsl"},
-    {"照明电表", "zm2", "dqcsl1"},
-    {"动力电表", "zm3", "dqcsl2"},
+    {"水表", "last_zm1", "sqcsl"},
+    {"照明电表", "last_zm2", "dqcsl1"},
+    {"动力电表", "last_zm3", "dqcsl2"},
 };
+
+// The household list with each meter's last non-zero reading on the household's bills of the
+// year or earlier, in bill-number order (Null when there is none), read in one statement.
+const QString HouseholdsWithReadings = QStringLiteral(
+    "select h.*, %1, %2, %3 from x_yhmcb h order by h.yhbh ");
+const QString LastReading = QStringLiteral(
+    "(select b.%1 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= :nf and b.%1<> 0 order by b.djh desc limit 1) as last_%1");
 
 } // namespace
 
@@ -29,16 +35,18 @@ int FillMeterSheet(const std::function<void(int done, int total)>& progress, con
     BeginPrint(TPrintTable::MeterSheet, true);
     TQuery& households = dbhouse->qcx;
     households.Close();
-    households.SetSql(QStringLiteral("select * from x_yhmcb order by yhbh "));
+    households.SetSql(HouseholdsWithReadings.arg(LastReading.arg(QStringLiteral("zm1")), LastReading.arg(QStringLiteral("zm2")),
+                                                 LastReading.arg(QStringLiteral("zm3"))));
+    households.ParamByName(QStringLiteral("nf"), clock().date().year());
     households.Open();
     const int total = households.RecordCount();
-    const int year = clock().date().year();
     int n = 0;
     for (households.First(); !households.Eof(); households.Next()) {
         progress(n / 3 + 1, total);
         const QString yhbh = households.AsString(QStringLiteral("yhbh"));
+        const QString now = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));   // read once a household
         for (const Meter& meter : Meters) {
-            QVariant previous = LastNonZeroReading(yhbh, QLatin1String(meter.reading), year);
+            QVariant previous = households.FieldByName(QLatin1String(meter.last));
             if (!previous.isValid())
                 previous = households.FieldByName(QLatin1String(meter.initial));
             InsertMeterSheetLine({{QStringLiteral("yhbh"), yhbh},
@@ -50,7 +58,7 @@ int FillMeterSheet(const std::function<void(int done, int total)>& progress, con
                                   {QStringLiteral("hjsl"), QVariant()},
                                   {QStringLiteral("xmmc"), QString::fromUtf8(meter.name)},
                                   {QStringLiteral("ixh"), ++n},
-                                  {QStringLiteral("dysj"), clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+                                  {QStringLiteral("dysj"), now}});
         }
     }
     households.Close();

@@ -72,15 +72,20 @@ void Insert(TQuery& query, TPrintTable table, const TPrintRow& row)
     query.ExecSQL();
 }
 
-// "insert into t(a,b)" and " values(:a,:b) ", the two lines the ledger and the sheets run.
+// "insert into t(a,b)" and " values(:a,:b) ", the two lines the ledger and the sheets run; a
+// query that holds them already keeps its parsed statement.
 void InsertThroughQins(TPrintTable table, const QString& tableName, const QString& columns, const TPrintRow& row)
 {
     const QString placeholders = QLatin1Char(':') + QString(columns).replace(QLatin1Char(','), QStringLiteral(",:"));
+    const QString insert = QStringLiteral("insert into %1(%2)").arg(tableName, columns);
+    const QString values = QStringLiteral(" values(%1) ").arg(placeholders);
     TQuery& qins = dbhouse->qins;
     qins.Close();
-    qins.ClearSql();
-    qins.AddSql(QStringLiteral("insert into %1(%2)").arg(tableName, columns));
-    qins.AddSql(QStringLiteral(" values(%1) ").arg(placeholders));
+    if (qins.Sql() != insert + QLatin1Char('\n') + values) {
+        qins.ClearSql();
+        qins.AddSql(insert);
+        qins.AddSql(values);
+    }
     Insert(qins, table, row);
 }
 
