@@ -13,6 +13,7 @@
 #include "common/Dialogs.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
+#include "common/widgets/ComboLists.h"
 #include "common/widgets/ResultGrid.h"
 #include "common/widgets/ScreenFit.h"
 #include "import/ImportDialog.h"
@@ -22,6 +23,8 @@
 #include "settings/ProgramFolder.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
@@ -30,6 +33,37 @@ TFormmain* Formmain = nullptr;
 namespace {
 // Result grids on which a wheel notch moves the current row by one instead of scrolling.
 const char* const WheelStepGrids[] = {"dbgrid1", "dbgrid7", "dbgrid3", "DBGrid8", "DBGrid2"};
+
+// The other query pages' fields are reached by name: a page without the field is passed over.
+template <class Control>
+Control* Named(const QObject& window, const char* name)
+{
+    return window.findChild<Control*>(QLatin1String(name));
+}
+
+// Area filters of the bill-line, household summary and reconciliation pages.
+const char* const OtherAreaFilters[] = {"ComboBox29", "ComboBox30", "ComboBox31"};
+
+QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The charge list of the bill-line query: the three meter charges, then the other fee-item names.
+QStringList ChargeNames()
+{
+    QStringList names = {QStringLiteral("所有"), QStringLiteral("水费"), QStringLiteral("照明电费"),
+                         QStringLiteral("动力电费")};
+    TQuery& q = dbhouse->qcx;
+    q.Close();
+    q.SetSql(QStringLiteral("select * from x_kxnrb order by kxnr "));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString name = q.AsString(QStringLiteral("kxnr"));
+        if (!names.mid(1).contains(name))
+            names.append(name);
+    }
+    q.Close();
+    return names;
+}
+
 } // namespace
 
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmain)
@@ -55,10 +89,15 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     lanhe::ConnectGuarded(ui->TabSheet4->BitBtn13(), &QAbstractButton::clicked, this, [this] { BitBtn13Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton36(), &QAbstractButton::clicked, this, [this] { SpeedButton36Click(); });
     lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
-    // The query pages' area filters start over at "所有" on these too (refilled after an add,
-    // only reset after a delete) once those pages have them.
     lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
-    lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] { RefreshAreaLists(); });
+    lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] {
+        RefreshAreaFields();
+        ResetAreaFilters();
+    });
+    ui->TabSheet2->SetCorrection([this](const TQuery& bill) {
+        ShowPage(ui->TabSheet1);
+        ui->TabSheet1->LoadStoredBill(bill);
+    });
     lanhe::ConnectGuarded(ui->TabSheet1->BitBtn59(), &QAbstractButton::clicked, this, [this] { BitBtn59Click(); });
     rmkdst.PreviewPrintHook = [this] { return PreviewPrintHook(); };
     ui->TabSheet1->SetReport(&rmkdst);
@@ -71,6 +110,7 @@ void TFormmain::AttachData()
 {
     m_printDatasets = std::make_unique<lanhe::printing::TPrintTableDatasets>(*dbhouse);
     rmkdst.SetDatasets(m_printDatasets->Map());
+    ui->TabSheet2->AttachData();
     ui->TabSheet3->AttachData();
     ui->TabSheet6->AttachData();
     ui->TabSheet5->AttachData();
@@ -112,16 +152,38 @@ void TFormmain::FormShow()
     }
     ShowPage(ui->TabSheet1);
     ui->TabSheet1->LoadStaffLists();
-    // Here the bill-line page fills its charge list.
+    if (auto* charges = Named<QComboBox>(*this, "ComboBox22")) {
+        lanhe::RefillComboBox(*charges, ChargeNames());
+        charges->setEditText(QStringLiteral("所有"));
+    }
     ui->TabSheet1->BitBtn4Click();
-    // Here the query pages clear their household filter and set their year and month.
+    const QDate today = QDate::currentDate();
+    ui->TabSheet2->ClearHouseholdFilter();
+    ui->TabSheet2->SetYearAndMonth(today);
+    if (auto* year = Named<QComboBox>(*this, "ComboBox11"))
+        year->setEditText(QString::number(today.year()));
+    if (auto* month = Named<QComboBox>(*this, "ComboBox12"))
+        month->setEditText(QString());
     GlobalSettings->str_2d = QStringLiteral("N");
     GlobalSettings->strdyf = QStringLiteral("N");
-    // Here the query pages set their date ranges and fill their area filters, and every page
-    // with a year list fills it.
+    ui->TabSheet2->SetDateRange(today);
+    for (const auto& [from, to] : {std::pair{"Edit51", "Edit52"}, std::pair{"Edit56", "Edit57"}}) {
+        if (auto* edit = Named<QLineEdit>(*this, from))
+            edit->setText(DateText(today.addDays(-720)));
+        if (auto* edit = Named<QLineEdit>(*this, to))
+            edit->setText(DateText(today));
+    }
     RefreshAreaLists();
-    const QDate today = QDate::currentDate();
     ui->TabSheet1->FillYearList(today);
+    ui->TabSheet2->FillYearList(today);
+    for (const char* name : {"ComboBox20", "ComboBox11"}) {
+        if (auto* years = Named<QComboBox>(*this, name)) {
+            years->clear();
+            for (int year = 2020; year <= 2100; ++year)
+                years->addItem(QString::number(year));
+            years->setEditText(QString::number(today.year()));
+        }
+    }
     Memo2.Fill(CurrentOperatorRights);
     GlobalSettings->s_next = QStringLiteral("否");
     if (GlobalSettings->strautopath.isEmpty())
@@ -137,9 +199,27 @@ void TFormmain::FormShow()
 
 void TFormmain::RefreshAreaLists()
 {
+    const QStringList areas = RefreshAreaFields();
+    ui->TabSheet2->SetAreaFilterList(areas);
+    for (const char* name : OtherAreaFilters)
+        if (auto* filter = Named<QComboBox>(*this, name))
+            lanhe::RefillFilterComboBox(*filter, areas);
+}
+
+QStringList TFormmain::RefreshAreaFields()
+{
     const QStringList areas = lanhe::AreaNames();
     ui->TabSheet3->SetAreaList(areas);
     ui->TabSheet1->SetAreaList(areas);
+    return areas;
+}
+
+void TFormmain::ResetAreaFilters()
+{
+    ui->TabSheet2->ResetAreaFilter();
+    for (const char* name : OtherAreaFilters)
+        if (auto* filter = Named<QComboBox>(*this, name))
+            filter->setEditText(QStringLiteral("所有"));
 }
 
 void TFormmain::Timer2Timer()
@@ -157,7 +237,6 @@ void TFormmain::ShowPage(QWidget* page)
 void TFormmain::pg1Change()
 {
     QWidget* page = ui->pg1->currentWidget();
-    // Entering 单据查询 runs its query: it is called from here when its page has it.
     if (page == ui->TabSheet8)
         ui->TabSheet8->Entered();
     else if (page == ui->TabSheet1)
@@ -168,6 +247,8 @@ void TFormmain::pg1Change()
         ui->TabSheet6->Entered();
     else if (page == ui->TabSheet4)
         ui->TabSheet4->Entered();
+    else if (page == ui->TabSheet2)
+        ui->TabSheet2->Entered();
 }
 
 void TFormmain::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -38,8 +39,13 @@ public:
     void SpeedButton1Click();   // 在线帮助
 
     // Fills the area fields of the household and bill entry pages from x_ssqyb again, their texts
-    // emptied: at start and whenever an area is added or deleted.
+    // emptied, and the query pages' area filters ("所有" first and chosen): at start and whenever
+    // an area is added.
     void RefreshAreaLists();
+    // After an area is deleted: the area fields are filled again (the areas are returned), the
+    // filters only read "所有".
+    QStringList RefreshAreaFields();
+    void ResetAreaFilters();
 
     // Makes a page current from code; unlike the operator's change it refreshes nothing.
     void ShowPage(QWidget* page);

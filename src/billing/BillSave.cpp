@@ -156,9 +156,16 @@ double Amount(const BillValues& bill, const char* column) { return bill.columns.
 
 QString Text(const BillValues& bill, const char* column) { return bill.columns.value(QLatin1String(column)).toString(); }
 
-// The import date of the stored bill of that number after deleting it and its lines; nothing
-// when there is no such bill.
-std::optional<QVariant> DeleteStoredBill(const QString& djh)
+// What a corrected bill keeps of the stored bill it replaces.
+struct StoredBill
+{
+    QVariant drrq;   // import date
+    bool paid = false;
+    QVariant sfrq;   // payment date
+};
+
+// The stored bill of that number, after deleting it and its lines; nothing when there is none.
+std::optional<StoredBill> DeleteStoredBill(const QString& djh)
 {
     TQuery& cx = dbhouse->qcx;
     cx.Close();
@@ -169,7 +176,10 @@ std::optional<QVariant> DeleteStoredBill(const QString& djh)
         cx.Close();
         return std::nullopt;
     }
-    const QDate stored = cx.AsDate(QStringLiteral("drrq"));
+    const QDate imported = cx.AsDate(QStringLiteral("drrq"));
+    const QDate paidOn = cx.AsDate(QStringLiteral("sfrq"));
+    StoredBill stored{imported.isValid() ? QVariant(imported) : QVariant(), cx.AsString(QStringLiteral("dyf")) == Paid,
+                      paidOn.isValid() ? QVariant(paidOn) : QVariant()};
     cx.Close();
     TQuery& up = dbhouse->qup;
     for (const char* sql : {"delete from x_dfdjb where djh= :djh ", "delete from x_djmxb where djh= :djh "}) {
@@ -178,7 +188,7 @@ std::optional<QVariant> DeleteStoredBill(const QString& djh)
         up.ParamByName(QStringLiteral("djh"), djh);
         up.ExecSQL();
     }
-    return stored.isValid() ? QVariant(stored) : QVariant();
+    return stored;
 }
 
 bool BillNumberTaken(const QString& djh)
@@ -340,16 +350,22 @@ QString SaveBill(const BillValues& bill, bool replaceStored, TakenNumber taken, 
         TTransaction transaction;
         QString djh = Text(bill, "djh");
         QVariant drrq = QDate(1990, 1, 1);
+        BillValues saved = bill;
         if (replaceStored) {
-            if (const auto stored = DeleteStoredBill(djh))
-                drrq = *stored;
+            if (const auto stored = DeleteStoredBill(djh)) {
+                drrq = stored->drrq;
+                // A paid bill corrected and still paid keeps the day it was paid, which the
+                // reconciliation of collected fees counts by.
+                if (stored->paid && Text(bill, "dyf") == Paid && stored->sfrq.isValid())
+                    saved.columns.insert(QStringLiteral("sfrq"), stored->sfrq);
+            }
         } else if (BillNumberTaken(djh)) {
             if (taken == TakenNumber::Refuse)
                 throw TakenBillNumberError();
             djh = NextBillNumber(today);
         }
-        InsertBill(bill, djh, drrq);
-        InsertLines(bill, djh, drrq);
+        InsertBill(saved, djh, drrq);
+        InsertLines(saved, djh, drrq);
         RecordListWords(bill);
         RegisterHousehold(bill);
         transaction.Commit();

@@ -397,6 +397,14 @@ QVariant TQuery::Value(int row, int column) const
     return m_rows[row][column];
 }
 
+void TQuery::SetValue(int row, int column, const QVariant& value)
+{
+    if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
+        return;
+    m_rows[row][column] = value.isNull() ? QVariant() : value;
+    emit rowChanged(row);
+}
+
 QVariant TQuery::FieldByName(const QString& name) const
 {
     const int column = FieldIndex(name);

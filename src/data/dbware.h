@@ -72,6 +72,9 @@ public:
     // name the result does not hold. Names compare without case.
     QVariant FieldByName(const QString& name) const;
     QVariant Value(int row, int column) const;
+    // Changes one fetched value after the same change was written to the database, so the
+    // shown rows follow without fetching them again; emits rowChanged.
+    void SetValue(int row, int column, const QVariant& value);
     QString AsString(const QString& name) const;     // Null -> ""
     double AsFloat(const QString& name) const;       // Null -> 0
     qlonglong AsInteger(const QString& name) const;  // Null -> 0
@@ -81,6 +84,7 @@ public:
 signals:
     void dataChanged();          // opened, closed or rows refetched
     void currentRowChanged(int row);
+    void rowChanged(int row);    // a value of the row changed in place
 
 private:
     QString m_name;

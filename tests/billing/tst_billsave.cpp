@@ -181,6 +181,27 @@ private slots:
         QCOMPARE(SqlRows("select count(*) from x_djmxb where djh='202403000008'"), QStringList{"2"});
     }
 
+    void correctedPaidBillKeepsItsPaymentDate_data()
+    {
+        QTest::addColumn<QString>("storedPaid");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("sfrq");
+        QTest::newRow("paid, still paid") << "是" << "是" << "2024-04-02";
+        QTest::newRow("paid, now unpaid") << "是" << "否" << "<null>";
+        QTest::newRow("unpaid, now paid") << "否" << "是" << "2024-03-15";
+    }
+    void correctedPaidBillKeepsItsPaymentDate()
+    {
+        QFETCH(QString, storedPaid);
+        QFETCH(QString, paid);
+        QFETCH(QString, sfrq);
+        StoreImportedBill("202403000007");
+        ExecSql(QStringLiteral("update x_dfdjb set dyf='%1', sfrq=%2").arg(storedPaid, storedPaid == "是" ? "'2024-04-02'" : "null"));
+        SaveBill(ConvertBill(With(FullBill(), "cbdy", paid)), true);
+        QCOMPARE(Rows("select sfrq from x_dfdjb"), QStringList{sfrq});
+        QCOMPARE(Rows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
+    }
+
     void newBillNumberTakenMeanwhileDrawsNext()
     {
         StoreImportedBill("202403000007");

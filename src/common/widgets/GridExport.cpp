@@ -107,7 +107,7 @@ TExportTable GridExportTable(const TResultGrid& grid)
         table.titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         fields.push_back(query->FieldIndex(model.FieldOfColumn(c)));
     }
-    table.rowCount = model.rowCount();
+    table.rowCount = model.AllRowCount();
     table.value = [query, &model, fields](int row, int column) {
         const int field = fields[column];
         return field < 0 ? QVariant() : query->Value(model.SourceRow(row), field);

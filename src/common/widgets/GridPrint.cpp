@@ -37,10 +37,10 @@ TGridPrintTable GridPrintTable(const TResultGrid& grid)
     const std::vector<int> columns = grid.ShownDataColumns();
     for (int c : columns)
         table.titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    for (int r = 0; r < model.rowCount(); ++r) {
+    for (int r = 0; r < model.AllRowCount(); ++r) {
         QStringList& cells = table.rows.emplace_back();
         for (int c : columns)
-            cells << model.index(r, c).data().toString();
+            cells << model.RowData(r, c, Qt::DisplayRole).toString();
     }
     return table;
 }

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+// Rows handed to the view at a time: a screenful or two.
+constexpr int FetchBatch = 256;
+} // namespace
+
 TQueryModel::TQueryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TQueryModel::SetQuery(TQuery* query)
@@ -14,9 +19,50 @@ void TQueryModel::SetQuery(TQuery* query)
     if (m_query)
         disconnect(m_query, nullptr, this, nullptr);
     m_query = query;
-    if (m_query)
+    if (m_query) {
         connect(m_query, &TQuery::dataChanged, this, &TQueryModel::Reload);
+        connect(m_query, &TQuery::rowChanged, this, &TQueryModel::RowChanged);
+    }
     Reload();
+}
+
+void TQueryModel::SetCheckFields(const QStringList& fields)
+{
+    m_checkFields = fields;
+    Reload();
+}
+
+bool TQueryModel::IsCheckColumn(int column) const
+{
+    return column > 0 && m_checkFields.contains(FieldOfColumn(column), Qt::CaseInsensitive);
+}
+
+void TQueryModel::RowChanged(int sourceRow)
+{
+    const int row = ViewRow(sourceRow);
+    if (row >= 0 && row < m_shown)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool TQueryModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_shown < int(m_order.size());
+}
+
+void TQueryModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        ShowUpTo(std::min(m_shown + FetchBatch, int(m_order.size())) - 1);
+}
+
+void TQueryModel::ShowUpTo(int viewRow)
+{
+    const int last = std::min(viewRow, int(m_order.size()) - 1);
+    if (last < m_shown)
+        return;
+    beginInsertRows({}, m_shown, last);
+    m_shown = last + 1;
+    endInsertRows();
 }
 
 void TQueryModel::SetColumns(std::vector<TGridColumn> columns)
@@ -31,6 +77,7 @@ void TQueryModel::Reload()
     m_queryColumns.clear();
     m_order.clear();
     m_position.clear();
+    m_shown = 0;
     if (m_query && m_query->Active()) {
         if (m_columns.empty()) {
             for (int c = 0; c < m_query->FieldCount(); ++c)
@@ -42,6 +89,7 @@ void TQueryModel::Reload()
         m_order.resize(m_query->RecordCount());
         std::iota(m_order.begin(), m_order.end(), 0);
         m_position = m_order;
+        m_shown = std::min(FetchBatch, int(m_order.size()));
     } else {
         m_queryColumns.assign(m_columns.size(), -1);
     }
@@ -97,7 +145,7 @@ int TQueryModel::ViewRow(int sourceRow) const
 
 int TQueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int TQueryModel::columnCount(const QModelIndex& parent) const
@@ -109,19 +157,35 @@ QString TQueryModel::DisplayText(const QVariant& value) { return lanhe::DisplayT
 
 QVariant TQueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !m_query)
+    return index.isValid() ? RowData(index.row(), index.column(), role) : QVariant();
+}
+
+QVariant TQueryModel::RowData(int viewRow, int column, int role) const
+{
+    if (!m_query || viewRow < 0 || viewRow >= AllRowCount())
         return {};
-    if (index.column() == 0) {
+    if (column == 0) {
         if (role == Qt::DisplayRole)
-            return index.row() + 1;
+            return viewRow + 1;
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
         return {};
     }
-    const int qc = QueryColumn(index.column());
+    const int qc = QueryColumn(column);
     if (qc < 0)
         return {};
-    const QVariant v = m_query->Value(SourceRow(index.row()), qc);
+    if (role == Qt::ForegroundRole) {
+        const QColor colour = m_rowColour ? m_rowColour(SourceRow(viewRow)) : QColor();
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    const QVariant v = m_query->Value(SourceRow(viewRow), qc);
+    if (IsCheckColumn(column)) {
+        if (role == Qt::CheckStateRole)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         return v.typeId() == QMetaType::Bool ? QVariant() : QVariant(DisplayText(v));

@@ -1,7 +1,10 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "data/dbware.h"
@@ -16,7 +19,8 @@ struct TGridColumn
 // The rows of a TQuery as a table, read-only. Column 0 is the serial number of the shown row
 // (1, 2, ...); the others are the chosen fields, or every field of the query when none was chosen.
 // Rows can be sorted for display; the query's own row order and row numbers stay as they are,
-// and SourceRow/ViewRow translate between the two.
+// and SourceRow/ViewRow translate between the two. The view is handed the rows a batch at a
+// time as it scrolls (canFetchMore/fetchMore), so a long result is not laid out at once.
 class TQueryModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
     TQuery* Query() const { return m_query; }
 
     void SetColumns(std::vector<TGridColumn> columns);
+    // Yes/no fields shown as a check box instead of a text.
+    void SetCheckFields(const QStringList& fields);
+    // The text colour of every cell of a row, from the query row; an invalid colour draws as usual.
+    void SetRowColour(std::function<QColor(int queryRow)> colour) { m_rowColour = std::move(colour); }
     const std::vector<TGridColumn>& Columns() const { return m_columns; }
     QString FieldOfColumn(int column) const;    // "" for the serial column
     int ColumnOfField(const QString& field) const; // -1 when not shown
@@ -36,22 +44,35 @@ public:
 
     int SourceRow(int viewRow) const;    // -1 when out of range
     int ViewRow(int sourceRow) const;    // -1 when out of range
+    // Every row of the result, also those not handed to the view yet.
+    int AllRowCount() const { return int(m_order.size()); }
+    // What data() gives for a shown row, for any row of the result.
+    QVariant RowData(int viewRow, int column, int role) const;
+    // Hands the view every row up to this one (a current row far down the result).
+    void ShowUpTo(int viewRow);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // Display text of a query value: dates "yyyy-MM-dd", numbers without trailing zeros.
     static QString DisplayText(const QVariant& value);
 
 private:
     void Reload();
+    void RowChanged(int sourceRow);
+    bool IsCheckColumn(int column) const;
     int QueryColumn(int column) const;   // query column of a shown column; -1 for none
 
     QPointer<TQuery> m_query;
     std::vector<TGridColumn> m_columns;
+    QStringList m_checkFields;
+    std::function<QColor(int)> m_rowColour;
+    int m_shown = 0;                      // rows handed to the view so far
     std::vector<int> m_queryColumns;      // per shown data column
     std::vector<int> m_order;             // view row -> query row
     std::vector<int> m_position;          // query row -> view row

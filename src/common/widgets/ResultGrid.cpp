@@ -179,6 +179,7 @@ void TResultGrid::FollowQueryRow(int queryRow)
     if (row < 0) {
         selectionModel()->clear();
     } else {
+        m_model->ShowUpTo(row);
         const int col = currentIndex().isValid() ? currentIndex().column() : 1;
         setCurrentIndex(m_model->index(row, col));
         scrollTo(m_model->index(row, col));
@@ -209,6 +210,8 @@ void TResultGrid::wheelEvent(QWheelEvent* event)
         return;
     }
     const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (dy < 0 && row + 1 >= m_model->rowCount())
+        m_model->ShowUpTo(row + 1);
     const int next = std::clamp(dy > 0 ? row - 1 : row + 1, 0, m_model->rowCount() - 1);
     if (m_model->rowCount() > 0 && next != row) {
         const int col = currentIndex().isValid() ? currentIndex().column() : 1;

@@ -1,0 +1,533 @@
+// The bill query page over a real database: the filters alone and together, the order, the
+// footer, the tick marks, the checks before a query, the paid filter, the grid's colours and
+// rows handed out in batches, deletion and the paid-status change.
+#include "common/Rights.h"
+#include "common/widgets/Modal.h"
+#include "common/widgets/ResultGrid.h"
+#include "data/dbware.h"
+#include "queries/PageBillQuery.h"
+#include "queries/PaidStatusDialog.h"
+
+#include "Control.h"
+#include "TestBills.h"
+#include "TestProgram.h"
+#include "TestSql.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QString Listed(const QString& field = QStringLiteral("djh"))
+{
+    TQuery& q = dbhouse->qdjcx;
+    QStringList values;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        values << q.Value(r, q.FieldIndex(field)).toString();
+    return values.join(u',');
+}
+
+} // namespace
+
+class TestBillQuery : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TPageBillQuery> page;
+
+    QLineEdit& edit(const char* name) { return Control<QLineEdit>(*page, name); }
+    QComboBox& combo(const char* name) { return Control<QComboBox>(*page, name); }
+    QAbstractButton& button(const char* name) { return Control<QAbstractButton>(*page, name); }
+    TResultGrid& grid() { return Control<TResultGrid>(*page, "dbgrid1"); }
+    void menu(const char* item) { Control<QAction>(*page, item).trigger(); }
+
+    // Filters that list every bill: no household, year, month, area or dates.
+    void listAll()
+    {
+        edit("Edit9").clear();
+        combo("ComboBox8").setEditText({});
+        combo("ComboBox9").setEditText({});
+        combo("ComboBox28").setEditText(QStringLiteral("所有"));
+        edit("Edit14").clear();
+        edit("Edit19").clear();
+    }
+
+    void addFiveBills()
+    {
+        AddBill("0001", {{"yhbh", "1201"}, {"yhmc", "张三"}, {"zje", 10.5}, {"scjy", 1}, {"ysje", 9.5},
+                         {"ssje", 20}, {"bcjy", 10.5}});
+        AddBill("0002", {{"yhbh", "1202"}, {"yhmc", "李四"}, {"yf", 2}, {"ssqy", "B区"}, {"drq", "2024-02-05"},
+                         {"dyf", "是"}, {"sfrq", "2024-02-10"}, {"zje", 20}, {"ssje", 20}});
+        AddBill("0003", {{"yhbh", "2301"}, {"yhmc", "王五"}, {"yf", 2}, {"drq", "2024-02-20"}, {"dyf", "是"},
+                         {"sfrq", "2024-03-01"}, {"zje", 30.25}, {"ssje", 30}});
+        AddBill("0004", {{"yhbh", "1201"}, {"yhmc", "张三"}, {"nf", 2023}, {"yf", 12}, {"drq", "2023-12-05"}});
+        AddBill("0005", {{"yhbh", "3001"}, {"yhmc", "12号楼"}, {"yf", 3}, {"ssqy", ""}, {"drq", "2024-03-05"}});
+    }
+
+private slots:
+    void init()
+    {
+        program = std::make_unique<TestProgram>();
+        Memo2.Fill(QStringLiteral("所有|"));
+        page = std::make_unique<TPageBillQuery>();
+        page->AttachData();
+        const QDate today(2024, 6, 1);
+        page->FillYearList(today);
+        page->SetYearAndMonth(today);
+        page->SetDateRange(today);
+        page->SetAreaFilterList({QStringLiteral("A区"), QStringLiteral("B区")});
+        addFiveBills();
+    }
+
+    void cleanup()
+    {
+        lanhe::SetModalRunner({});
+        page.reset();
+        program.reset();
+        Memo2.Fill({});
+    }
+
+    void startValues()
+    {
+        QCOMPARE(combo("ComboBox8").currentText(), QStringLiteral("2024"));
+        QCOMPARE(combo("ComboBox8").count(), 81);
+        QCOMPARE(combo("ComboBox9").currentText(), QString());
+        QCOMPARE(combo("ComboBox28").currentText(), QStringLiteral("所有"));
+        QCOMPARE(combo("ComboBox28").count(), 3);
+        QCOMPARE(edit("Edit14").text(), QStringLiteral("2022-06-12"));
+        QCOMPARE(edit("Edit19").text(), QStringLiteral("2024-06-01"));
+        QVERIFY(Control<QCheckBox>(*page, "ccbb1").isChecked());
+        QVERIFY(Control<QRadioButton>(*page, "rbb1").isChecked());
+        QCOMPARE(grid().model()->columnCount(), 56);   // the serial column and the bill's 55
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("household");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("dateKind");   // ccbb1 or ccbb2
+        QTest::addColumn<QString>("paid");       // rbb1, rbb2, rbb3
+        QTest::addColumn<QString>("bills");
+
+        QTest::newRow("nothing") << "" << "" << "" << "所有" << "" << "" << "ccbb1" << "rbb1" << "0001,0002,0003,0004,0005";
+        QTest::newRow("number or name prefix") << "12" << "" << "" << "所有" << "" << "" << "ccbb1" << "rbb1"
+                                               << "0001,0002,0004,0005";
+        QTest::newRow("name prefix") << "张" << "" << "" << "所有" << "" << "" << "ccbb1" << "rbb1" << "0001,0004";
+        QTest::newRow("year") << "" << "2024" << "" << "所有" << "" << "" << "ccbb1" << "rbb1" << "0001,0002,0003,0005";
+        QTest::newRow("year and month") << "" << "2024" << "2" << "所有" << "" << "" << "ccbb1" << "rbb1" << "0002,0003";
+        QTest::newRow("area") << "" << "" << "" << "A区" << "" << "" << "ccbb1" << "rbb1" << "0001,0003,0004";
+        QTest::newRow("area emptied by hand") << "" << "" << "" << "" << "" << "" << "ccbb1" << "rbb1" << "0005";
+        QTest::newRow("bill dates, to-date included") << "" << "" << "" << "所有" << "2024-02-01" << "2024-02-20"
+                                                      << "ccbb1" << "rbb1" << "0002,0003";
+        QTest::newRow("payment from-date") << "" << "" << "" << "所有" << "2024-02-01" << "" << "ccbb2" << "rbb1"
+                                           << "0002,0003";
+        QTest::newRow("payment to-date") << "" << "" << "" << "所有" << "" << "2024-02-28" << "ccbb2" << "rbb1" << "0002";
+        QTest::newRow("payment kind, no dates") << "" << "" << "" << "所有" << "" << "" << "ccbb2" << "rbb1"
+                                                << "0001,0002,0003,0004,0005";
+        QTest::newRow("paid") << "" << "" << "" << "所有" << "" << "" << "ccbb1" << "rbb2" << "0002,0003";
+        QTest::newRow("unpaid") << "" << "" << "" << "所有" << "" << "" << "ccbb1" << "rbb3" << "0001,0004,0005";
+        QTest::newRow("all together") << "1" << "2024" << "" << "A区" << "2024-01-01" << "2024-12-31" << "ccbb1"
+                                      << "rbb3" << "0001";
+    }
+
+    void filters()
+    {
+        QFETCH(QString, household);
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, area);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, dateKind);
+        QFETCH(QString, paid);
+        QFETCH(QString, bills);
+        edit("Edit9").setText(household);
+        combo("ComboBox8").setEditText(year);
+        combo("ComboBox9").setEditText(month);
+        combo("ComboBox28").setEditText(area);
+        edit("Edit14").setText(from);
+        edit("Edit19").setText(to);
+        Control<QCheckBox>(*page, "ccbb1").setChecked(dateKind == "ccbb1");
+        Control<QCheckBox>(*page, "ccbb2").setChecked(dateKind == "ccbb2");
+        Control<QRadioButton>(*page, qPrintable(paid)).setChecked(true);
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), bills);
+        QCOMPARE(dbhouse->qdjcx.RecNo(), 0);
+        QVERIFY(program->dialogs.texts().isEmpty());
+    }
+
+    void footerSums()
+    {
+        combo("ComboBox8").setEditText(QStringLiteral("2024"));
+        button("BitBtn6").click();
+        TQueryModel& model = *grid().Model();
+        QCOMPARE(grid().FooterText(model.ColumnOfField("dyf")), QStringLiteral("合计："));
+        QCOMPARE(grid().FooterText(model.ColumnOfField("zje")), QStringLiteral("60.75"));
+        QCOMPARE(grid().FooterText(model.ColumnOfField("scjy")), QStringLiteral("1.00"));
+        QCOMPARE(grid().FooterText(model.ColumnOfField("ysje")), QStringLiteral("9.50"));
+        QCOMPARE(grid().FooterText(model.ColumnOfField("ssje")), QStringLiteral("70.00"));
+        QCOMPARE(grid().FooterText(model.ColumnOfField("bcjy")), QStringLiteral("10.50"));
+        QCOMPARE(grid().FooterText(model.ColumnOfField("je1")), QString());
+        QVERIFY(grid().FooterVisible());
+    }
+
+    void queryClearsTicksOfItsYear_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("stillTicked");
+        QTest::newRow("2024") << "2024" << "0004";
+        QTest::newRow("any year") << "" << "";
+    }
+
+    void queryClearsTicksOfItsYear()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, stillTicked);
+        ExecSql(QStringLiteral("update x_dfdjb set sfxz=1"));
+        listAll();
+        combo("ComboBox8").setEditText(year);
+        button("BitBtn6").click();
+        QCOMPARE(Rows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','), stillTicked);
+    }
+
+    void tickAllMarksListedAndReordersByHousehold()
+    {
+        listAll();
+        edit("Edit9").setText(QStringLiteral("12"));
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), QStringLiteral("0001,0002,0004,0005"));
+        Control<QCheckBox>(*page, "cbxz1").setChecked(true);
+        QCOMPARE(Rows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','),
+                 QStringLiteral("0001,0002,0004,0005"));
+        QCOMPARE(Listed(), QStringLiteral("0001,0004,0002,0005"));   // household first, then bill number
+        QCOMPARE(Listed("sfxz"), QStringLiteral("1,1,1,1"));
+        Control<QCheckBox>(*page, "cbxz1").setChecked(false);
+        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+    }
+
+    void tickAllWithoutResultDoesNothing()
+    {
+        dbhouse->qdjcx.Close();
+        Control<QCheckBox>(*page, "cbxz1").setChecked(true);
+        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        QVERIFY(!dbhouse->qdjcx.Active());
+    }
+
+    void clickOnTickCellTogglesTheBillAndRemembersIt()
+    {
+        listAll();
+        button("BitBtn6").click();
+        TQueryModel& model = *grid().Model();
+        const QModelIndex tick = model.index(2, model.ColumnOfField("sfxz"));
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        grid().clicked(tick);
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(Rows("select djh from x_dfdjb where sfxz<>0"), QStringList{"0003"});
+        QCOMPARE(CurrentRowId, AddBill("0006") - 3);
+        grid().clicked(tick);
+        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        grid().clicked(model.index(0, model.ColumnOfField("yhmc")));   // another cell marks, never ticks
+        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        QCOMPARE(CurrentRowId, Rows("select iid from x_dfdjb where djh='0001'").first().toLongLong());
+    }
+
+    void paidRowsInRed()
+    {
+        listAll();
+        button("BitBtn6").click();
+        TQueryModel& model = *grid().Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const bool paid = model.index(row, model.ColumnOfField("dyf")).data().toString() == QStringLiteral("是");
+            for (int column : {1, model.ColumnOfField("djh"), model.ColumnOfField("bzsm")})
+                QCOMPARE(model.index(row, column).data(Qt::ForegroundRole).value<QColor>(),
+                         paid ? QColor(Qt::red) : QColor());
+        }
+    }
+
+    void invalidTextsStopBeforeAnythingChanges_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("year") << "20x4" << "" << "" << "'20x4' is not a valid integer value";
+        QTest::newRow("month") << "2024" << "1月" << "" << "'1月' is not a valid integer value";
+        QTest::newRow("date") << "2024" << "" << "2024-13-01" << "'2024-13-01' is not a valid date";
+    }
+
+    void invalidTextsStopBeforeAnythingChanges()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, from);
+        QFETCH(QString, message);
+        listAll();
+        button("BitBtn6").click();
+        ExecSql(QStringLiteral("update x_dfdjb set sfxz=1"));
+        combo("ComboBox8").setEditText(year);
+        combo("ComboBox9").setEditText(month);
+        edit("Edit14").setText(from);
+        button("BitBtn6").click();
+        QCOMPARE(program->dialogs.texts(), QStringList{message});
+        QCOMPARE(Listed(), QStringLiteral("0001,0002,0003,0004,0005"));
+        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"5"});
+    }
+
+    void noDateKindAsks()
+    {
+        Control<QCheckBox>(*page, "ccbb1").setChecked(false);
+        button("BitBtn6").click();
+        QCOMPARE(program->dialogs.texts(), QStringList{QStringLiteral("请钩选好是按填单日期还是收费日期查询")});
+        QVERIFY(!dbhouse->qdjcx.Active());
+    }
+
+    void dateKindsExcludeEachOther()
+    {
+        auto& ccbb1 = Control<QCheckBox>(*page, "ccbb1");
+        auto& ccbb2 = Control<QCheckBox>(*page, "ccbb2");
+        ccbb2.click();
+        QVERIFY(ccbb2.isChecked() && !ccbb1.isChecked());
+        QCOMPARE(Control<QLabel>(*page, "Label18").text(), QStringLiteral("收费日期从"));
+        ccbb1.click();
+        QVERIFY(ccbb1.isChecked() && !ccbb2.isChecked());
+        QCOMPARE(Control<QLabel>(*page, "Label18").text(), QStringLiteral("填单日期从"));
+        ccbb1.click();
+        QVERIFY(!ccbb1.isChecked() && !ccbb2.isChecked());
+        page->Entered();   // entering the page ticks the bill date and lists
+        QVERIFY(ccbb1.isChecked());
+        QVERIFY(dbhouse->qdjcx.Active());
+    }
+
+    void paidFilterClosesTheList()
+    {
+        listAll();
+        button("BitBtn6").click();
+        Control<QRadioButton>(*page, "rbb2").click();
+        QVERIFY(!dbhouse->qdjcx.Active());
+        QCOMPARE(grid().model()->rowCount(), 0);
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), QStringLiteral("0002,0003"));
+    }
+
+    void rowsHandedToTheGridInBatches()
+    {
+        ExecSql(QStringLiteral("delete from x_dfdjb"));
+        ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1000) "
+                               "insert into x_dfdjb (djh,yhbh,yhmc,nf,yf,ssqy,drq,dyf,zje,sfxz) "
+                               "select printf('%05d',i),'1001','住户',2024,1,'A区','2024-01-05','否',1.5,0 from n"));
+        listAll();
+        button("BitBtn6").click();
+        TQueryModel& model = *grid().Model();
+        QCOMPARE(model.AllRowCount(), 1000);
+        QVERIFY(model.rowCount() < 1000);
+        QCOMPARE(grid().FooterText(model.ColumnOfField("zje")), QStringLiteral("1500.00"));
+        dbhouse->qdjcx.Last();   // the current row far down is handed to the grid too
+        QCOMPARE(grid().currentIndex().row(), 999);
+        QCOMPARE(grid().currentIndex().siblingAtColumn(model.ColumnOfField("djh")).data().toString(),
+                 QStringLiteral("01000"));
+    }
+
+    void deleteAsksThenRemovesBillAndLines()
+    {
+        AddBillLine("0002", QStringLiteral("水费"), 12);
+        AddBillLine("0002", QStringLiteral("物业费"), 8);
+        AddBillLine("0003", QStringLiteral("水费"), 5);
+        listAll();
+        button("BitBtn6").click();
+        dbhouse->qdjcx.Locate("djh", QStringLiteral("0002"));
+        program->dialogs.answers = {false};
+        button("BitBtn10").click();
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"5"});
+        QCOMPARE(program->dialogs.shown.back().title, QStringLiteral("询问"));
+        QCOMPARE(program->dialogs.shown.back().text, QStringLiteral("您确定要删除此条选中的记录吗？"));
+        program->dialogs.answers = {true};
+        button("BitBtn10").click();
+        QCOMPARE(Rows("select djh from x_dfdjb order by djh").join(u','), QStringLiteral("0001,0003,0004,0005"));
+        QCOMPARE(Rows("select djh from x_djmxb"), QStringList{"0003"});
+        QCOMPARE(Listed(), QStringLiteral("0001,0003,0004,0005"));
+        QCOMPARE(dbhouse->qdjcx.RecNo(), 0);
+    }
+
+    void deleteThatFailsKeepsTheLines()
+    {
+        AddBillLine("0002", QStringLiteral("水费"), 12);
+        ExecSql(QStringLiteral("create trigger keep before delete on x_dfdjb begin select raise(abort, 'bill kept'); end"));
+        listAll();
+        button("BitBtn6").click();
+        dbhouse->qdjcx.Locate("djh", QStringLiteral("0002"));
+        program->dialogs.answers = {true};
+        button("BitBtn10").click();
+        QVERIFY(program->dialogs.texts().last().contains(QStringLiteral("bill kept")));
+        QCOMPARE(Rows("select djh from x_djmxb"), QStringList{"0002"});
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"5"});
+    }
+
+    void correctionAndDeletionNeedTheRight_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("修改") << "BitBtn7";
+        QTest::newRow("删除") << "BitBtn10";
+        QTest::newRow("导出Excel") << "BitBtn8";
+    }
+
+    void correctionAndDeletionNeedTheRight()
+    {
+        QFETCH(QString, button);
+        Memo2.Fill(QStringLiteral("单据录入保存|批量打印|"));
+        int loaded = 0;
+        page->SetCorrection([&](const TQuery&) { ++loaded; });
+        this->button(qPrintable(button)).click();   // also with the list closed
+        QCOMPARE(program->dialogs.texts(), QStringList{QStringLiteral("您没有此权限！")});
+        Memo2.Fill(QStringLiteral("修改删除|明细汇总及导出|"));
+        program->dialogs.clear();
+        this->button(qPrintable(button)).click();   // closed list: silent
+        QVERIFY(program->dialogs.shown.empty());
+        QCOMPARE(loaded, 0);
+    }
+
+    void correctionHandsTheCurrentBillOver()
+    {
+        listAll();
+        button("BitBtn6").click();
+        dbhouse->qdjcx.Locate("djh", QStringLiteral("0003"));
+        QString handed;
+        page->SetCorrection([&](const TQuery& bill) { handed = bill.AsString("djh"); });
+        button("BitBtn7").click();
+        QCOMPARE(handed, QStringLiteral("0003"));
+        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"5"});
+    }
+
+    void paidStatus_data()
+    {
+        QTest::addColumn<bool>("tickedOnly");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("bills");   // "djh dyf sfrq" of 0001, 0004, 0005
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("current");   // the unpaid list again: the bill last clicked, else the first
+
+        QTest::newRow("all paid") << false << "是" << "2024-05-01"
+                                  << "0001 是 2024-05-01|0004 是 2024-05-01|0005 是 2024-05-01"
+                                  << "0001 是 2024-05-01|0005 是 2024-05-01" << "";
+        QTest::newRow("ticked paid") << true << "是" << "2024-05-01"
+                                     << "0001 否 |0004 是 2024-05-01|0005 否 " << "0001 否 |0005 否 " << "0001";
+        QTest::newRow("typed other status") << false << "已收" << "2024-05-01" << "0001 否 |0004 否 |0005 否 "
+                                            << "0001 否 |0005 否 " << "0004";
+    }
+
+    void paidStatus()
+    {
+        QFETCH(bool, tickedOnly);
+        QFETCH(QString, status);
+        QFETCH(QString, date);
+        QFETCH(QString, bills);
+        QFETCH(QString, lines);
+        QFETCH(QString, current);
+        AddBillLine("0001", QStringLiteral("水费"), 3);
+        AddBillLine("0005", QStringLiteral("水费"), 4);
+        listAll();
+        Control<QRadioButton>(*page, "rbb3").setChecked(true);
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), QStringLiteral("0001,0004,0005"));
+        TQueryModel& model = *grid().Model();
+        grid().clicked(model.index(1, model.ColumnOfField("sfxz")));   // ticks 0004 and remembers it
+        QString preset;
+        lanhe::SetModalRunner([&](QDialog& d) {
+                        preset = Control<QComboBox>(d, "ComboBox1").currentText() + u' ' + Control<QLineEdit>(d, "Edit1").text();
+            Control<QComboBox>(d, "ComboBox1").setEditText(status);
+            Control<QLineEdit>(d, "Edit1").setText(date);
+            Control<QPushButton>(d, "BitBtn1").click();
+            return d.result();
+        });
+        menu(tickedOnly ? "MenuItem2" : "MenuItem1");
+        QCOMPARE(preset, QStringLiteral("否 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(Rows("select djh,dyf,sfrq from x_dfdjb where djh in ('0001','0004','0005') order by djh").join(u'|'),
+                 bills);
+        QCOMPARE(Rows("select djh,dyf,sfrq from x_djmxb order by djh").join(u'|'), lines);
+        QCOMPARE(dbhouse->qdjcx.AsString("djh"), current);
+        QVERIFY(program->dialogs.texts().isEmpty());
+    }
+
+    void unpaidClearsThePaymentDate()
+    {
+        AddBillLine("0002", QStringLiteral("水费"), 3);
+        ExecSql(QStringLiteral("update x_djmxb set dyf='是', sfrq='2024-02-10'"));
+        listAll();
+        button("BitBtn6").click();
+        lanhe::SetModalRunner([&](QDialog& d) {
+                        Control<QComboBox>(d, "ComboBox1").setEditText(QStringLiteral("否"));
+            Control<QPushButton>(d, "BitBtn1").click();
+            return d.result();
+        });
+        menu("MenuItem1");
+        QCOMPARE(Rows("select distinct dyf || '/' || ifnull(sfrq,'null') from x_dfdjb"), QStringList{"否/null"});
+        QCOMPARE(Rows("select dyf || '/' || ifnull(sfrq,'null') from x_djmxb"), QStringList{"否/null"});
+        for (int row = 0; row < grid().model()->rowCount(); ++row)
+            QCOMPARE(grid().model()->index(row, 1).data(Qt::ForegroundRole).value<QColor>(), QColor());
+    }
+
+    void paidStatusFailures_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("lockLines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("date not a date") << "2024-5-x" << false << "'2024-5-x' is not a valid date";
+        QTest::newRow("lines cannot be written") << "2024-05-01" << true << "lines kept";
+    }
+
+    void paidStatusFailures()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, lockLines);
+        QFETCH(QString, message);
+        AddBillLine("0001", QStringLiteral("水费"), 3);
+        if (lockLines)
+            ExecSql(QStringLiteral("create trigger keep before update on x_djmxb begin select raise(abort, 'lines kept'); end"));
+        listAll();
+        button("BitBtn6").click();
+        lanhe::SetModalRunner([&](QDialog& d) {
+                        Control<QComboBox>(d, "ComboBox1").setEditText(QStringLiteral("是"));
+            Control<QLineEdit>(d, "Edit1").setText(date);
+            Control<QPushButton>(d, "BitBtn1").click();
+            return d.result();
+        });
+        menu("MenuItem1");
+        QVERIFY(program->dialogs.texts().join(u'\n').contains(message));
+        QCOMPARE(Rows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});   // as before
+        QVERIFY(dbhouse->qdjcx.Active());
+    }
+
+    void paidStatusCancelledOrUnlisted()
+    {
+        int shown = 0;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            ++shown;
+            Control<QPushButton>(d, "BitBtn2").click();
+            return d.result();
+        });
+        menu("MenuItem1");   // nothing listed: no dialog
+        QCOMPARE(shown, 0);
+        listAll();
+        button("BitBtn6").click();
+        menu("MenuItem1");
+        QCOMPARE(shown, 1);
+        QCOMPARE(Rows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});
+    }
+};
+
+QTEST_MAIN(TestBillQuery)
+#include "tst_billquery.moc"
