@@ -1,5 +1,7 @@
 // The estate-area fields of the household and bill entry pages: filled after the login, and
 // filled again, their texts emptied, whenever an area is added or deleted on the area page.
+// The bill query's area filter: "所有" and the areas, refilled after an add and only set back to
+// "所有" after a delete.
 #include "app/MainWindow.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
@@ -64,17 +66,26 @@ private slots:
         m_app.stop();
     }
 
+    QStringList areaFilter() const
+    {
+        const auto& box = ctl<QComboBox>("TabSheet2", "ComboBox28");
+        return {items(box).join(u','), box.currentText()};
+    }
+
     void areasAreOfferedAfterTheLogin()
     {
         QCOMPARE(areaFields(), (QStringList{"东区,西区", "", "东区,西区", ""}));
+        QCOMPARE(areaFilter(), (QStringList{"所有,东区,西区", "所有"}));
     }
 
     void addedAreaReachesBothPages()
     {
         ctl<QComboBox>("TabSheet3", "cbjzqy").setEditText(QStringLiteral("typed"));
         ctl<QLineEdit>("TabSheet8", "ejzssqy").setText(QStringLiteral("东区"));
+        ctl<QComboBox>("TabSheet2", "ComboBox28").setEditText(QStringLiteral("西区"));
         ctl<QPushButton>("TabSheet8", "BitBtn52").click();
         QCOMPARE(areaFields(), (QStringList{"东区,东区,西区", "", "东区,东区,西区", ""}));
+        QCOMPARE(areaFilter(), (QStringList{"所有,东区,东区,西区", "所有"}));
     }
 
     void deletedAreaLeavesBothPages()
@@ -84,8 +95,10 @@ private slots:
         dbhouse->qjzqy.SetSql(QStringLiteral("select * from x_ssqyb order by ssqy "));
         dbhouse->qjzqy.Open();   // 东区 current
         m_app.dialogs->answers.push_back(true);
+        ctl<QComboBox>("TabSheet2", "ComboBox28").setEditText(QStringLiteral("西区"));
         ctl<QPushButton>("TabSheet8", "BitBtn53").click();
         QCOMPARE(areaFields(), (QStringList{"西区", "", "西区", ""}));
+        QCOMPARE(areaFilter(), (QStringList{"所有,东区,西区", "所有"}));
     }
 };
 

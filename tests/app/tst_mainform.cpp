@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,26 @@ private slots:
         QCOMPARE(written.strjczy, QStringLiteral("913"));
     }
 
+    void billQueryPreparedAtStartAndListsOnEntry()
+    {
+        login(QStringLiteral("所有|"));
+        QWidget& page = *m_app.main->findChild<QWidget*>(QStringLiteral("TabSheet2"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Edit9"))->text(), QString());
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("ComboBox8"))->currentText(), QString::number(today.year()));
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("ComboBox8"))->count(), 81);
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("ComboBox9"))->currentText(), QString());
+        QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Edit14"))->text(),
+                 today.addDays(-720).toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Edit19"))->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(!dbhouse->qdjcx.Active());
+        page.findChild<QCheckBox*>(QStringLiteral("ccbb1"))->setChecked(false);
+        pg1()->setCurrentWidget(&page);
+        QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("ccbb1"))->isChecked());
+        QVERIFY(dbhouse->qdjcx.Active());
+        QVERIFY(m_app.dialogs->shown.empty());
+    }
+
     void chosenBackupFolderIsKept()
     {
         GlobalSettings->strautopath = QStringLiteral("/elsewhere/copies");
@@ -151,6 +172,7 @@ private slots:
         QTest::newRow("基础数据管理") << 6 << QStringList{"qhz", "qzg"};
         QTest::newRow("在线帮助") << 7 << QStringList{"qkxnrsz", "qkxlb"};
         QTest::newRow("小区名称设置") << 5 << QStringList{"qjzqy"};
+        QTest::newRow("单据查询") << 1 << QStringList{"qdjcx"};
     }
 
     void operatorEntersAPage()
