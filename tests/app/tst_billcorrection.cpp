@@ -59,10 +59,10 @@ private slots:
         QTest::mouseClick(&Control<QPushButton>(entry, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(m_app.dialogs->texts(), QStringList{});
 
-        QCOMPARE(Rows("select djh,zm1,je1,ssje,dyf,sfrq,drq,drrq from x_dfdjb order by djh"),
-                 (QStringList{djh + " 130 75 75 是 2024-03-01 2024-02-20 2024-03-05",
-                              "202402000008    否  2024-02-21 1990-01-01"}));
-        QCOMPARE(Rows("select djh,kxnr,je,dyf,sfrq from x_djmxb"), QStringList{djh + " 水费 75 是 2024-03-01"});
+        QCOMPARE(SqlRows("select djh,zm1,je1,ssje,dyf,sfrq,drq,drrq from x_dfdjb order by djh"),
+                 (QStringList{djh + "|130|75|75|是|2024-03-01|2024-02-20|2024-03-05",
+                              "202402000008|<null>|<null>|<null>|否|<null>|2024-02-21|1990-01-01"}));
+        QCOMPARE(SqlRows("select djh,kxnr,je,dyf,sfrq from x_djmxb"), QStringList{djh + "|水费|75|是|2024-03-01"});
     }
 };
 

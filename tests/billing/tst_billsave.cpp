@@ -198,8 +198,8 @@ private slots:
         StoreImportedBill("202403000007");
         ExecSql(QStringLiteral("update x_dfdjb set dyf='%1', sfrq=%2").arg(storedPaid, storedPaid == "是" ? "'2024-04-02'" : "null"));
         SaveBill(ConvertBill(With(FullBill(), "cbdy", paid)), true);
-        QCOMPARE(Rows("select sfrq from x_dfdjb"), QStringList{sfrq});
-        QCOMPARE(Rows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
+        QCOMPARE(SqlRows("select sfrq from x_dfdjb"), QStringList{sfrq});
+        QCOMPARE(SqlRows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
     }
 
     void newBillNumberTakenMeanwhileDrawsNext()

@@ -201,7 +201,7 @@ private slots:
         listAll();
         combo("ComboBox8").setEditText(year);
         button("BitBtn6").click();
-        QCOMPARE(Rows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','), stillTicked);
+        QCOMPARE(SqlRows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','), stillTicked);
     }
 
     void tickAllMarksListedAndReordersByHousehold()
@@ -211,19 +211,19 @@ private slots:
         button("BitBtn6").click();
         QCOMPARE(Listed(), QStringLiteral("0001,0002,0004,0005"));
         Control<QCheckBox>(*page, "cbxz1").setChecked(true);
-        QCOMPARE(Rows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','),
+        QCOMPARE(SqlRows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','),
                  QStringLiteral("0001,0002,0004,0005"));
         QCOMPARE(Listed(), QStringLiteral("0001,0004,0002,0005"));   // household first, then bill number
         QCOMPARE(Listed("sfxz"), QStringLiteral("1,1,1,1"));
         Control<QCheckBox>(*page, "cbxz1").setChecked(false);
-        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
     }
 
     void tickAllWithoutResultDoesNothing()
     {
         dbhouse->qdjcx.Close();
         Control<QCheckBox>(*page, "cbxz1").setChecked(true);
-        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
         QVERIFY(!dbhouse->qdjcx.Active());
     }
 
@@ -236,13 +236,13 @@ private slots:
         QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         grid().clicked(tick);
         QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QCOMPARE(Rows("select djh from x_dfdjb where sfxz<>0"), QStringList{"0003"});
+        QCOMPARE(SqlRows("select djh from x_dfdjb where sfxz<>0"), QStringList{"0003"});
         QCOMPARE(CurrentRowId, AddBill("0006") - 3);
         grid().clicked(tick);
-        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
         grid().clicked(model.index(0, model.ColumnOfField("yhmc")));   // another cell marks, never ticks
-        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
-        QCOMPARE(CurrentRowId, Rows("select iid from x_dfdjb where djh='0001'").first().toLongLong());
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
+        QCOMPARE(CurrentRowId, SqlRows("select iid from x_dfdjb where djh='0001'").first().toLongLong());
     }
 
     void paidRowsInRed()
@@ -284,7 +284,7 @@ private slots:
         button("BitBtn6").click();
         QCOMPARE(program->dialogs.texts(), QStringList{message});
         QCOMPARE(Listed(), QStringLiteral("0001,0002,0003,0004,0005"));
-        QCOMPARE(Rows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"5"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"5"});
     }
 
     void noDateKindAsks()
@@ -351,13 +351,13 @@ private slots:
         dbhouse->qdjcx.Locate("djh", QStringLiteral("0002"));
         program->dialogs.answers = {false};
         button("BitBtn10").click();
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"5"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"5"});
         QCOMPARE(program->dialogs.shown.back().title, QStringLiteral("询问"));
         QCOMPARE(program->dialogs.shown.back().text, QStringLiteral("您确定要删除此条选中的记录吗？"));
         program->dialogs.answers = {true};
         button("BitBtn10").click();
-        QCOMPARE(Rows("select djh from x_dfdjb order by djh").join(u','), QStringLiteral("0001,0003,0004,0005"));
-        QCOMPARE(Rows("select djh from x_djmxb"), QStringList{"0003"});
+        QCOMPARE(SqlRows("select djh from x_dfdjb order by djh").join(u','), QStringLiteral("0001,0003,0004,0005"));
+        QCOMPARE(SqlRows("select djh from x_djmxb"), QStringList{"0003"});
         QCOMPARE(Listed(), QStringLiteral("0001,0003,0004,0005"));
         QCOMPARE(dbhouse->qdjcx.RecNo(), 0);
     }
@@ -372,8 +372,8 @@ private slots:
         program->dialogs.answers = {true};
         button("BitBtn10").click();
         QVERIFY(program->dialogs.texts().last().contains(QStringLiteral("bill kept")));
-        QCOMPARE(Rows("select djh from x_djmxb"), QStringList{"0002"});
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"5"});
+        QCOMPARE(SqlRows("select djh from x_djmxb"), QStringList{"0002"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"5"});
     }
 
     void correctionAndDeletionNeedTheRight_data()
@@ -408,7 +408,7 @@ private slots:
         page->SetCorrection([&](const TQuery& bill) { handed = bill.AsString("djh"); });
         button("BitBtn7").click();
         QCOMPARE(handed, QStringLiteral("0003"));
-        QCOMPARE(Rows("select count(*) from x_dfdjb"), QStringList{"5"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"5"});
     }
 
     void paidStatus_data()
@@ -421,12 +421,12 @@ private slots:
         QTest::addColumn<QString>("current");   // the unpaid list again: the bill last clicked, else the first
 
         QTest::newRow("all paid") << false << "是" << "2024-05-01"
-                                  << "0001 是 2024-05-01|0004 是 2024-05-01|0005 是 2024-05-01"
-                                  << "0001 是 2024-05-01|0005 是 2024-05-01" << "";
+                                  << "0001|是|2024-05-01 0004|是|2024-05-01 0005|是|2024-05-01"
+                                  << "0001|是|2024-05-01 0005|是|2024-05-01" << "";
         QTest::newRow("ticked paid") << true << "是" << "2024-05-01"
-                                     << "0001 否 |0004 是 2024-05-01|0005 否 " << "0001 否 |0005 否 " << "0001";
-        QTest::newRow("typed other status") << false << "已收" << "2024-05-01" << "0001 否 |0004 否 |0005 否 "
-                                            << "0001 否 |0005 否 " << "0004";
+                                     << "0001|否|<null> 0004|是|2024-05-01 0005|否|<null>" << "0001|否|<null> 0005|否|<null>" << "0001";
+        QTest::newRow("typed other status") << false << "已收" << "2024-05-01" << "0001|否|<null> 0004|否|<null> 0005|否|<null>"
+                                            << "0001|否|<null> 0005|否|<null>" << "0004";
     }
 
     void paidStatus()
@@ -455,9 +455,9 @@ private slots:
         });
         menu(tickedOnly ? "MenuItem2" : "MenuItem1");
         QCOMPARE(preset, QStringLiteral("否 ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-        QCOMPARE(Rows("select djh,dyf,sfrq from x_dfdjb where djh in ('0001','0004','0005') order by djh").join(u'|'),
+        QCOMPARE(SqlRows("select djh,dyf,sfrq from x_dfdjb where djh in ('0001','0004','0005') order by djh").join(u' '),
                  bills);
-        QCOMPARE(Rows("select djh,dyf,sfrq from x_djmxb order by djh").join(u'|'), lines);
+        QCOMPARE(SqlRows("select djh,dyf,sfrq from x_djmxb order by djh").join(u' '), lines);
         QCOMPARE(dbhouse->qdjcx.AsString("djh"), current);
         QVERIFY(program->dialogs.texts().isEmpty());
     }
@@ -474,8 +474,8 @@ private slots:
             return d.result();
         });
         menu("MenuItem1");
-        QCOMPARE(Rows("select distinct dyf || '/' || ifnull(sfrq,'null') from x_dfdjb"), QStringList{"否/null"});
-        QCOMPARE(Rows("select dyf || '/' || ifnull(sfrq,'null') from x_djmxb"), QStringList{"否/null"});
+        QCOMPARE(SqlRows("select distinct dyf || '/' || ifnull(sfrq,'null') from x_dfdjb"), QStringList{"否/null"});
+        QCOMPARE(SqlRows("select dyf || '/' || ifnull(sfrq,'null') from x_djmxb"), QStringList{"否/null"});
         for (int row = 0; row < grid().model()->rowCount(); ++row)
             QCOMPARE(grid().model()->index(row, 1).data(Qt::ForegroundRole).value<QColor>(), QColor());
     }
@@ -507,7 +507,7 @@ private slots:
         });
         menu("MenuItem1");
         QVERIFY(program->dialogs.texts().join(u'\n').contains(message));
-        QCOMPARE(Rows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});   // as before
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});   // as before
         QVERIFY(dbhouse->qdjcx.Active());
     }
 
@@ -525,7 +525,7 @@ private slots:
         button("BitBtn6").click();
         menu("MenuItem1");
         QCOMPARE(shown, 1);
-        QCOMPARE(Rows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});
     }
 };
 

@@ -40,20 +40,3 @@ void AddBillLine(const QString& djh, const QString& kxnr, double je)
     q.ParamByName(QStringLiteral("je"), je);
     q.ExecSQL();
 }
-
-QStringList Rows(const QString& sql)
-{
-    TQuery& q = dbhouse->qcx;
-    q.Close();
-    q.SetSql(sql);
-    q.Open();
-    QStringList rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-        QStringList cells;
-        for (int c = 0; c < q.FieldCount(); ++c)
-            cells << q.Value(q.RecNo(), c).toString();
-        rows << cells.join(u' ');
-    }
-    q.Close();
-    return rows;
-}

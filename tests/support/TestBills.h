@@ -10,6 +10,3 @@
 //     AddBillLine("0002", "水费", 12.5);
 qlonglong AddBill(const QString& djh, const QVariantHash& columns = {});
 void AddBillLine(const QString& djh, const QString& kxnr, double je);
-
-// One text per row of the statement, its columns joined by blanks (Null as "").
-QStringList Rows(const QString& sql);
