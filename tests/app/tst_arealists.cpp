@@ -66,10 +66,17 @@ private slots:
         m_app.stop();
     }
 
+    // The four query pages' area filters: items and text of each, the same for all four.
     QStringList areaFilter() const
     {
-        const auto& box = ctl<QComboBox>("TabSheet2", "ComboBox28");
-        return {items(box).join(u','), box.currentText()};
+        QStringList seen;
+        for (const auto& [page, name] : {std::pair{"TabSheet2", "ComboBox28"}, std::pair{"TabSheet6", "ComboBox29"},
+                                         std::pair{"TabSheet5", "ComboBox30"}, std::pair{"TabSheet7", "ComboBox31"}}) {
+            const auto& box = ctl<QComboBox>(page, name);
+            seen << items(box).join(u',') + u'/' + box.currentText();
+        }
+        seen.removeDuplicates();
+        return seen.first().split(u'/') + seen.mid(1);
     }
 
     void areasAreOfferedAfterTheLogin()
@@ -83,6 +90,7 @@ private slots:
         ctl<QComboBox>("TabSheet3", "cbjzqy").setEditText(QStringLiteral("typed"));
         ctl<QLineEdit>("TabSheet8", "ejzssqy").setText(QStringLiteral("东区"));
         ctl<QComboBox>("TabSheet2", "ComboBox28").setEditText(QStringLiteral("西区"));
+        ctl<QComboBox>("TabSheet7", "ComboBox31").setEditText(QStringLiteral("西区"));
         ctl<QPushButton>("TabSheet8", "BitBtn52").click();
         QCOMPARE(areaFields(), (QStringList{"东区,东区,西区", "", "东区,东区,西区", ""}));
         QCOMPARE(areaFilter(), (QStringList{"所有,东区,东区,西区", "所有"}));
@@ -96,6 +104,7 @@ private slots:
         dbhouse->qjzqy.Open();   // 东区 current
         m_app.dialogs->answers.push_back(true);
         ctl<QComboBox>("TabSheet2", "ComboBox28").setEditText(QStringLiteral("西区"));
+        ctl<QComboBox>("TabSheet6", "ComboBox29").setEditText(QStringLiteral("东区"));
         ctl<QPushButton>("TabSheet8", "BitBtn53").click();
         QCOMPARE(areaFields(), (QStringList{"西区", "", "西区", ""}));
         QCOMPARE(areaFilter(), (QStringList{"所有,东区,西区", "所有"}));
