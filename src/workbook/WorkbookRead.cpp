@@ -63,6 +63,7 @@ void TWorkbookRead::ReadAllRecords()
 {
     m_sheetIndex = -1;
     m_sheet = nullptr;
+    m_bytesOnly = false;
     m_boundSheets.clear();
     m_boundPos = -1;
     m_insideWorksheet = false;
@@ -244,6 +245,9 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
     }
     case biff::CodePage:
         m_owner.Codepage = rec.Word(0) == 0 ? 1252 : rec.Word(0);
+        // UTF-16 cannot apply to the 8-bit strings of the older versions (Gnumeric's BIFF5 says
+        // it all the same): their texts then have no option byte, whatever their first byte is.
+        m_bytesOnly = m_version < xvExcel97 && m_owner.Codepage == 1200;
         return;
     case biff::DateMode:
         if (rec.Word(0) == 1)
@@ -307,7 +311,7 @@ void TWorkbookRead::HandleLabel(const TRecord& rec)
 {
     const int row = rec.Word(0), col = rec.Word(2), xf = rec.Word(4);
     const std::uint16_t count = rec.Word(6);
-    const std::uint8_t option = count > 0 ? rec.Byte(8) : 0xFF;
+    const std::uint8_t option = count > 0 && !m_bytesOnly ? rec.Byte(8) : 0xFF;
     if (option == 1)
         Sheet().SetWideStringCell(col, row, Utf16LeText(rec.Bytes(9, 2 * qsizetype(count))), xf);
     else if (option == 0)
@@ -401,10 +405,10 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
         }
         if (id == biff::String) {
             const TRecord s = ReadData(id, length);
-            Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 2, s.Word(0)), tokens, xf);
+            Sheet().SetStringFormulaCell(col, row, ByteString(s, 2, s.Word(0)), tokens, xf);
         } else if (id == biff::String2) {
             const TRecord s = ReadData(id, length);
-            Sheet().SetStringFormulaCell(col, row, s.BiffString(m_version, 1, s.Byte(0)), tokens, xf);
+            Sheet().SetStringFormulaCell(col, row, ByteString(s, 1, s.Byte(0)), tokens, xf);
         } else {
             StepBack(got);
         }
@@ -413,6 +417,11 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
     default:
         return;
     }
+}
+
+QString TWorkbookRead::ByteString(const TRecord& rec, qsizetype at, qsizetype count) const
+{
+    return m_bytesOnly ? DecodeByteText(rec.Bytes(at, count), m_version) : rec.BiffString(m_version, at, count);
 }
 
 void TWorkbookRead::HandleHeaderFooter(const TRecord& rec, const char* message)

@@ -49,6 +49,8 @@ private:
                                  const QByteArray& tokens, std::int32_t xf);
     void ReadSharedFormula(const TRecord& rec);
     void HandleHeaderFooter(const TRecord& rec, const char* message);
+    // The text of a STRING record: with or without its option byte (see m_bytesOnly).
+    QString ByteString(const TRecord& rec, qsizetype at, qsizetype count) const;
     TSheet& Sheet();
 
     TWorkbook& m_owner;
@@ -62,6 +64,7 @@ private:
     bool m_insideWorksheet = false;
     std::vector<TSharedFormula> m_sharedFormulas;
     int m_recordCount = 0;
+    bool m_bytesOnly = false; // an older version's CODEPAGE says UTF-16: texts have no option byte
     bool m_done = false;
 };
 

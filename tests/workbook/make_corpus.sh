@@ -14,6 +14,9 @@ mkdir -p "$out"
 cp "$work/source.xls" "$out/xlwt_biff8.xls"
 ssconvert --recalc -T Gnumeric_Excel:excel_biff8 "$work/source.xls" "$out/gnumeric_biff8.xls" 2>/dev/null
 ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/source.xls" "$out/gnumeric_biff5.xls" 2>/dev/null
+# Gnumeric's BIFF5 says code page 1200 (UTF-16); without texts longer than a record it reads through.
+"$py" "$here/make_source.py" "$work/short.xls" short
+ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/short.xls" "$out/gnumeric_biff5_short.xls" 2>/dev/null
 # LibreOffice converts the recalculated file, so its formulas carry results too.
 cp "$out/gnumeric_biff8.xls" "$work/lo_source.xls"
 HOME="$work" soffice --headless --norestore --convert-to 'xls:MS Excel 97' --outdir "$work/lo" \

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The payment workbook the spreadsheet programs convert: Chinese text, a long text that the
 writers split over CONTINUE records, numbers under the common formats, dates, formulas,
-booleans, errors and several sheets."""
+booleans, errors and several sheets.
+make_source.py OUT [short]: "short" leaves the long texts out (no text longer than one record of
+the older formats holds) and puts in a text whose first character is U+4E00."""
 import datetime
 import sys
 
@@ -24,8 +26,11 @@ for r in range(1, 41):
     sheet.write(r, 6, datetime.date(2024, 1 + r % 12, 1 + r % 28), formats["yyyy-mm-dd"])
     sheet.write(r, 7, r % 3 == 0)
     sheet.write(r, 8, 0.1 * r + 0.2 if r % 2 else -r / 7.0, formats["General"])
-sheet.write(41, 0, "长" * 6000)  # more than one record's worth of UTF-16
-sheet.write(42, 0, "x" * 9000)   # the same for 8-bit text
+if len(sys.argv) > 2 and sys.argv[2] == "short":
+    sheet.write(41, 0, "一户一表")
+else:
+    sheet.write(41, 0, "长" * 6000)  # more than one record's worth of UTF-16
+    sheet.write(42, 0, "x" * 9000)   # the same for 8-bit text
 sheet.write(43, 0, xlwt.Formula('"ab"&"c"'))
 sheet.write(43, 1, xlwt.Formula("1/0"))
 sheet.write(43, 2, xlwt.Formula("NA()"))

@@ -118,6 +118,10 @@ private slots:
         // Gnumeric writes its BIFF5 texts longer than the LABEL record that holds them.
         QTest::newRow("Gnumeric BIFF5") << "gnumeric_biff5.xls" << readError.arg(536) + QStringLiteral("Record 0x0204 is too short for its data")
                                         << 5 << 46 << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE"};
+        // Its code page says UTF-16; without the long texts the whole file reads.
+        QTest::newRow("Gnumeric BIFF5, code page 1200") << "gnumeric_biff5_short.xls" << "" << 5 << 45
+                                                        << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE",
+                                                                       "43,0=abc", "43,1=#DIV/0!", "43,3=TRUE", "45,0=123456789012345", "45,2=1E20"};
     }
     void knownFiles()
     {
