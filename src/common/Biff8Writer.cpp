@@ -4,11 +4,12 @@
 #include "common/NumberType.h"
 #include "common/XlsWriter.h"
 
-#include <QHash>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
 
 namespace lanhe {
 namespace {
@@ -105,12 +106,10 @@ public:
     quint32 Add(const QString& text)
     {
         ++m_uses;
-        if (const auto at = m_index.constFind(text); at != m_index.constEnd())
-            return *at;
-        const auto index = static_cast<quint32>(m_strings.size());
-        m_index.insert(text, index);
-        m_strings.push_back(text.left(MaxStringChars));
-        return index;
+        const auto [at, added] = m_index.try_emplace(text, static_cast<quint32>(m_strings.size()));
+        if (added)
+            m_strings.push_back(text.left(MaxStringChars));
+        return at->second;
     }
 
     // SST with its CONTINUE records, then EXTSST: where every bucket's first string starts.
@@ -166,23 +165,35 @@ public:
     }
 
 private:
-    QHash<QString, quint32> m_index;
+    // A plain byte hash: the index sees every text cell of the sheet.
+    struct THash
+    {
+        size_t operator()(const QString& text) const
+        {
+            return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
+        }
+    };
+    std::unordered_map<QString, quint32, THash> m_index;
     std::vector<QString> m_strings;
     quint32 m_uses = 0;
 };
 
-// The sheet's cell records, appended in place: a year of bills is over a million cells.
+// The sheet's cell records, written in place: a year of bills is over a million cells.
 template <typename T>
 void AddCellRecord(QByteArray& sheet, quint16 id, quint16 row, quint16 column, T value)
 {
-    char rec[10 + sizeof value];
+    constexpr qsizetype Size = 10 + sizeof value;
+    const qsizetype used = sheet.size();
+    if (used + Size > sheet.capacity())
+        sheet.reserve(2 * (used + Size));
+    sheet.resize(used + Size);
+    char* rec = sheet.data() + used;
     qToLittleEndian(id, rec);
     qToLittleEndian<quint16>(6 + sizeof value, rec + 2);
     qToLittleEndian(row, rec + 4);
     qToLittleEndian(column, rec + 6);
     qToLittleEndian(CellXf, rec + 8);
     qToLittleEndian(value, rec + 10);
-    sheet.append(rec, sizeof rec);
 }
 
 void AddCell(QByteArray& sheet, TSharedStrings& strings, quint16 row, quint16 column, const QVariant& value)

@@ -6,6 +6,10 @@
 #include "common/XlsWriter.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <charconv>
 
 namespace lanhe {
 namespace {
@@ -33,43 +37,100 @@ void ForEachLine(const TExportTable& table, Line line)
     }
 }
 
-// One line per table line, the cells as `field` makes them, joined by the separator.
-template <class Field>
-void WriteDelimited(TXlsFile& out, const TExportTable& table, QChar separator, Field field)
+// One line of text in UTF-8, built in place and handed to the file as a whole.
+class TLine
+{
+public:
+    void Clear() { m_used = 0; }
+    void Add(char ch) { *Room(1) = ch; ++m_used; }
+    void Add(QStringView text)
+    {
+        char* at = Room(m_utf8.requiredSpace(text.size()));
+        m_used += m_utf8.appendToBuffer(at, text) - at;
+    }
+    void Add(double number)
+    {
+        char* at = Room(NumberChars);
+        m_used += WriteNumberChars(at, number) - at;
+    }
+    void Add(qlonglong number)
+    {
+        constexpr int Digits = 24;
+        char* at = Room(Digits);
+        m_used += std::to_chars(at, at + Digits, number).ptr - at;
+    }
+    QByteArrayView Bytes() const { return QByteArrayView(m_bytes.data(), m_used); }
+
+private:
+    char* Room(qsizetype size)
+    {
+        if (m_used + size > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));
+        return m_bytes.data() + m_used;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+    QStringEncoder m_utf8{QStringConverter::Utf8};
+};
+
+// One line per table line, the cells joined by the separator; `text` writes a cell's text with
+// what the format must do to it, numbers go in as they are.
+template <class Text>
+void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Text text)
 {
     out.Append(ByteOrderMark);
+    TLine line;
     ForEachLine(table, [&](const std::vector<QVariant>& cells, bool) {
-        QString line;
+        line.Clear();
         for (size_t c = 0; c < cells.size(); ++c) {
             if (c)
-                line += separator;
-            line += field(DisplayText(cells[c]));
+                line.Add(separator);
+            const QVariant& cell = cells[c];
+            switch (cell.typeId()) {
+            case QMetaType::QString:
+                text(line, *static_cast<const QString*>(cell.constData()));
+                break;
+            case QMetaType::Double:
+                line.Add(*static_cast<const double*>(cell.constData()));
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                line.Add(cell.toLongLong());
+                break;
+            default:
+                text(line, DisplayText(cell));
+            }
         }
-        line += QStringLiteral("\r\n");
-        out.Append(line.toUtf8());
+        line.Add('\r');
+        line.Add('\n');
+        out.Append(line.Bytes());
     });
 }
 
 // A tab or a line break inside a value would split its line: they become blanks.
 void WriteText(TXlsFile& out, const TExportTable& table)
 {
-    WriteDelimited(out, table, u'\t', [](QString text) {
-        for (QChar& ch : text)
-            if (ch == u'\t' || ch == u'\r' || ch == u'\n')
-                ch = u' ';
-        return text;
+    WriteDelimited(out, table, '\t', [](TLine& line, const QString& text) {
+        const auto breaking = [](QChar ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
+        if (std::none_of(text.cbegin(), text.cend(), breaking))
+            return line.Add(text);
+        QString blanked = text;
+        std::replace_if(blanked.begin(), blanked.end(), breaking, QChar(u' '));
+        line.Add(blanked);
     });
 }
 
 // Quoted when it holds a comma, a quote or a line break; quotes inside are doubled.
 void WriteCsv(TXlsFile& out, const TExportTable& table)
 {
-    WriteDelimited(out, table, u',', [](QString text) {
-        if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')) {
-            text.replace(u'"', QStringLiteral("\"\""));
-            text = u'"' + text + u'"';
-        }
-        return text;
+    WriteDelimited(out, table, ',', [](TLine& line, const QString& text) {
+        const auto special = [](QChar ch) { return ch == u',' || ch == u'"' || ch == u'\r' || ch == u'\n'; };
+        if (std::none_of(text.cbegin(), text.cend(), special))
+            return line.Add(text);
+        line.Add('"');
+        line.Add(QString(text).replace(u'"', QStringLiteral("\"\"")));
+        line.Add('"');
     });
 }
 

@@ -59,7 +59,7 @@ TExportTable Sample()
     static const std::vector<std::vector<QVariant>> rows = {
         {QStringLiteral("0001"), QStringLiteral("张三"), 12.5, QStringLiteral("含,逗号\"引号\"")},
         {QStringLiteral("0002"), QStringLiteral("李四<&>"), QVariant(), QStringLiteral("两行\n文字")},
-        {QStringLiteral("0003"), QStringLiteral("王五"), qlonglong(-3), QStringLiteral("{\\}")},
+        {QStringLiteral("0003"), QStringLiteral("王𠀀五"), qlonglong(-3), QStringLiteral("{\\}")},
     };
     TExportTable t;
     t.titles = {QStringLiteral("单据号"), QStringLiteral("户名"), QStringLiteral("金额"), QStringLiteral("备注")};
@@ -76,7 +76,7 @@ QJsonArray SampleTexts(bool lineBreaksKept)
         QJsonArray{"单据号", "户名", "金额", "备注"},
         QJsonArray{"0001", "张三", "12.5", "含,逗号\"引号\""},
         QJsonArray{"0002", "李四<&>", "", lineBreaksKept ? "两行\n文字" : "两行 文字"},
-        QJsonArray{"0003", "王五", "-3", "{\\}"},
+        QJsonArray{"0003", "王𠀀五", "-3", "{\\}"},
         QJsonArray{"合计：", "", "9.5", ""},
     };
 }
@@ -153,7 +153,7 @@ private slots:
             QJsonArray{QJsonArray{1, "单据号"}, QJsonArray{1, "户名"}, QJsonArray{1, "金额"}, QJsonArray{1, "备注"}},
             QJsonArray{QJsonArray{1, "0001"}, QJsonArray{1, "张三"}, QJsonArray{2, 12.5}, QJsonArray{1, "含,逗号\"引号\""}},
             QJsonArray{QJsonArray{1, "0002"}, QJsonArray{1, "李四<&>"}, QJsonArray{0, ""}, QJsonArray{1, "两行\n文字"}},
-            QJsonArray{QJsonArray{1, "0003"}, QJsonArray{1, "王五"}, QJsonArray{2, -3.0}, QJsonArray{1, "{\\}"}},
+            QJsonArray{QJsonArray{1, "0003"}, QJsonArray{1, "王𠀀五"}, QJsonArray{2, -3.0}, QJsonArray{1, "{\\}"}},
             QJsonArray{QJsonArray{1, "合计："}, QJsonArray{0, ""}, QJsonArray{2, 9.5}, QJsonArray{0, ""}},
         };
         QCOMPARE(Rows(QStringLiteral("xls"), file), expected);
@@ -196,8 +196,8 @@ private slots:
         for (const QString& part : {"单据号", "金额", "张三", "李四<&>", "12.5", "含,逗号\"引号\"", "两行", "文字", "-3",
                                     "{\\}", "合计：", "9.5"})
             QVERIFY2(text.contains(part), qPrintable(part));
-        QVERIFY(text.indexOf(QStringLiteral("张三")) < text.indexOf(QStringLiteral("王五")));
-        QVERIFY(text.indexOf(QStringLiteral("王五")) < text.indexOf(QStringLiteral("合计：")));
+        QVERIFY(text.indexOf(QStringLiteral("张三")) < text.indexOf(QStringLiteral("王𠀀五")));
+        QVERIFY(text.indexOf(QStringLiteral("王𠀀五")) < text.indexOf(QStringLiteral("合计：")));
     }
 
     // A string longer than one record goes on in the next; its characters come back whole.
