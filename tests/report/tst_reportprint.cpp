@@ -1,5 +1,6 @@
 #include "report/Report.h"
 #include "report/ReportPageSetup.h"
+#include "report/ReportDesigner.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreview.h"
 #include "report/TemplatePrint.h"
@@ -84,6 +85,7 @@ private slots:
     void exportsPagesAsPictures();
     void previewPrintButtonRunsTheCommand();
     void showTemplatePreviewReadsRowsAtTheCall();
+    void designingAMissingTemplateStartsItEmpty();
 
 private:
     void feed(int rows);
@@ -373,6 +375,30 @@ void TestReportPrint::showTemplatePreviewReadsRowsAtTheCall()
     ShowTemplatePreview(*m_report, QStringLiteral("report\\st.rpt"));
     QCOMPARE(pages, 2);
     QCOMPARE(m_report->FileName(), folder.file(QStringLiteral("report/st.rpt")));
+}
+
+// The designer of a template file that is not there never saves over the template loaded last.
+void TestReportPrint::designingAMissingTemplateStartsItEmpty()
+{
+    TestFolder folder;
+    QDir().mkpath(folder.file(QStringLiteral("report")));
+    QVERIFY(WriteTemplate(folder.file(QStringLiteral("report/st.rpt")), billSheet()));
+    QVERIFY(m_report->LoadFromFile(folder.file(QStringLiteral("report/st.rpt"))));
+    bool empty = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* designer = qobject_cast<TReportDesigner*>(QApplication::activeModalWidget())) {
+            empty = designer->Template().bands.empty();
+            QVERIFY(designer->Save());
+            designer->reject();
+        }
+    });
+    DesignTemplate(*m_report, QStringLiteral("report/st2.rpt"));
+    QVERIFY(empty);
+    QCOMPARE(m_report->FileName(), folder.file(QStringLiteral("report/st2.rpt")));
+    TReportTemplate kept;
+    QVERIFY(ReadTemplate(folder.file(QStringLiteral("report/st.rpt")), kept));
+    QVERIFY(kept == billSheet());
+    QVERIFY(QFile::exists(folder.file(QStringLiteral("report/st2.rpt"))));
 }
 
 QTEST_MAIN(TestReportPrint)
