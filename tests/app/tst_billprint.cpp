@@ -73,6 +73,7 @@ void TestBillPrint::init()
     ExecSql(QStringLiteral("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,sqcsl,dqcsl1,dqcsl2,"
                            "sshbl) values (1,'东区','A01','张三','zs',2.5,0.6,0.9,'否',50,1,100,200,300,0)"));
     m_fixture.showAfterLogin(true);
+    m_fixture.main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_fixture.main.get()));
     m_page = m_fixture.main->findChild<TPageBillEntry*>(QStringLiteral("TabSheet1"));
     QVERIFY(m_page);
