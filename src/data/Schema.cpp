@@ -58,18 +58,34 @@ const Table Tables[] = {
      true},
 };
 
-// Lookups by bill number, household number, year and month, and import date.
-const char* const Indexes[] = {
-    "create index ix_dfdjb_djh on x_dfdjb (djh)",
-    "create index ix_dfdjb_yhbh on x_dfdjb (yhbh)",
-    "create index ix_dfdjb_nf_yf on x_dfdjb (nf, yf)",
-    "create index ix_dfdjb_drrq on x_dfdjb (drrq)",
-    "create index ix_djmxb_djh on x_djmxb (djh)",
-    "create index ix_djmxb_yhbh on x_djmxb (yhbh)",
-    "create index ix_djmxb_nf_yf on x_djmxb (nf, yf)",
-    "create index ix_djmxb_drrq on x_djmxb (drrq)",
-    "create index ix_yhmcb_yhbh on x_yhmcb (yhbh)",
+// Lookups by bill number, household number, year and month, and import date; the bill query
+// by year and area and by the bill's or the payment's date; the ticked bills a query clears.
+struct Index
+{
+    const char* name;
+    const char* definition;
 };
+
+const Index Indexes[] = {
+    {"ix_dfdjb_djh", "x_dfdjb (djh)"},
+    {"ix_dfdjb_yhbh", "x_dfdjb (yhbh)"},
+    {"ix_dfdjb_nf_yf", "x_dfdjb (nf, yf)"},
+    {"ix_dfdjb_nf_ssqy", "x_dfdjb (nf, ssqy)"},
+    {"ix_dfdjb_drq", "x_dfdjb (drq)"},
+    {"ix_dfdjb_sfrq", "x_dfdjb (sfrq)"},
+    {"ix_dfdjb_drrq", "x_dfdjb (drrq)"},
+    {"ix_dfdjb_ticked", "x_dfdjb (nf) where sfxz<>0"},
+    {"ix_djmxb_djh", "x_djmxb (djh)"},
+    {"ix_djmxb_yhbh", "x_djmxb (yhbh)"},
+    {"ix_djmxb_nf_yf", "x_djmxb (nf, yf)"},
+    {"ix_djmxb_drrq", "x_djmxb (drrq)"},
+    {"ix_yhmcb_yhbh", "x_yhmcb (yhbh)"},
+};
+
+QString CreateIndexSql(const Index& index)
+{
+    return QStringLiteral("create index if not exists %1 on %2").arg(QLatin1String(index.name), QLatin1String(index.definition));
+}
 
 QString ColumnDefinition(const QString& column)
 {
@@ -114,6 +130,19 @@ void InitSodium()
 
 } // namespace
 
+void CreateMissingIndexes(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    Run(q, QStringLiteral("select name from sqlite_master where type='index'"));
+    QStringList present;
+    while (q.next())
+        present.append(q.value(0).toString().toLower());
+    q.finish();
+    for (const Index& index : Indexes)
+        if (!present.contains(QLatin1String(index.name)))
+            Run(q, CreateIndexSql(index));
+}
+
 QStringList TableNames()
 {
     QStringList names;
@@ -141,8 +170,8 @@ void CreateSchema(QSqlDatabase db)
     QSqlQuery q(db);
     for (const Table& table : Tables)
         Run(q, CreateTableSql(table));
-    for (const char* index : Indexes)
-        Run(q, QLatin1String(index));
+    for (const Index& index : Indexes)
+        Run(q, CreateIndexSql(index));
     // The administrator, who holds every right and starts with the shipped default password.
     if (!q.prepare(QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (?, ?, ?, ?, ?)")))
         throw TDbError(q.lastError().text().toStdString());

@@ -9,6 +9,10 @@ namespace lanhe {
 // database file; used by the setup step and by tests. Throws TDbError.
 void CreateSchema(QSqlDatabase db);
 
+// Creates the indexes a database made by an older version lacks; one that has them all is not
+// written to. Throws TDbError.
+void CreateMissingIndexes(QSqlDatabase db);
+
 // The twelve tables of this system's database; a file without them is not one of ours.
 QStringList TableNames();
 // The columns of one of those tables, as created; empty for a name that is none of them.

@@ -489,6 +489,12 @@ bool Tdbhouse::OpenDatabaseConnection()
             return false;
         }
     }
+    // A database of an older version gets the indexes the queries rely on. When another
+    // program holds the file so long that they cannot be made, this run works without them.
+    try {
+        lanhe::CreateMissingIndexes(db);
+    } catch (const TDbError&) {
+    }
     return true;
 }
 

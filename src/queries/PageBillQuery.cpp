@@ -18,6 +18,7 @@
 #include "queries/PaidStatusDialog.h"
 
 #include <QCursor>
+#include <QHeaderView>
 
 namespace {
 
@@ -109,6 +110,8 @@ TPageBillQuery::TPageBillQuery(QWidget* parent) : QWidget(parent), ui(new Ui::TP
         return q.Value(row, q.FieldIndex(QStringLiteral("dyf"))).toString() == Paid ? QColor(Qt::red) : QColor();
     });
     grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // 55 columns: their widths follow the first screenful of bills, not every row handed over.
+    grid.horizontalHeader()->setResizeContentsPrecision(40);
 
     new lanhe::TLookupButton(*ui->Edit9, *ui->BitBtn12);
     new lanhe::TLookupButton(*ui->Edit14, *ui->BitBtn20);

@@ -22,6 +22,9 @@ private slots:
     void createdOwnerOnlyWithoutLeftovers();
     void existingFileNeverTouched();
     void passwordHash();
+    void olderDatabaseGetsTheIndexesOnce();
+    void billQueryUsesItsIndexes_data();
+    void billQueryUsesItsIndexes();
 };
 
 void TestSchema::tablesAndColumns_data()
@@ -191,6 +194,77 @@ void TestSchema::passwordHash()
     QVERIFY(!lanhe::VerifyPassword(hash, ""));
     QVERIFY(hash != lanhe::HashPassword("密码1"));
     QVERIFY(!lanhe::VerifyPassword("1", "1"));
+}
+
+
+namespace {
+
+QStringList IndexNames()
+{
+    QSqlQuery q(dbhouse->democnn());
+    q.exec(QStringLiteral("select name from sqlite_master where type='index' and name like 'ix_%' order by name"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+int SchemaVersion()
+{
+    QSqlQuery q(dbhouse->democnn());
+    q.exec(QStringLiteral("pragma schema_version"));
+    q.next();
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+// A database of an older version, without the query indexes, gets them when it is opened; a
+// database that has them all is not written to.
+void TestSchema::olderDatabaseGetsTheIndexesOnce()
+{
+    TestFolder folder;
+    TestDatabase db;
+    const QStringList all = IndexNames();
+    QVERIFY(all.contains(QStringLiteral("ix_dfdjb_nf_ssqy")));
+    QVERIFY(all.contains(QStringLiteral("ix_dfdjb_ticked")));
+    QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("drop index ix_dfdjb_nf_ssqy"));
+    QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("drop index ix_dfdjb_ticked"));
+    QCOMPARE(IndexNames().size(), all.size() - 2);
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    QCOMPARE(IndexNames(), all);
+    const int version = SchemaVersion();
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    QCOMPARE(SchemaVersion(), version);
+    QCOMPARE(IndexNames(), all);
+}
+
+void TestSchema::billQueryUsesItsIndexes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("year and area") << "select * from x_dfdjb where (yhbh like 'a%' or yhmc like 'a%') and nf=2024 and ssqy='1区' "
+                                      "and drq>='2023-01-01' and drq<='2024-12-31' order by djh,yhbh"
+                                   << "ix_dfdjb_nf_ssqy";
+    QTest::newRow("payment dates") << "select * from x_dfdjb where (yhbh like 'a%' or yhmc like 'a%') and sfrq>='2024-01-01' "
+                                      "and sfrq<='2024-02-01' order by djh,yhbh"
+                                   << "ix_dfdjb_sfrq";
+    QTest::newRow("ticks of a year") << "update x_dfdjb set sfxz=0 where nf=2024 and sfxz<>0" << "ix_dfdjb_ticked";
+    QTest::newRow("every tick") << "update x_dfdjb set sfxz=0 where sfxz<>0" << "ix_dfdjb_ticked";
+}
+
+void TestSchema::billQueryUsesItsIndexes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, index);
+    TestFolder folder;
+    TestDatabase db;
+    QSqlQuery q(dbhouse->democnn());
+    QVERIFY(q.exec(QStringLiteral("explain query plan ") + sql));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    QVERIFY2(plan.join(u'\n').contains(index), qPrintable(plan.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
