@@ -495,7 +495,9 @@ void TstBackup::unfitSourceRefused()
     } else if (kind == QLatin1String("operators")) {
         OtherConnection(source).Exec("delete from zgxxb");
     } else if (kind == QLatin1String("column")) {
-        OtherConnection(source).Exec("alter table x_dfdjb drop column sfxz");
+        OtherConnection other(source);
+        other.Exec("drop index if exists ix_dfdjb_ticked");   // an index on the column keeps it
+        other.Exec("alter table x_dfdjb drop column sfxz");
     } else {
         QFile::remove(source);
         OtherConnection other(source);
