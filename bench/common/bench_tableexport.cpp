@@ -2,6 +2,8 @@
 // each against one plain buffered write of the same bytes that ends with the same sync.
 #include "common/TableFiles.h"
 
+#include "../Median.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr int Rows = 60000;
 constexpr int Columns = 20;
-constexpr int Runs = 5;
+constexpr int Runs = 7;
 
 // Bill lines as the grid holds them: numbers for amounts and periods, texts for the rest.
 std::vector<std::vector<QVariant>> BillLines()
@@ -42,16 +44,16 @@ std::vector<std::vector<QVariant>> BillLines()
     return rows;
 }
 
-double BestSeconds(const std::function<void()>& run)
+double MedianSeconds(const std::function<void()>& run)
 {
-    double best = 1e9;
+    std::vector<double> seconds;
     for (int i = 0; i < Runs; ++i) {
         QElapsedTimer t;
         t.start();
         run();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
+        seconds.push_back(t.nsecsElapsed() / 1e9);
     }
-    return best;
+    return Median(seconds);
 }
 
 // Writes the bytes as the export writes its file: buffered, put in place once on the disk.
@@ -71,7 +73,7 @@ bool Measure(const char* name, TExportFormat format, const TExportTable& table, 
     const QString exported = dir.filePath(QStringLiteral("export.") + QLatin1String(name));
     const QString plain = dir.filePath(QStringLiteral("plain.") + QLatin1String(name));
     QString error;
-    const double exportSeconds = BestSeconds([&] { error = WriteExportFile(exported, format, table); });
+    const double exportSeconds = MedianSeconds([&] { error = WriteExportFile(exported, format, table); });
     QFile file(exported);
     if (!error.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "%s export failed: %s\n", name, qPrintable(error));
@@ -79,7 +81,7 @@ bool Measure(const char* name, TExportFormat format, const TExportTable& table, 
     }
     const QByteArray bytes = file.readAll();
     bool written = true;
-    const double plainSeconds = BestSeconds([&] { written = written && PlainWrite(plain, bytes); });
+    const double plainSeconds = MedianSeconds([&] { written = written && PlainWrite(plain, bytes); });
     if (!written)
         return false;
     std::printf("%-4s file size        : %lld bytes\n", name, static_cast<long long>(bytes.size()));

@@ -9,6 +9,8 @@
 #include "data/dbware.h"
 #include "queries/QuerySteps.h"
 
+#include <QColor>
+
 using lanhe::ConnectGuarded;
 
 namespace {
@@ -33,6 +35,11 @@ TPageBillLines::TPageBillLines(QWidget* parent) : QWidget(parent), ui(new Ui::TP
                              {QStringLiteral("bzsm"), QStringLiteral("备注(起止时间)")}});
     ui->dbgrid7->SetFooterText(QStringLiteral("djh"), QStringLiteral("合计："));
     ui->dbgrid7->SetSumFields({QStringLiteral("je")});
+    // Every cell of a paid line is red.
+    ui->dbgrid7->Model()->SetRowColour([](int row) {
+        const TQuery& q = dbhouse->qmx;
+        return q.Value(row, q.FieldIndex(QStringLiteral("dyf"))).toString() == Paid ? QColor(Qt::red) : QColor();
+    });
     new lanhe::TLookupButton(*ui->Edit50, *ui->BitBtn38);
     new lanhe::TLookupButton(*ui->Edit51, *ui->BitBtn36);
     new lanhe::TLookupButton(*ui->Edit52, *ui->BitBtn37);
@@ -108,13 +115,9 @@ void TPageBillLines::BitBtn54Click()
 
 void TPageBillLines::BitBtn38Click() { lanhe::LookupHousehold(*ui->Edit50, window()); }
 
-void TPageBillLines::BitBtn36Click()
-{
-    if (lanhe::PickDate(*ui->Edit51, *ui->BitBtn36, window()))
-        ui->Edit52->setFocus();
-}
+void TPageBillLines::BitBtn36Click() { lanhe::PickDate(*ui->Edit51, *ui->BitBtn36, ui->Edit52, window()); }
 
-void TPageBillLines::BitBtn37Click() { lanhe::PickDate(*ui->Edit52, *ui->BitBtn37, window()); }
+void TPageBillLines::BitBtn37Click() { lanhe::PickDate(*ui->Edit52, *ui->BitBtn37, nullptr, window()); }
 
 void TPageBillLines::ccbb3Click()
 {

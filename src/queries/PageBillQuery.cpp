@@ -2,13 +2,10 @@
 #include "ui_PageBillQuery.h"
 #include "ui_PaidStatusDialog.h"
 
-#include "billing/DatePicker.h"
-#include "billing/HouseholdPicker.h"
 #include "common/Dialogs.h"
 #include "common/Rights.h"
 #include "common/TextToValue.h"
 #include "common/widgets/ComboLists.h"
-#include "common/widgets/GridExport.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/LookupButton.h"
 #include "common/widgets/Modal.h"
@@ -16,6 +13,7 @@
 #include "data/dbware.h"
 #include "queries/BillQuery.h"
 #include "queries/PaidStatusDialog.h"
+#include "queries/QuerySteps.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -23,7 +21,6 @@
 namespace {
 
 const QString CorrectRight = QStringLiteral("修改删除");
-const QString ExportRight = QStringLiteral("明细汇总及导出");
 const QString Paid = QStringLiteral("是");
 const QString Unpaid = QStringLiteral("否");
 
@@ -249,45 +246,11 @@ void TPageBillQuery::dbgrid1CellClick(const QModelIndex& index)
     q.SetValue(row, sfxz, ticked ? 1 : 0);
 }
 
-void TPageBillQuery::BitBtn12Click()
-{
-    TQuery& q = dbhouse->qdcyh;
-    q.Close();
-    q.ClearSql();
-    q.AddSql(QStringLiteral("select * from x_yhmcb where (yhmc like :yhmc or pyzjh like :pyzjh or yhbh like :yhbh ) "));
-    const QString prefix = ui->Edit9->text() + u'%';
-    for (const char* param : {"yhmc", "pyzjh", "yhbh"})
-        q.ParamByName(QLatin1String(param), prefix);
-    q.Open();
-    if (q.IsEmpty())
-        return;
-    if (q.RecordCount() == 1) {
-        ui->Edit9->setText(q.AsString(QStringLiteral("yhbh")));
-        return;
-    }
-    TFormdcyh picker(window());
-    if (lanhe::ExecModal(picker) == TFormdcyh::mrYes)
-        ui->Edit9->setText(q.AsString(QStringLiteral("yhbh")));
-}
+void TPageBillQuery::BitBtn12Click() { lanhe::LookupHousehold(*ui->Edit9, window()); }
 
-void TPageBillQuery::PickDate(QLineEdit* field, QAbstractButton* button, QWidget* focusTo)
-{
-    struct Hide
-    {
-        QAbstractButton* button;
-        ~Hide() { button->setVisible(false); }
-    } hide{button};
-    TBrDateForm picker(window());
-    if (lanhe::ExecModal(picker) != QDialog::Accepted)
-        return;
-    field->setText(picker.SelectedDate().toString(QStringLiteral("yyyy-MM-dd")));
-    if (focusTo)
-        focusTo->setFocus();
-}
+void TPageBillQuery::BitBtn20Click() { lanhe::PickDate(*ui->Edit14, *ui->BitBtn20, ui->Edit19, window()); }
 
-void TPageBillQuery::BitBtn20Click() { PickDate(ui->Edit14, ui->BitBtn20, ui->Edit19); }
-
-void TPageBillQuery::BitBtn21Click() { PickDate(ui->Edit19, ui->BitBtn21, nullptr); }
+void TPageBillQuery::BitBtn21Click() { lanhe::PickDate(*ui->Edit19, *ui->BitBtn21, nullptr, window()); }
 
 void TPageBillQuery::ccbb1Click()
 {
@@ -324,12 +287,7 @@ void TPageBillQuery::BitBtn10Click()
     lanhe::ReopenBills(q);
 }
 
-void TPageBillQuery::BitBtn8Click()
-{
-    if (!lanhe::HasRight(ExportRight) || !Listed())
-        return;
-    lanhe::ExportGridToFile(*ui->dbgrid1);
-}
+void TPageBillQuery::BitBtn8Click() { lanhe::ExportListed(*ui->dbgrid1); }
 
 void TPageBillQuery::BitBtn25Click() { popzt.popup(QCursor::pos()); }
 

@@ -62,7 +62,6 @@ public:
 private:
     lanhe::TBillFilterTexts FilterTexts() const;
     void ChangePaidStatus(bool tickedOnly);
-    void PickDate(class QLineEdit* field, QAbstractButton* button, QWidget* focusTo);
 
     const std::unique_ptr<Ui::TPageBillQuery> ui;
     std::function<void(const TQuery&)> m_loadBill;

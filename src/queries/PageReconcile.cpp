@@ -61,10 +61,6 @@ void TPageReconcile::BitBtn43Click()
     lanhe::ExportListed(*ui->DBGrid8);
 }
 
-void TPageReconcile::BitBtn40Click()
-{
-    if (lanhe::PickDate(*ui->Edit56, *ui->BitBtn40, window()))
-        ui->Edit57->setFocus();
-}
+void TPageReconcile::BitBtn40Click() { lanhe::PickDate(*ui->Edit56, *ui->BitBtn40, ui->Edit57, window()); }
 
-void TPageReconcile::BitBtn41Click() { lanhe::PickDate(*ui->Edit57, *ui->BitBtn41, window()); }
+void TPageReconcile::BitBtn41Click() { lanhe::PickDate(*ui->Edit57, *ui->BitBtn41, nullptr, window()); }

@@ -32,14 +32,19 @@ void LookupHousehold(QLineEdit& field, QWidget* owner)
     field.setText(q.AsString(QStringLiteral("yhbh")));
 }
 
-bool PickDate(QLineEdit& field, QAbstractButton& button, QWidget* owner)
+void PickDate(QLineEdit& field, QAbstractButton& button, QWidget* focusTo, QWidget* owner)
 {
+    struct Hide
+    {
+        QAbstractButton& button;
+        ~Hide() { button.setVisible(false); }
+    } hide{button};
     TBrDateForm picker(owner);
-    const bool chosen = ExecModal(picker) == QDialog::Accepted;
-    if (chosen)
-        field.setText(picker.SelectedDate().toString(QStringLiteral("yyyy-MM-dd")));
-    button.setVisible(false);
-    return chosen;
+    if (ExecModal(picker) != QDialog::Accepted)
+        return;
+    field.setText(picker.SelectedDate().toString(QStringLiteral("yyyy-MM-dd")));
+    if (focusTo)
+        focusTo->setFocus();
 }
 
 void AddCondition(TQuery& query, const QString& sql, const QString& parameter, const QVariant& value)

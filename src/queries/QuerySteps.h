@@ -17,8 +17,8 @@ namespace lanhe {
 void LookupHousehold(QLineEdit& field, QWidget* owner);
 
 // The ">>>" beside a date filter: the date picker; a chosen date goes into the field as
-// "yyyy-MM-dd". The button is hidden however the picker ends. True when a date was chosen.
-bool PickDate(QLineEdit& field, QAbstractButton& button, QWidget* owner);
+// "yyyy-MM-dd" and the focus to focusTo (when given). The button is hidden however the picker ends.
+void PickDate(QLineEdit& field, QAbstractButton& button, QWidget* focusTo, QWidget* owner);
 
 // One condition of a query's filter: its SQL piece, then its parameter.
 void AddCondition(TQuery& query, const QString& sql, const QString& parameter, const QVariant& value);

@@ -203,6 +203,14 @@ private slots:
         QCOMPARE(grid().FooterText(model.ColumnOfField(QStringLiteral("nf"))), QString());
     }
 
+    void paidLinesAreRed()
+    {
+        click("BitBtn32");
+        const TQueryModel& model = *grid().Model();
+        QCOMPARE(model.index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(!model.index(2, 3).data(Qt::ForegroundRole).value<QColor>().isValid());
+    }
+
     void printShowsAPortraitPreview()
     {
         QStringList shown;
