@@ -102,6 +102,7 @@ TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmai
     rmkdst.PreviewPrintHook = [this] { return PreviewPrintHook(); };
     ui->TabSheet1->SetReport(&rmkdst);
     ui->TabSheet8->SetReport(&rmkdst);
+    ui->TabSheet2->SetReport(&rmkdst);
 }
 
 TFormmain::~TFormmain() = default;

@@ -14,6 +14,11 @@
 #include "queries/BillQuery.h"
 #include "queries/PaidStatusDialog.h"
 #include "queries/QuerySteps.h"
+#include "printing/BatchBills.h"
+#include "printing/Ledger.h"
+#include "printing/PrintPreview.h"
+#include "report/TemplatePrint.h"
+#include "settings/Global.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -21,6 +26,7 @@
 namespace {
 
 const QString CorrectRight = QStringLiteral("修改删除");
+const QString BatchPrintRight = QStringLiteral("批量打印");
 const QString Paid = QStringLiteral("是");
 const QString Unpaid = QStringLiteral("否");
 
@@ -140,6 +146,31 @@ TPageBillQuery::TPageBillQuery(QWidget* parent) : QWidget(parent), ui(new Ui::TP
     item2->setObjectName(QStringLiteral("MenuItem2"));
     ConnectGuarded(item1, &QAction::triggered, this, [this] { MenuItem1Click(); });
     ConnectGuarded(item2, &QAction::triggered, this, [this] { MenuItem2Click(); });
+
+    ConnectGuarded(ui->BitBtn11, &QAbstractButton::clicked, this, [this] { BitBtn11Click(); });
+    ConnectGuarded(ui->BitBtn58, &QAbstractButton::clicked, this, [this] { BitBtn58Click(); });
+    const struct
+    {
+        QMenu* menu;
+        const char* name;
+        const char* caption;
+        void (TPageBillQuery::*handler)();
+    } items[] = {
+        {&pop1, "N1", "查询出来的记录批量打印", &TPageBillQuery::N1Click},
+        {&pop1, "N2", "选择好的记录打印", &TPageBillQuery::N2Click},
+        {&poptz, "MenuItem5", "查询出来的所有记录打印出台账", &TPageBillQuery::MenuItem5Click},
+        {&poptz, "MenuItem6", "钩选好的的记录打印出台账", &TPageBillQuery::MenuItem6Click},
+        {&poptz, "MenuItem3", "-", nullptr},
+        {&poptz, "MenuItem4", "台账报表设计", &TPageBillQuery::MenuItem4Click},
+    };
+    pop1.setObjectName(QStringLiteral("pop1"));
+    poptz.setObjectName(QStringLiteral("poptz"));
+    for (const auto& item : items) {
+        QAction* action = item.handler ? item.menu->addAction(QString::fromUtf8(item.caption)) : item.menu->addSeparator();
+        action->setObjectName(QLatin1String(item.name));
+        if (item.handler)
+            ConnectGuarded(action, &QAction::triggered, this, [this, handler = item.handler] { (this->*handler)(); });
+    }
 }
 
 TPageBillQuery::~TPageBillQuery() = default;
@@ -323,4 +354,56 @@ void TPageBillQuery::ChangePaidStatus(bool tickedOnly)
     } else if (status == Unpaid) {
         lanhe::SetPaidStatus(lanhe::ListedBills(q, tickedOnly), status, std::nullopt);
     }
+}
+
+std::vector<int> TPageBillQuery::ListedRows(bool tickedOnly) const
+{
+    const TQuery& q = Bills();
+    const TQueryModel& model = *ui->dbgrid1->Model();
+    const int sfxz = q.FieldIndex(QStringLiteral("sfxz"));
+    std::vector<int> rows;
+    for (int view = 0; view < model.AllRowCount(); ++view) {
+        const int row = model.SourceRow(view);
+        if (!tickedOnly || q.Value(row, sfxz).toBool())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void TPageBillQuery::BitBtn11Click() { pop1.popup(QCursor::pos()); }
+
+void TPageBillQuery::N1Click() { BatchPrint(false); }
+
+void TPageBillQuery::N2Click() { BatchPrint(true); }
+
+void TPageBillQuery::BatchPrint(bool tickedOnly)
+{
+    if (!lanhe::HasRight(BatchPrintRight) || !Listed())
+        return;
+    lanhe::printing::FillBatchBills(Bills(), ListedRows(tickedOnly),
+                                    {GlobalSettings->str_dwz, GlobalSettings->ss_gsmc, QDate::currentDate()});
+    Bills().First();
+    lanhe::printing::ShowPrintPreview(*m_report, lanhe::printing::TPrintTable::Bills,
+                                      lanhe::printing::BillTemplateFile(GlobalSettings->strdydx), window());
+}
+
+void TPageBillQuery::BitBtn58Click() { poptz.popup(QCursor::pos()); }
+
+void TPageBillQuery::MenuItem5Click() { LedgerPrint(false); }
+
+void TPageBillQuery::MenuItem6Click() { LedgerPrint(true); }
+
+void TPageBillQuery::LedgerPrint(bool tickedOnly)
+{
+    if (!Listed())
+        return;
+    lanhe::printing::FillLedger(Bills(), ListedRows(tickedOnly), QDate::currentDate());
+    Bills().First();
+    lanhe::printing::ShowPrintPreview(*m_report, lanhe::printing::TPrintTable::Ledger,
+                                      lanhe::printing::LedgerTemplateFile, window());
+}
+
+void TPageBillQuery::MenuItem4Click()
+{
+    lanhe::report::DesignTemplate(*m_report, lanhe::printing::LedgerTemplateFile, window());
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QModelIndex;
@@ -11,6 +12,7 @@ class TQuery;
 class TResultGrid;
 namespace Ui { class TPageBillQuery; }
 namespace lanhe { struct TBillFilterTexts; }
+namespace lanhe::report { class TReport; }
 
 // Page "单据查询": finds stored bills by household, period, area, date range and paid status,
 // lists them with their sums, and is where the listed bills are ticked, corrected, deleted,
@@ -28,6 +30,9 @@ public:
 
     // 修改 hands the listed bill to the bill entry page through this (the main window shows it).
     void SetCorrection(std::function<void(const TQuery& bill)> loadBill) { m_loadBill = std::move(loadBill); }
+
+    // The main window's report component, for the batch and ledger previews.
+    void SetReport(lanhe::report::TReport* report) { m_report = report; }
 
     // Preparation after the login, in the main window's order.
     void AttachData();
@@ -57,12 +62,28 @@ public:
     void MenuItem1Click();  // every listed bill changes its paid status
     void MenuItem2Click();  // the ticked bills change their paid status
 
+    void BitBtn11Click();   // 批量打印: menu pop1
+    void N1Click();         // every listed bill printed
+    void N2Click();         // the ticked bills printed
+    void BitBtn58Click();   // 打印台账: menu poptz
+    void MenuItem5Click();  // ledger of every listed bill
+    void MenuItem6Click();  // ledger of the ticked bills
+    void MenuItem4Click();  // 台账报表设计
+
     QMenu popzt{this};
+    QMenu pop1{this};
+    QMenu poptz{this};
 
 private:
     lanhe::TBillFilterTexts FilterTexts() const;
     void ChangePaidStatus(bool tickedOnly);
+    // Rows of the result in the grid's order (a sort by a title click included), ticked ones only
+    // when asked.
+    std::vector<int> ListedRows(bool tickedOnly) const;
+    void BatchPrint(bool tickedOnly);
+    void LedgerPrint(bool tickedOnly);
 
     const std::unique_ptr<Ui::TPageBillQuery> ui;
     std::function<void(const TQuery&)> m_loadBill;
+    lanhe::report::TReport* m_report = nullptr;
 };

@@ -1,12 +1,15 @@
 // The bill query page over a real database: the filters alone and together, the order, the
 // footer, the tick marks, the checks before a query, the paid filter, the grid's colours and
 // rows handed out in batches, deletion and the paid-status change.
+#include "common/ChineseCapitals.h"
 #include "common/Rights.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 #include "queries/PageBillQuery.h"
 #include "queries/PaidStatusDialog.h"
+#include "report/Report.h"
+#include "settings/Global.h"
 
 #include "Control.h"
 #include "TestBills.h"
@@ -16,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +48,7 @@ class TestBillQuery : public QObject
 
     std::unique_ptr<TestProgram> program;
     std::unique_ptr<TPageBillQuery> page;
+    std::unique_ptr<lanhe::report::TReport> report;
 
     QLineEdit& edit(const char* name) { return Control<QLineEdit>(*page, name); }
     QComboBox& combo(const char* name) { return Control<QComboBox>(*page, name); }
@@ -80,6 +85,8 @@ private slots:
         program = std::make_unique<TestProgram>();
         Memo2.Fill(QStringLiteral("所有|"));
         page = std::make_unique<TPageBillQuery>();
+        report = std::make_unique<lanhe::report::TReport>();
+        page->SetReport(report.get());
         page->AttachData();
         const QDate today(2024, 6, 1);
         page->FillYearList(today);
@@ -93,6 +100,7 @@ private slots:
     {
         lanhe::SetModalRunner({});
         page.reset();
+        report.reset();
         program.reset();
         Memo2.Fill({});
     }
@@ -526,6 +534,150 @@ private slots:
         menu("MenuItem1");
         QCOMPARE(shown, 1);
         QCOMPARE(SqlRows("select count(*) from x_dfdjb where dyf='是'"), QStringList{"2"});
+    }
+
+    // Ten bills listed, three of them ticked: the batch prints all ten or the three, in the
+    // grid's order; the preview of a missing template is named and not opened.
+    void batchPrintOfListedOrTickedBills_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("listed") << "N1" << "0001,0002,0003,0004,0005,0006,0007,0008,0009,0010";
+        QTest::newRow("ticked") << "N2" << "0003,0007,0009";
+    }
+
+    void batchPrintOfListedOrTickedBills()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, printed);
+        ExecSql(QStringLiteral("delete from x_dfdjb"));
+        for (int n = 10; n >= 1; --n)
+            AddBill(QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')));
+        listAll();
+        button("BitBtn6").click();
+        TQueryModel& model = *grid().Model();
+        for (int row : {2, 6, 8})
+            grid().clicked(model.index(row, model.ColumnOfField("sfxz")));
+        dbhouse->qdjcx.Last();
+        BatchPrintFlag = false;
+        GlobalSettings->strdydx = QStringLiteral("1");
+        menu(qPrintable(item));
+        QCOMPARE(SqlRows("select djh from tb_fhzb order by iid").join(u','), printed);
+        QVERIFY(BatchPrintFlag);
+        QCOMPARE(dbhouse->qdjcx.RecNo(), 0);
+        QCOMPARE(program->dialogs.texts().size(), 1);
+        QVERIFY(program->dialogs.texts().first().contains(QStringLiteral("st.rpt")));
+    }
+
+    void batchPrintFollowsATitleSort()
+    {
+        listAll();
+        button("BitBtn6").click();
+        grid().horizontalHeader()->sectionClicked(grid().Model()->ColumnOfField("yhmc"));
+        menu("N1");
+        QStringList names;
+        for (int row = 0; row < grid().model()->rowCount(); ++row)
+            names << grid().model()->index(row, grid().Model()->ColumnOfField("djh")).data().toString();
+        QCOMPARE(SqlRows("select djh from tb_fhzb order by iid").join(u','), names.join(u','));
+    }
+
+    void batchPrintRowFormats()
+    {
+        ExecSql(QStringLiteral("delete from x_dfdjb"));
+        AddBill("0001", {{"yhmc", "张三"}, {"qm1", 100}, {"zm1", 112.5}, {"cjdl1", 12.5}, {"dj1", 3.2}, {"je1", 40},
+                         {"zje", 160}, {"ysje", 0}, {"ssje", 0}, {"scjy", 0}, {"bcjy", -160}, {"mj", 88.5}, {"dj", 2.5},
+                         {"wysl", 1}, {"wyje", 120}, {"wybzsm", "3月"}, {"kxnr1", "卫生费"}, {"kxje1", 0}, {"dyf", "是"},
+                         {"sfrq", "2024-02-01"}, {"nf", 2024}, {"yf", 3}});
+        GlobalSettings->str_dwz = QStringLiteral("物业处");
+        GlobalSettings->ss_gsmc = QStringLiteral("岚禾小区");
+        listAll();
+        button("BitBtn6").click();
+        menu("N1");
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(SqlRows("select yhmc,pyzjh,qm1,zm1,cjdl1,ss1,dj1,je1,zje,drq,nf,yf,dyf from tb_fhzb"),
+                 QStringList{"张三|zs|100|112.5|12.5||3.200|40.00|160.00|" + today + "|2024|3|否"});
+        QCOMPARE(SqlRows("select ysje,ssje,jedx,scjy,bcjy,mj,dj,wysl,wyje,wymc,wybzsm,kxnr1,kxje1,dwz,gsmc from tb_fhzb"),
+                 QStringList{"|0|" + lanhe::MoneyToChineseCapitals("0") + "|0|-160|面积:88.5|2.5|1|120|物业费|3月|卫生费|0|物业处|岚禾小区"});
+    }
+
+    void batchPrintNeedsItsRight()
+    {
+        Memo2.Fill(QStringLiteral("修改删除|"));
+        listAll();
+        button("BitBtn6").click();
+        ExecSql(QStringLiteral("insert into tb_fhzb (djh) values ('earlier')"));
+        menu("N1");
+        menu("N2");
+        QCOMPARE(program->dialogs.texts(), (QStringList{"您没有此权限！", "您没有此权限！"}));
+        QCOMPARE(SqlRows("select djh from tb_fhzb"), QStringList{"earlier"});
+    }
+
+    void ledgerLines_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("lines");   // hh|hm|zm1|qm1|cjdl|shsl|hjsl|dj|je|bzsm|sfsf|jesum
+        QTest::newRow("listed") << "MenuItem5" << QStringList{
+            "A01|张三|112|100|12|0.5|12.5|3.2|40|水费|否|40",
+            "A01|张三|<null>|<null>|<null>|<null>|88.5|1.2|106.2|物业管理费|否|106.2",
+            "|小计：|<null>|<null>|<null>|<null>|<null>|<null>|146.2|||<null>",
+            "B02|李四|<null>|<null>|<null>|<null>|<null>|<null>|-5|退款|是|-5",
+            "|小计：|<null>|<null>|<null>|<null>|<null>|<null>|-5|||<null>",
+            "A01|张三|520|500|20|0|20|0.58|11.6|照明电费|否|11.6",
+            "A01|张三|30|10|20|0|20|0.9|18|动力电费|否|18",
+            "|小计：|<null>|<null>|<null>|<null>|<null>|<null>|175.8|||<null>",
+            "|小计：|<null>|<null>|<null>|<null>|<null>|<null>|175.8|||<null>"};
+        QTest::newRow("ticked") << "MenuItem6" << QStringList{
+            "B02|李四|<null>|<null>|<null>|<null>|<null>|<null>|-5|退款|是|-5",
+            "|小计：|<null>|<null>|<null>|<null>|<null>|<null>|-5|||<null>"};
+    }
+
+    // A bill with water and property fee; a refund on a fee item 3 without item 2; the same
+    // household's second bill listed apart; a bill without charges whose household had lines.
+    void ledgerLines()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, lines);
+        ExecSql(QStringLiteral("delete from x_dfdjb"));
+        AddBill("0001", {{"yhbh", "A01"}, {"yhmc", "张三"}, {"qm1", 100}, {"zm1", 112}, {"cjdl1", 12}, {"ss1", 0.5},
+                         {"hj1", 12.5}, {"dj1", 3.2}, {"je1", 40}, {"mj", 88.5}, {"dj", 1.2}, {"wyje", 106.2}});
+        AddBill("0002", {{"yhbh", "B02"}, {"yhmc", "李四"}, {"kxnr3", "退款"}, {"kxje3", -5}, {"dyf", "是"}, {"sfxz", 1}});
+        AddBill("0003", {{"yhbh", "A01"}, {"yhmc", "张三"}, {"qm2", 500}, {"zm2", 520}, {"cjdl2", 20}, {"hj2", 20},
+                         {"dj2", 0.58}, {"je2", 11.6}, {"qm3", 10}, {"zm3", 30}, {"cjdl3", 20}, {"hj3", 20}, {"dj3", 0.9},
+                         {"je3", 18}, {"kxnr2", "空"}, {"kxje2", 0}});
+        AddBill("0004", {{"yhbh", "A01"}, {"yhmc", "张三"}});
+        listAll();
+        button("BitBtn6").click();
+        // The query clears the ticks; the refund bill is ticked again on the grid.
+        grid().clicked(grid().Model()->index(1, grid().Model()->ColumnOfField("sfxz")));
+        dbhouse->qdjcx.Last();
+        BatchPrintFlag = false;
+        menu(qPrintable(item));
+        QCOMPARE(SqlRows("select hh,hm,zm1,qm1,cjdl,shsl,hjsl,dj,round(je,6),bzsm,sfsf,jesum from x_tzdyb order by iid"), lines);
+        QCOMPARE(SqlRows("select distinct dyrq from x_tzdyb"),
+                 QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+        QVERIFY(BatchPrintFlag);
+        QCOMPARE(dbhouse->qdjcx.RecNo(), 0);
+        QVERIFY(program->dialogs.texts().first().contains(QStringLiteral("sttzd22.rpt")));
+    }
+
+    void ledgerOfNoTickedBillIsEmpty()
+    {
+        ExecSql(QStringLiteral("insert into x_tzdyb (hh) values ('earlier')"));
+        listAll();
+        button("BitBtn6").click();
+        menu("MenuItem6");
+        QCOMPARE(SqlRows("select count(*) from x_tzdyb"), QStringList{"0"});
+    }
+
+    void ledgerAndBatchWithoutResultDoNothing()
+    {
+        ExecSql(QStringLiteral("insert into x_tzdyb (hh) values ('earlier')"));
+        BatchPrintFlag = false;
+        for (const char* item : {"N1", "N2", "MenuItem5", "MenuItem6"})
+            menu(item);
+        QCOMPARE(SqlRows("select hh from x_tzdyb"), QStringList{"earlier"});
+        QVERIFY(!BatchPrintFlag);
+        QVERIFY(program->dialogs.shown.empty());
     }
 };
 
