@@ -198,10 +198,16 @@ void AddCellRecord(QByteArray& sheet, quint16 id, quint16 row, quint16 column, T
 
 void AddCell(QByteArray& sheet, TSharedStrings& strings, quint16 row, quint16 column, const QVariant& value)
 {
+    const auto addText = [&](const QString& text) {
+        if (!text.isEmpty())
+            AddCellRecord(sheet, RecLabelSst, row, column, strings.Add(text));
+    };
     if (IsNumberType(value))
         AddCellRecord(sheet, RecNumber, row, column, value.toDouble());
-    else if (QString text = DisplayText(value); !text.isEmpty())
-        AddCellRecord(sheet, RecLabelSst, row, column, strings.Add(text));
+    else if (value.typeId() == QMetaType::QString)
+        addText(*static_cast<const QString*>(value.constData()));
+    else
+        addText(DisplayText(value));
 }
 
 QByteArray Sheet(const TExportTable& table, TSharedStrings& strings)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -155,6 +156,37 @@ private slots:
         QVERIFY(nameWidth >= 260);
         QVERIFY(dateWidth > dateText);
         QVERIFY2(columnsFit, "the columns scroll sideways");
+    }
+
+    // The export's save dialog: its file types, the first one preselected, the chosen one
+    // reported back, and an existing file taken without a question of its own.
+    void fileTypeChosenInTheSaveDialog()
+    {
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("月报.csv"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QStringList types = {QStringLiteral("Excel 文档 (*.xls)"), QStringLiteral("Text files (*.txt)"),
+                                   QStringLiteral("Comma separated values (*.csv)")};
+        QStringList offered;
+        QString preselected;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = dialog->nameFilters();
+            preselected = dialog->selectedNameFilter();
+            dialog->selectNameFilter(types[2]);
+            dialog->selectFile(existing);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        lanhe::TQtDialogs dialogs;
+        int type = 1;
+        const QString chosen = dialogs.SaveFileName(QString(), folder.path(), types, type);
+        QCOMPARE(offered, types);
+        QCOMPARE(preselected, types[0]);
+        QCOMPARE(chosen, existing);
+        QCOMPARE(type, 3);
     }
 };
 

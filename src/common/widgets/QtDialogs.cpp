@@ -35,11 +35,16 @@ int box(TMessageIcon icon, const QString& title, const QString& text,
 }
 
 // Qt's own file dialog rather than the desktop's: it speaks the program's language whatever the
-// desktop's, and its columns are set wide enough for Chinese file names and dates.
+// desktop's, and its columns are set wide enough for Chinese file names and dates. With fileType,
+// the file type shown first and then the one chosen; such a caller asks about an existing file itself.
 QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const QString& folder,
-                   const QString& filter)
+                   const QString& filter, QString* fileType = nullptr)
 {
     QFileDialog d(owner(), caption, folder, filter);
+    if (fileType) {
+        d.setOption(QFileDialog::DontConfirmOverwrite);
+        d.selectNameFilter(*fileType);
+    }
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(mode);
     d.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -56,6 +61,8 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const Q
     }
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
+    if (fileType)
+        *fileType = d.selectedNameFilter();
     return d.selectedFiles().constFirst();
 }
 
@@ -96,9 +103,7 @@ QString TQtDialogs::SaveFileName(const QString& caption, const QString& folder, 
                                  int& filterIndex)
 {
     QString selected = filters.value(filterIndex - 1);
-    // The caller asks about an existing file itself.
-    const QString name = QFileDialog::getSaveFileName(owner(), caption, folder, filters.join(QStringLiteral(";;")),
-                                                      &selected, QFileDialog::DontConfirmOverwrite);
+    const QString name = chooseFile(QFileDialog::AcceptSave, caption, folder, filters.join(QStringLiteral(";;")), &selected);
     if (const qsizetype chosen = filters.indexOf(selected); chosen >= 0)
         filterIndex = int(chosen) + 1;
     return name;
