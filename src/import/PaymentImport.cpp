@@ -13,6 +13,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookMessages.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <cmath>
@@ -162,37 +163,48 @@ Household ReadHousehold(const QString& yhbh)
     return h;
 }
 
-// What the household's last bills of the year or before (by bill number) hand on: the
-// balance of the last one, and each meter's reading on the last one where it is not 0
+// What the household's bills tell about a row of a year and month: whether one of them is of
+// that year and month, and what the last ones (by bill number) of that year or before hand on:
+// the balance of the last one, and each meter's reading on the last one where it is not 0
 // (nothing when there is none).
-struct Previous
+struct BillHistory
 {
+    bool billed = false;
     double balance = 0;
     std::optional<double> reading[3];
 };
 
-Previous ReadPrevious(const QString& yhbh, int nf)
+// One read of the household's bills serves the duplicate test and the previous values.
+BillHistory ReadHistory(const QString& yhbh, int nf, int yf)
 {
     TQuery& q = dbhouse->qsq;
     q.Close();
-    q.SetSql(QStringLiteral(
-        "select (select bcjy from x_dfdjb where yhbh= :yhbh and nf<= :nf order by djh desc limit 1) as scjy, "
-        "(select zm1 from x_dfdjb where yhbh= :yhbh and nf<= :nf and zm1<> 0 order by djh desc limit 1) as qm1, "
-        "(select zm2 from x_dfdjb where yhbh= :yhbh and nf<= :nf and zm2<> 0 order by djh desc limit 1) as qm2, "
-        "(select zm3 from x_dfdjb where yhbh= :yhbh and nf<= :nf and zm3<> 0 order by djh desc limit 1) as qm3 "));
+    q.SetSql(QStringLiteral("select nf,yf,bcjy,zm1,zm2,zm3 from x_dfdjb where yhbh= :yhbh order by djh desc "));
     q.ParamByName(QStringLiteral("yhbh"), yhbh);
-    q.ParamByName(QStringLiteral("nf"), nf);
     q.Open();
-    Previous p;
-    p.balance = q.AsFloat(QStringLiteral("scjy"));
-    const char* readings[] = {"qm1", "qm2", "qm3"};
-    for (int k = 0; k < 3; ++k) {
-        const QVariant v = q.FieldByName(QLatin1String(readings[k]));
-        if (!v.isNull() && v.isValid())
-            p.reading[k] = v.toDouble();
+    BillHistory history;
+    bool last = true;
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        const QVariant year = q.Value(row, 0);
+        if (year.isNull())
+            continue;   // a bill without a year is of no year
+        const QVariant month = q.Value(row, 1);
+        if (year.toLongLong() == nf && !month.isNull() && month.toLongLong() == yf)
+            history.billed = true;
+        if (year.toLongLong() > nf)
+            continue;
+        if (last) {
+            history.balance = q.Value(row, 2).toDouble();
+            last = false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const QVariant reading = q.Value(row, 3 + k);
+            if (!history.reading[k] && !reading.isNull() && reading.toDouble() != 0)
+                history.reading[k] = reading.toDouble();
+        }
     }
     q.Close();
-    return p;
+    return history;
 }
 
 // Bill numbers of one import. The first is drawn from the bills; each next one is one above,
@@ -249,35 +261,29 @@ public:
             return;
         const int nf = CellWholeNumber(yearText, m_today.year());
         const int yf = CellWholeNumber(monthText, m_today.month());
-        if (HasBill(yhbh, nf, yf))
+        const BillHistory history = ReadHistory(yhbh, nf, yf);
+        if (history.billed)
             AddDuplicate(yhbh, nf, yf);
         else
-            AddBill(yhbh, nf, yf);
+            AddBill(yhbh, nf, yf, history);
     }
 
 private:
     QString Text(int column) const { return TrimText(m_sheet.CellTextView(column, m_row)).toString(); }
     double Number(int column) const { return CellNumber(TrimText(m_sheet.CellTextView(column, m_row))); }
 
-    static bool HasBill(const QString& yhbh, int nf, int yf)
+    // The register does not change during an import, so each household is read once.
+    const Household& HouseholdOf(const QString& yhbh)
     {
-        TQuery& q = dbhouse->qcx;
-        q.Close();
-        // The household's few bills, not the month's thousands: "+" keeps the year and month
-        // off the index.
-        q.SetSql(QStringLiteral("select count(*) as expr1001 from x_dfdjb where yhbh= :yhbh and +nf= :nf and +yf= :yf "));
-        q.ParamByName(QStringLiteral("yhbh"), yhbh);
-        q.ParamByName(QStringLiteral("nf"), nf);
-        q.ParamByName(QStringLiteral("yf"), yf);
-        q.Open();
-        const bool found = q.AsInteger(QStringLiteral("expr1001")) != 0;
-        q.Close();
-        return found;
+        auto it = m_households.find(yhbh);
+        if (it == m_households.end())
+            it = m_households.insert(yhbh, ReadHousehold(yhbh));
+        return *it;
     }
 
     void AddDuplicate(const QString& yhbh, int nf, int yf)
     {
-        const Household h = ReadHousehold(yhbh);
+        const Household& h = HouseholdOf(yhbh);
         TQuery& in = dbhouse->qin;
         in.Close();
         in.SetSql(QStringLiteral("insert into x_chjlb(nf,yf,yhbh,yhmc,ssqy,drrq)"));
@@ -291,11 +297,10 @@ private:
         in.ExecSQL();
     }
 
-    void AddBill(const QString& yhbh, int nf, int yf)
+    void AddBill(const QString& yhbh, int nf, int yf, const BillHistory& previous)
     {
         const QString djh = m_numbers.Next();
-        const Previous previous = ReadPrevious(yhbh, nf);
-        const Household h = ReadHousehold(yhbh);
+        const Household& h = HouseholdOf(yhbh);
 
         const double prices[3] = {h.sdj, h.ddj, h.ddj2};
         const double current[3] = {Number(ColWater), Number(ColLighting), Number(ColPower)};
@@ -411,6 +416,7 @@ private:
     Decimals m_decimals;
     bool m_waterLossByRatio;
     BillNumbers m_numbers;
+    QHash<QString, Household> m_households;
     int m_row = 0;
 };
 
