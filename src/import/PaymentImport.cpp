@@ -174,12 +174,16 @@ struct BillHistory
     std::optional<double> reading[3];
 };
 
-// One read of the household's bills serves the duplicate test and the previous values.
-BillHistory ReadHistory(const QString& yhbh, int nf, int yf)
+// One read of the household's bills serves the duplicate test and the previous values. The
+// statement is set once per import (PrepareHistory).
+void PrepareHistory(TQuery& q)
 {
-    TQuery& q = dbhouse->qsq;
     q.Close();
     q.SetSql(QStringLiteral("select nf,yf,bcjy,zm1,zm2,zm3 from x_dfdjb where yhbh= :yhbh order by djh desc "));
+}
+
+BillHistory ReadHistory(TQuery& q, const QString& yhbh, int nf, int yf)
+{
     q.ParamByName(QStringLiteral("yhbh"), yhbh);
     q.Open();
     BillHistory history;
@@ -249,6 +253,10 @@ public:
         : m_sheet(sheet), m_today(today), m_decimals(ImportDecimals(context.DecimalsSetting())),
           m_waterLossByRatio(context.WaterLossSetting() == Yes), m_numbers(today)
     {
+        // Statements run for every row are set once: qin the bill (or a duplicate entry),
+        // qins the bill lines, qsq the household's bills.
+        PrepareHistory(dbhouse->qsq);
+        SetLineInsertSql(dbhouse->qins);
     }
 
     void Import(int row)
@@ -261,7 +269,7 @@ public:
             return;
         const int nf = CellWholeNumber(yearText, m_today.year());
         const int yf = CellWholeNumber(monthText, m_today.month());
-        const BillHistory history = ReadHistory(yhbh, nf, yf);
+        const BillHistory history = ReadHistory(dbhouse->qsq, yhbh, nf, yf);
         if (history.billed)
             AddDuplicate(yhbh, nf, yf);
         else
@@ -286,6 +294,7 @@ private:
         const Household& h = HouseholdOf(yhbh);
         TQuery& in = dbhouse->qin;
         in.Close();
+        m_billInsertSet = false;
         in.SetSql(QStringLiteral("insert into x_chjlb(nf,yf,yhbh,yhmc,ssqy,drrq)"));
         in.AddSql(QStringLiteral(" values(:nf,:yf,:yhbh,:yhmc,:ssqy,:drrq) "));
         in.ParamByName(QStringLiteral("nf"), nf);
@@ -322,7 +331,10 @@ private:
         const double propertyCharge = propertyFee ? months * (h.dj * h.mj) : 0;
 
         TQuery& in = dbhouse->qin;
-        SetBillInsertSql(in);
+        if (!m_billInsertSet) {
+            SetBillInsertSql(in);
+            m_billInsertSet = true;
+        }
         const QString name = Text(ColName);
         in.ParamByName(QStringLiteral("djh"), djh);
         in.ParamByName(QStringLiteral("yhbh"), yhbh);
@@ -392,8 +404,7 @@ private:
 
     void AddLine(const Line& line, const QString& name, double je, const QString& remark)
     {
-        TQuery& in = dbhouse->qin;
-        SetLineInsertSql(in);
+        TQuery& in = dbhouse->qins;
         in.ParamByName(QStringLiteral("djh"), line.djh);
         in.ParamByName(QStringLiteral("yhbh"), line.yhbh);
         in.ParamByName(QStringLiteral("yhmc"), line.yhmc);
@@ -417,6 +428,7 @@ private:
     bool m_waterLossByRatio;
     BillNumbers m_numbers;
     QHash<QString, Household> m_households;
+    bool m_billInsertSet = false;
     int m_row = 0;
 };
 
