@@ -116,6 +116,11 @@ private slots:
 
     void billQueryPreparedAtStartAndListsOnEntry()
     {
+        for (const char* name : {"物业费", "水费", "卫生费"}) {
+            dbhouse->qin.SetSql(QStringLiteral("insert into x_kxnrb (kxnr) values (:kxnr)"));
+            dbhouse->qin.ParamByName(QStringLiteral("kxnr"), QString::fromUtf8(name));
+            dbhouse->qin.ExecSQL();
+        }
         login(QStringLiteral("所有|"));
         QWidget& page = *m_app.main->findChild<QWidget*>(QStringLiteral("TabSheet2"));
         const QDate today = QDate::currentDate();
@@ -127,6 +132,23 @@ private slots:
                  today.addDays(-720).toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Edit19"))->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
         QVERIFY(!dbhouse->qdjcx.Active());
+        // The other query pages' fields set at the same time.
+        auto combo = [this](const char* name) { return m_app.main->findChild<QComboBox*>(QLatin1String(name)); };
+        auto edit = [this](const char* name) { return m_app.main->findChild<QLineEdit*>(QLatin1String(name))->text(); };
+        QStringList charges;
+        for (int i = 0; i < combo("ComboBox22")->count(); ++i)
+            charges << combo("ComboBox22")->itemText(i);
+        QCOMPARE(charges.join(u','), QStringLiteral("所有,水费,照明电费,动力电费,卫生费,物业费"));
+        QCOMPARE(combo("ComboBox22")->currentText(), QStringLiteral("所有"));
+        for (const char* year : {"ComboBox20", "ComboBox11"}) {
+            QCOMPARE(combo(year)->count(), 81);
+            QCOMPARE(combo(year)->currentText(), QString::number(today.year()));
+        }
+        QCOMPARE(combo("ComboBox12")->currentText(), QString());
+        for (const char* from : {"Edit51", "Edit56"})
+            QCOMPARE(edit(from), today.addDays(-720).toString(QStringLiteral("yyyy-MM-dd")));
+        for (const char* to : {"Edit52", "Edit57"})
+            QCOMPARE(edit(to), today.toString(QStringLiteral("yyyy-MM-dd")));
         page.findChild<QCheckBox*>(QStringLiteral("ccbb1"))->setChecked(false);
         pg1()->setCurrentWidget(&page);
         QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("ccbb1"))->isChecked());

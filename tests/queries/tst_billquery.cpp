@@ -8,6 +8,7 @@
 #include "data/dbware.h"
 #include "queries/PageBillQuery.h"
 #include "queries/PaidStatusDialog.h"
+#include "billing/HouseholdPicker.h"
 #include "report/Report.h"
 #include "settings/Global.h"
 
@@ -678,6 +679,63 @@ private slots:
         QCOMPARE(SqlRows("select hh from x_tzdyb"), QStringList{"earlier"});
         QVERIFY(!BatchPrintFlag);
         QVERIFY(program->dialogs.shown.empty());
+    }
+
+    void householdLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("pickerAnswer");   // -1: no picker expected
+        QTest::addColumn<QString>("result");
+        QTest::newRow("one by pinyin") << "zs" << -1 << "1201";
+        QTest::newRow("several, chosen") << "12" << int(TFormdcyh::mrYes) << "1201";
+        QTest::newRow("several, cancelled") << "12" << int(TFormdcyh::mrNo) << "12";
+        QTest::newRow("none") << "99" << -1 << "99";
+    }
+
+    void householdLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, pickerAnswer);
+        QFETCH(QString, result);
+        ExecSql(QStringLiteral("insert into x_yhmcb (xh,yhbh,yhmc,pyzjh) values (1,'1201','张三','zs'), (2,'1202','李四','ls')"));
+        int pickers = 0;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            ++pickers;
+            d.done(pickerAnswer);
+            return pickerAnswer;
+        });
+        edit("Edit9").setText(typed);
+        button("BitBtn12").click();
+        QCOMPARE(edit("Edit9").text(), result);
+        QCOMPARE(pickers, pickerAnswer < 0 ? 0 : 1);
+    }
+
+    void lookupButtonsFollowTheFocus()
+    {
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QAbstractButton& lookup = button("BitBtn20");
+        QVERIFY(!lookup.isVisible());
+        edit("Edit14").setFocus();
+        QTRY_VERIFY(lookup.isVisible());
+        lookup.setFocus();   // a click on the button keeps it
+        QVERIFY(lookup.isVisible());
+        edit("Edit9").setFocus();
+        QTRY_VERIFY(!lookup.isVisible());
+        QVERIFY(button("BitBtn12").isVisible());
+    }
+
+    void datePickerFillsFromDate()
+    {
+        page->show();
+        lanhe::SetModalRunner([](QDialog& d) {
+            d.accept();
+            return int(QDialog::Accepted);
+        });
+        edit("Edit14").setFocus();
+        button("BitBtn20").click();
+        QCOMPARE(edit("Edit14").text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(!button("BitBtn20").isVisible());
     }
 };
 
