@@ -157,6 +157,31 @@ long double StrToFloat(const QString& text)
     return value;
 }
 
+namespace {
+
+// nearbyint of a value from 0 to 2^52 in the default rounding mode, without the library call.
+double RoundToWhole(double x)
+{
+    constexpr double kTwo52 = 4503599627370496.0;
+    return x < kTwo52 ? (x + kTwo52) - kTwo52 : x;
+}
+
+// The digits of n / 10^k (n a whole number from 1 to 10^15 - 1) without trailing zeros.
+RoundedDigits ScaledDigits(double n, int k)
+{
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(n));
+    RoundedDigits r;
+    r.count = static_cast<int>(res.ptr - buf);
+    r.exponent = r.count - 1 - k;
+    while (r.count > 1 && buf[r.count - 1] == '0')
+        --r.count;
+    std::copy(buf, buf + r.count, r.digits.begin());
+    return r;
+}
+
+} // namespace
+
 RoundedDigits RoundTo15Digits(double value)
 {
     char buf[64];
@@ -164,21 +189,21 @@ RoundedDigits RoundTo15Digits(double value)
     // Amounts are mostly whole or carry a few decimals: when n / 10^k with n of at most 15
     // digits reads back as the value, n's digits are its 15-digit rounding (no other such
     // decimal lies as close). n and 10^k are exact doubles, so the division rounds correctly.
+    // Any k that works gives the same digits, and when one does, k = 4 does too (the value
+    // times 10^4 is then n's multiple within a quarter), so k = 4 is tried first and decides
+    // unless n would need 16 digits.
     constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
-    for (int k = 0; k < int(std::size(kPowers)); ++k) {
-        const double scaled = std::nearbyint(magnitude * kPowers[k]);
-        if (!(scaled >= 1 && scaled < 1e15))
-            continue;
-        if (scaled / kPowers[k] != magnitude)
-            continue;
-        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(scaled));
-        RoundedDigits r;
-        r.count = static_cast<int>(res.ptr - buf);
-        r.exponent = r.count - 1 - k;
-        while (r.count > 1 && buf[r.count - 1] == '0')
-            --r.count;
-        std::copy(buf, buf + r.count, r.digits.begin());
-        return r;
+    constexpr int kMost = int(std::size(kPowers)) - 1;
+    const double scaledMost = RoundToWhole(magnitude * kPowers[kMost]);
+    if (scaledMost < 1e15) {
+        if (scaledMost >= 1 && scaledMost / kPowers[kMost] == magnitude)
+            return ScaledDigits(scaledMost, kMost);
+    } else {
+        for (int k = 0; k < kMost; ++k) {
+            const double scaled = RoundToWhole(magnitude * kPowers[k]);
+            if (scaled < 1e15 && scaled / kPowers[k] == magnitude)
+                return ScaledDigits(scaled, k);
+        }
     }
     // The shortest digits that read back as a normal value lie within half a unit of the last
     // place from it, less than 12 units of the 17th digit. With 15 digits or fewer they are its

@@ -16,7 +16,7 @@ void Replace(TCell& slot, TCell cell)
 
 } // namespace
 
-void TCellStorage::StoreCell(const TCell& cell)
+void TCellStorage::Store(const TCell& cell)
 {
     m_indexed = false;
     if (m_count > 0 && m_sorted) {
@@ -54,16 +54,16 @@ void TCellStorage::SortCells() const
     m_count = kept;
     m_chunks.resize((m_count + kChunkSize - 1) >> kChunkBits);
     m_sorted = true;
+    m_indexed = false;
+    m_cache = nullptr;
 }
 
 void TCellStorage::Arrange() const
 {
     if (m_indexed)
         return;
-    if (!m_sorted) {
+    if (!m_sorted)
         SortCells();
-        m_cache = nullptr;
-    }
     const std::uint32_t rows = m_count > 0 ? (At(m_count - 1).Key >> 8) + 1 : 0;
     m_rowStart.assign(std::size_t(rows) + 1, 0);
     std::uint32_t row = 0;

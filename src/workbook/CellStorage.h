@@ -21,13 +21,23 @@ public:
     TCell* FindCell(std::uint32_t key);
     // Makes `cell` the cell at its key, in place of any cell there; a cell brought without a
     // format (XF 0 or below) keeps the format of the cell it replaces.
-    void StoreCell(const TCell& cell);
+    void StoreCell(const TCell& cell)
+    {
+        // The usual store: the next key of the sheet, room in the last piece.
+        if (m_sorted && m_count > 0 && m_count < m_chunks.size() * kChunkSize && At(m_count - 1).Key < cell.Key) {
+            m_indexed = false;
+            m_cache = &(At(m_count++) = cell);
+            return;
+        }
+        Store(cell);
+    }
     void FreeAllCells();
     std::size_t Count() const { return m_count; }
     // Visits every cell in key order.
     template <typename F> void ForEachCell(F&& visit) const
     {
-        Arrange();
+        if (!m_sorted)
+            SortCells();
         std::size_t left = m_count;
         for (const auto& chunk : m_chunks) {
             const std::size_t n = left < kChunkSize ? left : kChunkSize;
@@ -42,6 +52,7 @@ private:
     static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
 
     TCell& At(std::size_t i) const { return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    void Store(const TCell& cell);
     // Puts cells stored out of order in their places and builds the row index.
     void Arrange() const;
     void SortCells() const;

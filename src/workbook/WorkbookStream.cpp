@@ -98,16 +98,6 @@ qint64 TWorkbookStream::ReadStreamBytes(void* buffer, qint64 count)
     return qint64(n);
 }
 
-QByteArrayView TWorkbookStream::ReadStreamView(qint64 count)
-{
-    if (count <= 0 || m_position >= m_size)
-        return {};
-    const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count), m_size - m_position);
-    const QByteArrayView view(m_data.constData() + m_base + m_position, qsizetype(n));
-    m_position += n;
-    return view;
-}
-
 std::uint32_t TWorkbookStream::SeekData(qint64 offset, int origin)
 {
     const qint64 base = origin == 0 ? 0 : origin == 1 ? qint64(m_position) : qint64(m_size);

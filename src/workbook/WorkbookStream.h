@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace lanhe {
 
@@ -18,10 +20,26 @@ public:
     TExcelVersion OpenPlainBiffFile(QByteArray data);
     // Bytes actually read; fewer than count only at the end of the stream.
     qint64 ReadStreamBytes(void* buffer, qint64 count);
-    qint64 ReadRecordHeader(void* header) { return ReadStreamBytes(header, 4); }
+    qint64 ReadRecordHeader(void* header)
+    {
+        // Inline: every record starts here.
+        if (m_size - m_position < 4)
+            return ReadStreamBytes(header, 4);
+        std::memcpy(header, m_data.constData() + m_base + m_position, 4);
+        m_position += 4;
+        return 4;
+    }
     // The next bytes in place (fewer than count only at the end of the stream); they stay valid
     // until the stream is closed.
-    QByteArrayView ReadStreamView(qint64 count);
+    QByteArrayView ReadStreamView(qint64 count)
+    {
+        if (count <= 0 || m_position >= m_size)
+            return {};
+        const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count), m_size - m_position);
+        const QByteArrayView view(m_data.constData() + m_base + m_position, qsizetype(n));
+        m_position += n;
+        return view;
+    }
     // Origin 0: from the start, 1: from the current position, 2: from the end.
     std::uint32_t SeekData(qint64 offset, int origin);
     std::uint32_t StreamPosition() const { return static_cast<std::uint32_t>(m_position); }

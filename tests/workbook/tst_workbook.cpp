@@ -231,6 +231,43 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EWorkbookError, book.SheetByIndex(1));
     }
 
+    // Cells come in any order (and again at the same place, possibly between others); walking
+    // and finding sees each place once, in key order, holding the last cell stored there.
+    void cellsOutOfOrder()
+    {
+        TWorkbook book;
+        for (int i = 0; i < 16; ++i)
+            book.Formats().AddCellFormat();
+        TSheet& s = book.SheetByIndex(0);
+        s.SetFloatCell(2, 7, 1, 3);
+        s.SetBlankCell(1, 7, 15);
+        s.SetFloatCell(9, 0, 2, 4);
+        s.SetFloatCell(2, 7, 5, 6);
+        QCOMPARE(s.CellText(2, 7), QStringLiteral("5"));
+        s.SetFloatCell(1, 7, 6, 0);  // over the formatted blank, found before
+        s.SetFloatCell(0, 70000 % 65536, 8, 1);
+        s.SetFloatCell(1, 7, 7, -1); // and again, after a cell of another row
+        for (int i = 0; i < 5000; ++i) // more cells than one piece of the store holds, backwards
+            s.SetFloatCell(i % 200, 100 + (4999 - i) / 200, i, 2);
+        QList<std::tuple<int, int, QString, int>> seen;
+        s.Cells().ForEachCell([&](const TCell& cell) {
+            seen.append({int(cell.Key / 256), int(cell.Key % 256), s.CellText(int(cell.Key % 256), int(cell.Key / 256)), int(cell.XF)});
+        });
+        QCOMPARE(seen.size(), 5000 + 4);
+        QCOMPARE(seen[0], std::make_tuple(0, 9, QStringLiteral("2"), 4));
+        QCOMPARE(seen[1], std::make_tuple(7, 1, QStringLiteral("7"), 15)); // the blank's format stays
+        QCOMPARE(seen[2], std::make_tuple(7, 2, QStringLiteral("5"), 6));
+        QCOMPARE(seen[3], std::make_tuple(100, 0, QStringLiteral("4800"), 2));
+        QCOMPARE(seen[seen.size() - 2], std::make_tuple(124, 199, QStringLiteral("199"), 2));
+        QCOMPARE(seen.last(), std::make_tuple(4464, 0, QStringLiteral("8"), 1));
+        QCOMPARE(s.FindCell(0, 4464)->Number, 8.0);
+        for (int i = 1; i < seen.size(); ++i)
+            QVERIFY(std::get<0>(seen[i - 1]) * 256 + std::get<1>(seen[i - 1]) < std::get<0>(seen[i]) * 256 + std::get<1>(seen[i]));
+        QCOMPARE(s.CellText(150, 110), QStringLiteral("2950"));
+        QVERIFY(!s.FindCell(200, 110));
+        QVERIFY(!s.FindCell(0, 125));
+    }
+
     void cellsOfRecords_data()
     {
         QTest::addColumn<QByteArray>("records");
