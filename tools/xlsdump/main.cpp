@@ -4,99 +4,127 @@
 #include "workbook/WorkbookMessages.h"
 
 #include <QCoreApplication>
-#include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-// The one writer of the dump: UTF-8 collected in a large buffer and written a piece at a time,
-// so a payment file of a million cells costs a few hundred writes, not one per cell.
+// The one writer of the dump: UTF-8 put straight into a large buffer that is written a piece at a
+// time, so a payment file of a million cells costs a few hundred writes, not one per cell.
 class TDumpWriter
 {
 public:
-    explicit TDumpWriter(std::FILE* out) : m_out(out) { m_buffer.reserve(kPiece + 1024); }
+    explicit TDumpWriter(std::FILE* out) : m_out(out), m_buffer(new char[kSize]) {}
     TDumpWriter(const TDumpWriter&) = delete;
     TDumpWriter& operator=(const TDumpWriter&) = delete;
     ~TDumpWriter() { Flush(); }
 
     TDumpWriter& operator<<(char c)
     {
-        m_buffer.push_back(c);
+        Room(1);
+        m_buffer[m_used++] = c;
         return *this;
     }
     TDumpWriter& operator<<(const char* text)
     {
-        m_buffer.append(text);
+        const std::size_t n = std::strlen(text);
+        Room(n);
+        std::memcpy(m_buffer.get() + m_used, text, n);
+        m_used += n;
         return *this;
     }
     TDumpWriter& operator<<(int value)
     {
-        char digits[16];
-        m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        Room(16);
+        m_used = std::size_t(std::to_chars(m_buffer.get() + m_used, m_buffer.get() + m_used + 16, value).ptr - m_buffer.get());
         return *this;
     }
     TDumpWriter& operator<<(QStringView text)
     {
-        Encode(text);
+        Put(text, false);
         return *this;
     }
     // A text with tabs, line breaks and backslashes escaped, so each cell stays one line.
     TDumpWriter& Escaped(QStringView text)
     {
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            const char* escape = c == u'\\' ? "\\\\" : c == u'\t' ? "\\t" : c == u'\n' ? "\\n" : c == u'\r' ? "\\r" : nullptr;
-            if (escape) {
-                Encode(text.sliced(from, i - from));
-                m_buffer.append(escape);
-                from = i + 1;
-            }
-        }
-        Encode(text.sliced(from));
+        Put(text, true);
         return *this;
     }
     // Ends a line; writes the buffer once it holds a piece.
     void EndLine()
     {
-        m_buffer.push_back('\n');
-        if (m_buffer.size() >= kPiece)
-            Flush();
+        *this << '\n';
+        if (m_used >= kPiece)
+            Write();
     }
     void Flush()
     {
-        if (!m_buffer.empty())
-            std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
-        m_buffer.clear();
+        Write();
         std::fflush(m_out);
     }
 
 private:
     static constexpr std::size_t kPiece = 1 << 16;
+    static constexpr std::size_t kSize = kPiece * 2;
 
-    void Encode(QStringView text)
+    void Write()
     {
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() < 0x80;
-        const std::size_t at = m_buffer.size();
-        if (ascii) {
-            m_buffer.resize(at + std::size_t(text.size()));
-            for (qsizetype i = 0; i < text.size(); ++i)
-                m_buffer[at + std::size_t(i)] = char(text[i].unicode());
-            return;
+        if (m_used > 0)
+            std::fwrite(m_buffer.get(), 1, m_used, m_out);
+        m_used = 0;
+    }
+    void Room(std::size_t n)
+    {
+        if (m_used + n > kSize)
+            Write();
+    }
+    // UTF-8 of the text, in pieces that fit the buffer; a lone surrogate becomes U+FFFD.
+    void Put(QStringView text, bool escape)
+    {
+        constexpr qsizetype kStep = kPiece / 8;
+        for (qsizetype from = 0; from < text.size(); from += kStep) {
+            qsizetype end = std::min(text.size(), from + kStep);
+            if (end < text.size() && text[end - 1].isHighSurrogate())
+                ++end;
+            Room(std::size_t(end - from) * 3 + 8);
+            char* p = m_buffer.get() + m_used;
+            for (qsizetype i = from; i < end; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < 0x80) {
+                    const char* e = !escape ? nullptr : c == u'\\' ? "\\\\" : c == u'\t' ? "\\t" : c == u'\n' ? "\\n" : c == u'\r' ? "\\r" : nullptr;
+                    if (e) {
+                        *p++ = e[0];
+                        *p++ = e[1];
+                    } else {
+                        *p++ = char(c);
+                    }
+                } else if (c < 0x800) {
+                    *p++ = char(0xC0 | (c >> 6));
+                    *p++ = char(0x80 | (c & 0x3F));
+                } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                    const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
+                    *p++ = char(0xF0 | (u >> 18));
+                    *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                    *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *p++ = char(0x80 | (u & 0x3F));
+                } else {
+                    const char16_t u = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
+                    *p++ = char(0xE0 | (u >> 12));
+                    *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *p++ = char(0x80 | (u & 0x3F));
+                }
+            }
+            m_used = std::size_t(p - m_buffer.get());
         }
-        m_buffer.resize(at + std::size_t(m_utf8.requiredSpace(text.size())));
-        char* end = m_utf8.appendToBuffer(m_buffer.data() + at, text);
-        m_buffer.resize(std::size_t(end - m_buffer.data()));
     }
 
     std::FILE* m_out;
-    std::string m_buffer;
-    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
 };
 
 } // namespace
