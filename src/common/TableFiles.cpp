@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 namespace lanhe {
 namespace {
@@ -176,16 +177,45 @@ QByteArray RtfText(QStringView text)
     return out;
 }
 
+// Width of a text in half-character units: a Chinese character is as wide as two Latin ones.
+int TextWidth(QStringView text)
+{
+    return int(std::accumulate(text.begin(), text.end(), qsizetype(0),
+                               [](qsizetype sum, QChar ch) { return sum + (ch.unicode() < 0x1100 ? 1 : 2); }));
+}
+
+// The columns share the width of a landscape A4 page by the width of their titles and first rows.
+std::vector<int> RtfColumnEdges(const TExportTable& table, int pageWidth)
+{
+    constexpr int SampleRows = 100;
+    const int columns = int(table.titles.size());
+    std::vector<int> weights(columns);
+    for (int c = 0; c < columns; ++c) {
+        int widest = TextWidth(table.titles[c]);
+        for (int r = 0; r < std::min(SampleRows, table.rowCount); ++r)
+            widest = std::max(widest, TextWidth(DisplayText(table.value(r, c))));
+        weights[c] = std::clamp(widest, 4, 24);
+    }
+    const int total = std::accumulate(weights.begin(), weights.end(), 0);
+    std::vector<int> edges(columns);
+    for (int c = 0, sum = 0; c < columns; ++c) {
+        sum += weights[c];
+        edges[c] = int(qint64(pageWidth) * sum / std::max(total, 1));
+    }
+    return edges;
+}
+
 void WriteRtf(TXlsFile& out, const TExportTable& table)
 {
-    // 宋体 in the file's code page, GBK.
-    out.Append("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
-               "\\f0\\fs20\r\n");
-    QByteArray row = "\\trowd\\trgaph60";
-    constexpr int CellWidth = 1400;   // twips
-    for (int c = 0; c < int(table.titles.size()); ++c)
-        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
-               + QByteArray::number((c + 1) * CellWidth);
+    // Landscape A4 with 1.27 cm margins, in twips; 宋体 in the file's code page, GBK.
+    constexpr int PageWidth = 16838, PageHeight = 11906, Margin = 720;
+    out.Append(QByteArray("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n")
+               + "\\paperw" + QByteArray::number(PageWidth) + "\\paperh" + QByteArray::number(PageHeight)
+               + "\\margl" + QByteArray::number(Margin) + "\\margr" + QByteArray::number(Margin)
+               + "\\landscape\\f0\\fs18\r\n");
+    QByteArray row = "\\trowd\\trgaph40";
+    for (int edge : RtfColumnEdges(table, PageWidth - 2 * Margin))
+        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(edge);
     row += "\r\n";
     ForEachLine(table, [&out, &row](const std::vector<QVariant>& cells, bool titles) {
         QByteArray line = row;
