@@ -58,7 +58,8 @@ const Table Tables[] = {
      true},
 };
 
-// Lookups by bill number, household number, year and month, and import date; the bill query
+// Lookups by bill number, household number, year and month, and import date; a household's
+// bills in bill-number order with the balance and readings a new bill carries on; the bill query
 // by year and area and by the bill's or the payment's date; the ticked bills a query clears.
 struct Index
 {
@@ -69,6 +70,7 @@ struct Index
 const Index Indexes[] = {
     {"ix_dfdjb_djh", "x_dfdjb (djh)"},
     {"ix_dfdjb_yhbh", "x_dfdjb (yhbh)"},
+    {"ix_dfdjb_yhbh_history", "x_dfdjb (yhbh, djh, nf, yf, bcjy, zm1, zm2, zm3)"},
     {"ix_dfdjb_nf_yf", "x_dfdjb (nf, yf)"},
     {"ix_dfdjb_nf_ssqy", "x_dfdjb (nf, ssqy)"},
     {"ix_dfdjb_drq", "x_dfdjb (drq)"},
