@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <charconv>
+#include <cmath>
 
 namespace lanhe {
 
@@ -27,7 +28,26 @@ QString DisplayText(const QVariant& value)
 
 char* WriteNumberChars(char* out, double value)
 {
-    // An export formats a million of these: no locale, no allocation.
+    // Amounts have at most two decimals: a whole number of cents below 10^15 is written from its
+    // digits, which is what fifteen significant digits give, only much faster (an export formats
+    // a million of these).
+    constexpr double MaxCents = 1e15;
+    const double cents = std::round(value * 100);
+    if (std::fabs(cents) < MaxCents && cents / 100 == value && !(value == 0 && std::signbit(value))) {
+        auto whole = static_cast<qint64>(cents);
+        if (whole < 0) {
+            *out++ = '-';
+            whole = -whole;
+        }
+        out = std::to_chars(out, out + NumberChars, whole / 100).ptr;
+        if (const int fraction = int(whole % 100); fraction != 0) {
+            *out++ = '.';
+            *out++ = char('0' + fraction / 10);
+            if (fraction % 10 != 0)
+                *out++ = char('0' + fraction % 10);
+        }
+        return out;
+    }
     return std::to_chars(out, out + NumberChars, value, std::chars_format::general, 15).ptr;
 }
 
