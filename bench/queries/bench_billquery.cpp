@@ -3,7 +3,8 @@
 // the same statements (the tick clearing and the select, its rows written to /dev/null):
 //   page    - from the click on "查询" until the grid and its footer are painted;
 //   sqlite3 - the command-line program, started once per run.
-// Goal: page at most 1.5 times sqlite3. Also: the rows handed to the grid (not all at once),
+// Goal: page at most 1.5 times sqlite3, as the median of repeated queries (the operator querying
+// again); the first query after opening, with nothing cached yet, is shown too. Also: the rows handed to the grid (not all at once),
 // a scroll to the last row, and the peak memory of the process while the result is shown
 // (goal: under 200 MB).
 #include "../Median.h"
@@ -170,6 +171,8 @@ int main(int argc, char** argv)
     std::printf("bills listed: %d, handed to the grid at first: %d, footer 总金额 %s\n", listed, handed, qPrintable(zje));
     std::printf("query to grid and footer painted: page %.1f ms, sqlite3 %.1f ms, ratio %.2f (goal <= 1.5)\n", page_, cli,
                 page_ / cli);
+    std::printf("first query: page %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", pageTimes[0], cliTimes[0],
+                pageTimes[0] / cliTimes[0]);
     std::printf("scroll to the last row and paint: %.1f ms, rows handed then: %d\n", scrollMs, grid.Model()->rowCount());
     std::printf("peak memory: %.1f MB before the query, %.1f MB with the result shown (goal < 200 MB)\n", before, PeakMb());
     return 0;

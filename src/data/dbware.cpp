@@ -489,6 +489,9 @@ bool Tdbhouse::OpenDatabaseConnection()
             return false;
         }
     }
+    // The bills of one year and area lie scattered over the file: a page cache that holds them
+    // lets a query repeated with other filters read them from memory instead of the file.
+    QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-32768"));
     // A database of an older version gets the indexes the queries rely on. When another
     // program holds the file so long that they cannot be made, this run works without them.
     try {

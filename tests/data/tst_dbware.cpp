@@ -73,6 +73,8 @@ private slots:
     void parametersFollowSqlText();
     void statementRunsAgainAfterReconnect();
     void finishedStatementsHoldNothing();
+    void valueChangedInPlace();
+    void pageCacheHoldsScatteredBills();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -616,6 +618,38 @@ void TestDbware::finishedStatementsHoldNothing()
     dbhouse->qup.ExecSQL();
     q.SetSql("select * from x_yhmcb order by xh");
     QVERIFY_THROWS_EXCEPTION(TDbError, q.Open());
+}
+
+// A tick set on the grid: the fetched row follows the database without a new fetch.
+void TestDbware::valueChangedInPlace()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qhz;
+    q.SetSql("select * from x_yhmcb order by iid");
+    q.Open();
+    QSignalSpy changed(&q, &TQuery::rowChanged);
+    const int column = q.FieldIndex("yhmc");
+    q.SetValue(1, column, QStringLiteral("改名"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toInt(), 1);
+    QCOMPARE(q.Value(1, column).toString(), QStringLiteral("改名"));
+    q.SetValue(1, column, QVariant(QMetaType(QMetaType::QString)));   // a Null reads as Null
+    QVERIFY(!q.Value(1, column).isValid());
+    q.SetValue(99, column, 1);   // outside the result: nothing
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(q.RecordCount(), 3);
+}
+
+void TestDbware::pageCacheHoldsScatteredBills()
+{
+    TestFolder folder;
+    TestDatabase db;
+    QSqlQuery q(dbhouse->democnn());
+    QVERIFY(q.exec("pragma cache_size"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), -32768);
 }
 
 QTEST_GUILESS_MAIN(TestDbware)
