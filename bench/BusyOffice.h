@@ -1,12 +1,24 @@
 #pragma once
 // A database the size of a busy office, for the benchmarks that write bills into it.
+#include "data/Schema.h"
 #include "data/dbware.h"
+#include "settings/ProgramFolder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
 namespace busy_office {
+
+// Makes the folder the program folder and opens `house`, as dbhouse, on a new database there.
+inline void OpenNewDatabase(Tdbhouse& house, const QString& folder)
+{
+    lanhe::SetProgramFolder(folder);
+    dbhouse = &house;
+    lanhe::CreateDatabaseIfMissing(house.DatabasePath());
+    if (!house.OpenDatabaseConnection())
+        qFatal("no database");
+}
 
 inline constexpr int Households = 5000;
 inline constexpr int StoredBills = 300000;

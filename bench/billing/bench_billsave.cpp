@@ -182,12 +182,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    SetProgramFolder(dir.path());
     Tdbhouse house;
-    dbhouse = &house;
-    CreateDatabaseIfMissing(house.DatabasePath());
-    if (!house.OpenDatabaseConnection())
-        qFatal("no database");
+    OpenNewDatabase(house, dir.path());
     TGlobal settings(dir.filePath(QStringLiteral("bench.ini")));
     GlobalSettings = &settings;
     settings.s_xsd = QStringLiteral("2");

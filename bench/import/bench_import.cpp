@@ -4,6 +4,7 @@
 //   bare   - the same bills and lines, as the import stored them, inserted by statements
 //            prepared once and bound positionally, in one SQLite transaction.
 // Goal: import at most twice bare. Also the peak memory of the import above the filled database.
+#include "ProcessMemory.h"
 #include "BusyOffice.h"
 #include "data/Schema.h"
 #include "data/dbware.h"
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 
 using namespace lanhe;
@@ -37,17 +36,6 @@ struct Settings : ImportContext
     QString DecimalsSetting() const override { return QStringLiteral("2"); }
     QString WaterLossSetting() const override { return QStringLiteral("是"); }
 };
-
-// Resident memory in kB: now (VmRSS) or the peak so far (VmHWM).
-long Status(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
 
 // Four months of 2026 for every household, each row with every column filled.
 void WriteBook(const QString& file)
@@ -154,12 +142,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    SetProgramFolder(dir.path());
     Tdbhouse house;
-    dbhouse = &house;
-    CreateDatabaseIfMissing(house.DatabasePath());
-    if (!house.OpenDatabaseConnection())
-        qFatal("no database");
+    OpenNewDatabase(house, dir.path());
     QElapsedTimer fill;
     fill.start();
     Populate();

@@ -5,6 +5,7 @@
 // reader libfreexl reading every value (no texts). Each time is the best of a few runs.
 // Goals: the whole-process time at most libfreexl's, the peak memory at most 2.5 times the file,
 // xlsdump to /dev/null at most 1.3 times the in-process load and render.
+#include "ProcessMemory.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookMessages.h"
 
@@ -23,24 +24,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRuns = 5;
-
-// Resident memory now, in kB (VmRSS), and the peak so far (VmHWM).
-long Status(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
 
 struct TRendered
 {
