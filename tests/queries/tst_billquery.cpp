@@ -737,6 +737,43 @@ private slots:
         QCOMPARE(edit("Edit14").text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QVERIFY(!button("BitBtn20").isVisible());
     }
+
+    void tickAllSkipsABillThatCannotBeWritten()
+    {
+        ExecSql(QStringLiteral("create trigger keep before update of sfxz on x_dfdjb when new.djh='0002' "
+                               "begin select raise(abort, 'kept'); end"));
+        listAll();
+        button("BitBtn6").click();
+        Control<QCheckBox>(*page, "cbxz1").setChecked(true);
+        QCOMPARE(SqlRows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','),
+                 QStringLiteral("0001,0003,0004,0005"));
+        QVERIFY(program->dialogs.texts().isEmpty());
+    }
+
+    void failedPrintKeepsTheEarlierTable_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("batch") << "N1" << "tb_fhzb";
+        QTest::newRow("ledger") << "MenuItem5" << "x_tzdyb";
+    }
+
+    void failedPrintKeepsTheEarlierTable()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, table);
+        const QString column = table == QLatin1String("tb_fhzb") ? QStringLiteral("djh") : QStringLiteral("hh");
+        ExecSql(QStringLiteral("insert into %1 (%2) values ('earlier')").arg(table, column));
+        ExecSql(QStringLiteral("update x_dfdjb set kxnr1='卫生费', kxje1=5"));
+        ExecSql(QStringLiteral("create trigger full before insert on %1 when new.%2='0003' or new.%2='2301' "
+                               "begin select raise(abort, 'table full'); end").arg(table, column));
+        listAll();
+        button("BitBtn6").click();
+        menu(qPrintable(item));
+        QCOMPARE(program->dialogs.texts().size(), 1);   // the error, and no preview step after it
+        QVERIFY(program->dialogs.texts().first().contains(QStringLiteral("table full")));
+        QCOMPARE(SqlRows(QStringLiteral("select %1 from %2").arg(column, table)), QStringList{"earlier"});
+    }
 };
 
 QTEST_MAIN(TestBillQuery)
