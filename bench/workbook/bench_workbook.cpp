@@ -1,5 +1,6 @@
-// Reads two full-size workbooks (65,535 rows x 28 columns, written by python3-xlwt at run time):
-// a payment file and one with a different number format in every column. For each, side by side
+// Reads three full-size workbooks (65,535 rows x 28 columns, written by python3-xlwt at run time):
+// a payment file, the same with its dates as plain day numbers, and one with a different number
+// format in every column. For each, side by side
 // in one run: this reader loading and rendering every cell's text, whole-process and in-process,
 // and xlsdump writing every cell to /dev/null; python3-xlrd reading every cell; and Debian's C
 // reader libfreexl reading every value (no texts). Each time is the best of a few runs.
@@ -195,21 +196,20 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--render") == 0)
         return RenderChild(argv[2]);
     QCoreApplication app(argc, argv);
-    // bench_workbook [PAYMENT.xls MASKS.xls]: workbooks made before, or made now.
+    // bench_workbook [PAYMENT.xls UNDATED.xls MASKS.xls]: workbooks made before, or made now.
     QTemporaryDir dir;
-    QString payment = dir.filePath(QStringLiteral("payment.xls"));
-    QString masks = dir.filePath(QStringLiteral("masks.xls"));
-    if (argc == 3) {
-        payment = QString::fromLocal8Bit(argv[1]);
-        masks = QString::fromLocal8Bit(argv[2]);
-    } else {
-        Run(Python(), {BenchDir() + QStringLiteral("/make_bench_book.py"), payment, QStringLiteral("payment")}, QStringLiteral("/dev/null"));
-        Run(Python(), {BenchDir() + QStringLiteral("/make_bench_book.py"), masks, QStringLiteral("masks")}, QStringLiteral("/dev/null"));
+    const QStringList kinds{QStringLiteral("payment"), QStringLiteral("undated"), QStringLiteral("masks")};
+    QStringList files;
+    for (int i = 0; i < kinds.size(); ++i) {
+        files << (argc == 4 ? QString::fromLocal8Bit(argv[i + 1]) : dir.filePath(kinds[i] + QStringLiteral(".xls")));
+        if (argc != 4)
+            Run(Python(), {BenchDir() + QStringLiteral("/make_bench_book.py"), files[i], kinds[i]}, QStringLiteral("/dev/null"));
     }
     try {
         const QString scratch = dir.filePath(QStringLiteral("output.txt"));
-        Compare(QStringLiteral("payment"), payment, scratch);
-        Compare(QStringLiteral("number-format"), masks, scratch);
+        Compare(QStringLiteral("payment"), files[0], scratch);
+        Compare(QStringLiteral("payment, dates as day numbers,"), files[1], scratch);
+        Compare(QStringLiteral("number-format"), files[2], scratch);
     } catch (const lanhe::EWorkbookError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;

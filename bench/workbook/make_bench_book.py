@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Full-size workbooks for the reader benchmark, 65,535 rows x 28 columns, written by python3-xlwt.
-make_bench_book.py FILE [payment|masks]
+make_bench_book.py FILE [payment|undated|masks]
 payment: a payment file (texts, amounts under number formats, whole numbers and dates);
+undated: the same with its dates as plain day numbers (libfreexl turns every date it reads into
+text a day at a time, which takes it seconds on the payment file);
 masks: numbers only, every column under another number format (sections, colours, percent,
 exponent, fractions, dates and times, quoted text)."""
 import datetime
@@ -15,7 +17,7 @@ book = xlwt.Workbook(encoding="utf-8")
 sheet = book.add_sheet("收费记录")
 
 
-def payment():
+def payment(dated):
     money = xlwt.easyxf(num_format_str="#,##0.00")
     fixed = xlwt.easyxf(num_format_str="0.00")
     whole = xlwt.easyxf(num_format_str="0")
@@ -32,7 +34,8 @@ def payment():
         if kind == 2:
             return r * 7 + c, whole
         if kind == 3:
-            return start + datetime.timedelta(days=(r + c) % 3650), date
+            day = start + datetime.timedelta(days=(r + c) % 3650)
+            return (day, date) if dated else ((day - datetime.date(1899, 12, 30)).days, None)
         if kind == 4:
             return (r % 1000) * 0.125, fixed
         if kind == 5:
@@ -58,7 +61,7 @@ def masks():
     return cell
 
 
-cell = payment() if kind == "payment" else masks()
+cell = masks() if kind == "masks" else payment(kind == "payment")
 for r in range(ROWS):
     row = sheet.row(r)
     for c in range(COLS):
