@@ -54,8 +54,10 @@ public:
     TCell* FindCell(int col, int row);
     const TCellStorage& Cells() const { return m_cells; }
     // The text the cell shows; never raises, "" where there is no cell. CellTextView hands it
-    // out without a heap allocation, valid as TWorkbook::CellTextView says (until the next cell
-    // text of the workbook is rendered); CellText copies it into a string of its own.
+    // out without a heap allocation: a view of a text the workbook keeps (shared strings,
+    // TRUE/FALSE, formula results) or of its one reused text buffer (numbers, error values),
+    // valid until the next cell text of the workbook is rendered and never past a load or a
+    // clear. CellText copies it into a string of its own.
     QStringView CellTextView(int col, int row);
     QString CellText(int col, int row) { return CellTextView(col, row).toString(); }
     // Calls visit(column, row, text) for every cell in key order (row by row, column by
