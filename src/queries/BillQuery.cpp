@@ -28,8 +28,11 @@ TBillFilter TBillFilter::FromTexts(const TBillFilterTexts& texts)
     f.month = Optional<int>(texts.month, StrToInt);
     if (texts.area != AnyArea)
         f.area = texts.area;
-    f.dateFrom = Optional<QDate>(texts.dateFrom, StrToDate);
-    f.dateTo = Optional<QDate>(texts.dateTo, StrToDate);
+    // Without a date kind the dates are not part of the query, so their texts are not read.
+    if (texts.dateKind != TBillDateKind::None) {
+        f.dateFrom = Optional<QDate>(texts.dateFrom, StrToDate);
+        f.dateTo = Optional<QDate>(texts.dateTo, StrToDate);
+    }
     f.dateKind = texts.dateKind;
     f.paid = texts.paid;
     return f;
@@ -72,11 +75,11 @@ void OpenBills(TQuery& q, const TBillFilter& f, TBillOrder order)
     }
     const bool byBill = f.dateKind == TBillDateKind::BillDate;
     const bool byPayment = f.dateKind == TBillDateKind::PaymentDate;
-    if (f.dateFrom && (byBill || byPayment)) {
+    if (f.dateFrom) {
         q.AddSql(byBill ? QStringLiteral(" and drq>= :rq0 ") : QStringLiteral(" and sfrq>= :rq0 "));
         q.ParamByName(QStringLiteral("rq0"), *f.dateFrom);
     }
-    if (f.dateTo && (byBill || byPayment)) {
+    if (f.dateTo) {
         q.AddSql(byBill ? QStringLiteral(" and drq<= :rq1 ") : QStringLiteral(" and sfrq<= :rq1 "));
         q.ParamByName(QStringLiteral("rq1"), *f.dateTo);
     }

@@ -228,6 +228,20 @@ private slots:
         QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"0"});
     }
 
+    void tickAllWithoutDateKindListsEveryDate()
+    {
+        listAll();
+        edit("Edit14").setText(QStringLiteral("2024-03-01"));
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), QStringLiteral("0005"));
+        Control<QCheckBox>(*page, "ccbb1").setChecked(false);
+        edit("Edit14").setText(QStringLiteral("not a date"));   // not read without a date kind
+        Control<QCheckBox>(*page, "cbxz1").setChecked(true);
+        QCOMPARE(SqlRows("select djh from x_dfdjb where sfxz<>0"), QStringList{"0005"});   // the one listed
+        QCOMPARE(Listed(), QStringLiteral("0001,0004,0002,0003,0005"));   // re-listed without a date range
+        QVERIFY(program->dialogs.texts().isEmpty());
+    }
+
     void tickAllWithoutResultDoesNothing()
     {
         dbhouse->qdjcx.Close();
