@@ -12,3 +12,9 @@ inline long Status(const char* key)
             return std::stol(line.substr(std::string(key).size()));
     return 0;
 }
+
+// Starts the peak ("VmHWM:") over from the memory in use now, so it tells the peak of what follows.
+inline void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}

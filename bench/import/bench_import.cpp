@@ -3,7 +3,7 @@
 //   import - ImportPaymentRecords: reading the workbook, the row pass and the final totals;
 //   bare   - the same bills and lines, as the import stored them, inserted by statements
 //            prepared once and bound positionally, in one SQLite transaction.
-// Goal: import at most twice bare. Also the peak memory of the import above the filled database.
+// Goal: import at most twice bare. Also the process's peak resident memory during the import.
 #include "ProcessMemory.h"
 #include "BusyOffice.h"
 #include "data/Schema.h"
@@ -152,6 +152,7 @@ int main(int argc, char** argv)
     std::printf("database: %d households, %d bills; workbook of %d rows (%.1f MB); ready in %.1f s\n", Households,
                 StoredBills, Rows, QFileInfo(book).size() / 1048576.0, fill.elapsed() / 1000.0);
 
+    ResetPeak();
     const long before = Status("VmRSS:");
     const double first = Import(book);
     const long peak = Status("VmHWM:");
@@ -172,6 +173,6 @@ int main(int argc, char** argv)
     std::printf("  bare SQLite transaction  %7.2f s\n", bare);
     std::printf("  import (first run)       %7.2f s   %.2fx bare\n", first, first / bare);
     std::printf("  import (second run)      %7.2f s   %.2fx bare (goal: at most 2x)\n", second, second / bare);
-    std::printf("  peak memory of the import: %.1f MB above the filled database\n", (peak - before) / 1024.0);
+    std::printf("  peak resident memory during the import: %.1f MB (%.1f MB before it)\n", peak / 1024.0, before / 1024.0);
     return 0;
 }
