@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -31,7 +33,10 @@ public:
     }
     TDumpWriter& operator<<(const char* text)
     {
-        const std::size_t n = std::strlen(text);
+        return Raw(text, std::strlen(text));
+    }
+    TDumpWriter& Raw(const char* text, std::size_t n)
+    {
         Room(n);
         std::memcpy(m_buffer.get() + m_used, text, n);
         m_used += n;
@@ -70,6 +75,15 @@ public:
 private:
     static constexpr std::size_t kPiece = 1 << 16;
     static constexpr std::size_t kSize = kPiece * 2;
+    // The letter after the backslash for the characters written escaped.
+    static constexpr auto kEscapes = [] {
+        std::array<char, 128> e{};
+        e['\\'] = '\\';
+        e['\t'] = 't';
+        e['\n'] = 'n';
+        e['\r'] = 'r';
+        return e;
+    }();
 
     void Write()
     {
@@ -95,10 +109,9 @@ private:
             for (qsizetype i = from; i < end; ++i) {
                 const char16_t c = text[i].unicode();
                 if (c < 0x80) {
-                    const char* e = !escape ? nullptr : c == u'\\' ? "\\\\" : c == u'\t' ? "\\t" : c == u'\n' ? "\\n" : c == u'\r' ? "\\r" : nullptr;
-                    if (e) {
-                        *p++ = e[0];
-                        *p++ = e[1];
+                    if (escape && kEscapes[c]) {
+                        *p++ = '\\';
+                        *p++ = kEscapes[c];
                     } else {
                         *p++ = char(c);
                     }
@@ -153,13 +166,23 @@ int main(int argc, char** argv)
         (err << e.Message()).EndLine();
         rc = 1;
     }
+    std::array<std::string, 256> columns;
+    for (int col = 0; col < 256; ++col)
+        columns[std::size_t(col)] = std::to_string(col) + '\t';
     // What was read before an error stays, and is shown too.
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
         (out << "sheet\t" << s << '\t').Escaped(sheet.Name()) << "\trows\t" << sheet.RowRecordCount();
         out.EndLine();
+        // A row's cells share the start of their lines; columns are 0 to 255.
+        int lastRow = -1;
+        std::string start;
         sheet.ForEachCellText([&](int col, int row, QStringView text) {
-            (out << s << '\t' << row << '\t' << col << '\t').Escaped(text).EndLine();
+            if (row != lastRow) {
+                start = std::to_string(s) + '\t' + std::to_string(row) + '\t';
+                lastRow = row;
+            }
+            out.Raw(start.data(), start.size()).Raw(columns[col].data(), columns[col].size()).Escaped(text).EndLine();
         });
     }
     return rc;
