@@ -174,38 +174,33 @@ struct BillHistory
     std::optional<double> reading[3];
 };
 
-// One read of the household's bills serves the duplicate test and the previous values. The
-// statement is set once per import (PrepareHistory).
+// One statement over the household's bills gives the duplicate test and the previous values;
+// it is set once per import (PrepareHistory). "+" keeps the year and month off their index:
+// the household's few bills are read, not the month's thousands.
 void PrepareHistory(TQuery& q)
 {
     q.Close();
-    q.SetSql(QStringLiteral("select nf,yf,bcjy,zm1,zm2,zm3 from x_dfdjb where yhbh= :yhbh order by djh desc "));
+    q.SetSql(QStringLiteral(
+        "select (select count(*) from x_dfdjb where yhbh= :yhbh and +nf= :nf and +yf= :yf) as expr1001, "
+        "(select bcjy from x_dfdjb where yhbh= :yhbh and +nf<= :nf order by djh desc limit 1) as scjy, "
+        "(select zm1 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm1<> 0 order by djh desc limit 1) as qm1, "
+        "(select zm2 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm2<> 0 order by djh desc limit 1) as qm2, "
+        "(select zm3 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm3<> 0 order by djh desc limit 1) as qm3 "));
 }
 
 BillHistory ReadHistory(TQuery& q, const QString& yhbh, int nf, int yf)
 {
     q.ParamByName(QStringLiteral("yhbh"), yhbh);
+    q.ParamByName(QStringLiteral("nf"), nf);
+    q.ParamByName(QStringLiteral("yf"), yf);
     q.Open();
     BillHistory history;
-    bool last = true;
-    for (int row = 0; row < q.RecordCount(); ++row) {
-        const QVariant year = q.Value(row, 0);
-        if (year.isNull())
-            continue;   // a bill without a year is of no year
-        const QVariant month = q.Value(row, 1);
-        if (year.toLongLong() == nf && !month.isNull() && month.toLongLong() == yf)
-            history.billed = true;
-        if (year.toLongLong() > nf)
-            continue;
-        if (last) {
-            history.balance = q.Value(row, 2).toDouble();
-            last = false;
-        }
-        for (int k = 0; k < 3; ++k) {
-            const QVariant reading = q.Value(row, 3 + k);
-            if (!history.reading[k] && !reading.isNull() && reading.toDouble() != 0)
-                history.reading[k] = reading.toDouble();
-        }
+    history.billed = q.Value(0, 0).toLongLong() != 0;
+    history.balance = q.Value(0, 1).toDouble();
+    for (int k = 0; k < 3; ++k) {
+        const QVariant reading = q.Value(0, 2 + k);
+        if (!reading.isNull() && reading.isValid())
+            history.reading[k] = reading.toDouble();
     }
     q.Close();
     return history;
