@@ -9,7 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace lanhe {
 namespace {
@@ -106,10 +106,20 @@ public:
     quint32 Add(const QString& text)
     {
         ++m_uses;
-        const auto [at, added] = m_index.try_emplace(text, static_cast<quint32>(m_strings.size()));
-        if (added)
-            m_strings.push_back(text.left(MaxStringChars));
-        return at->second;
+        const size_t hash = Hash(text);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            TSlot& slot = m_slots[at];
+            if (slot.index == EmptySlot) {
+                slot = {hash, static_cast<quint32>(m_strings.size())};
+                m_keys.push_back(text);
+                m_strings.push_back(text.left(MaxStringChars));
+                if (2 * m_strings.size() > m_slots.size())
+                    Grow();
+                return static_cast<quint32>(m_strings.size() - 1);
+            }
+            if (slot.hash == hash && Chars(m_keys[slot.index]) == Chars(text))
+                return slot.index;
+        }
     }
 
     // SST with its CONTINUE records, then EXTSST: where every bucket's first string starts.
@@ -165,57 +175,108 @@ public:
     }
 
 private:
-    // A plain byte hash: the index sees every text cell of the sheet.
-    struct THash
+    // Open addressing over a power-of-two table kept at most half full: the index sees every
+    // text cell of the sheet, so a lookup is one hash and mostly one probe.
+    struct TSlot
     {
-        size_t operator()(const QString& text) const
-        {
-            return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
-        }
+        size_t hash = 0;
+        quint32 index = EmptySlot;
     };
-    std::unordered_map<QString, quint32, THash> m_index;
-    std::vector<QString> m_strings;
+    static constexpr quint32 EmptySlot = 0xFFFFFFFF;
+
+    static std::u16string_view Chars(const QString& text)
+    {
+        return {reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())};
+    }
+    static size_t Hash(const QString& text) { return std::hash<std::u16string_view>()(Chars(text)); }
+
+    void Grow()
+    {
+        std::vector<TSlot> table(2 * m_slots.size());
+        m_mask = table.size() - 1;
+        for (const TSlot& slot : m_slots) {
+            if (slot.index == EmptySlot)
+                continue;
+            size_t at = slot.hash & m_mask;
+            while (table[at].index != EmptySlot)
+                at = (at + 1) & m_mask;
+            table[at] = slot;
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
+    size_t m_mask = 1023;
+    std::vector<QString> m_keys;      // whole texts, as looked up
+    std::vector<QString> m_strings;   // as written, cut to the longest string a cell holds
     quint32 m_uses = 0;
 };
 
-// The sheet's cell records, written in place: a year of bills is over a million cells.
-template <typename T>
-void AddCellRecord(QByteArray& sheet, quint16 id, quint16 row, quint16 column, T value)
+// The sheet's cell records, written in place into room made once: a year of bills is over a
+// million cells.
+class TCells
 {
-    constexpr qsizetype Size = 10 + sizeof value;
-    const qsizetype used = sheet.size();
-    if (used + Size > sheet.capacity())
-        sheet.reserve(2 * (used + Size));
-    sheet.resize(used + Size);
-    char* rec = sheet.data() + used;
-    qToLittleEndian(id, rec);
-    qToLittleEndian<quint16>(6 + sizeof value, rec + 2);
-    qToLittleEndian(row, rec + 4);
-    qToLittleEndian(column, rec + 6);
-    qToLittleEndian(CellXf, rec + 8);
-    qToLittleEndian(value, rec + 10);
-}
+public:
+    TCells(QByteArray& sheet, TSharedStrings& strings, qsizetype cells)
+        : m_sheet(sheet), m_strings(strings)
+    {
+        const qsizetype start = m_sheet.size();
+        m_sheet.resize(start + cells * LargestRecord);
+        m_at = m_sheet.data() + start;
+    }
+    // The records stay; the room left over goes.
+    void Close() { m_sheet.resize(m_at - m_sheet.constData()); }
 
-void AddCell(QByteArray& sheet, TSharedStrings& strings, quint16 row, quint16 column, const QVariant& value)
-{
-    const auto addText = [&](const QString& text) {
+    void Add(quint16 row, quint16 column, const QVariant& value)
+    {
+        const void* data = value.constData();
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            return AddText(row, column, *static_cast<const QString*>(data));
+        case QMetaType::Double:
+            return AddRecord(RecNumber, row, column, *static_cast<const double*>(data));
+        case QMetaType::Int:
+            return AddRecord(RecNumber, row, column, double(*static_cast<const int*>(data)));
+        case QMetaType::LongLong:
+            return AddRecord(RecNumber, row, column, double(*static_cast<const qlonglong*>(data)));
+        default:
+            if (IsNumberType(value))
+                return AddRecord(RecNumber, row, column, value.toDouble());
+            AddText(row, column, DisplayText(value));
+        }
+    }
+
+private:
+    static constexpr qsizetype LargestRecord = 10 + sizeof(double);
+
+    void AddText(quint16 row, quint16 column, const QString& text)
+    {
         if (!text.isEmpty())
-            AddCellRecord(sheet, RecLabelSst, row, column, strings.Add(text));
-    };
-    if (IsNumberType(value))
-        AddCellRecord(sheet, RecNumber, row, column, value.toDouble());
-    else if (value.typeId() == QMetaType::QString)
-        addText(*static_cast<const QString*>(value.constData()));
-    else
-        addText(DisplayText(value));
-}
+            AddRecord(RecLabelSst, row, column, m_strings.Add(text));
+    }
+
+    template <typename T>
+    void AddRecord(quint16 id, quint16 row, quint16 column, T value)
+    {
+        qToLittleEndian(id, m_at);
+        qToLittleEndian<quint16>(6 + sizeof value, m_at + 2);
+        qToLittleEndian(row, m_at + 4);
+        qToLittleEndian(column, m_at + 6);
+        qToLittleEndian(CellXf, m_at + 8);
+        qToLittleEndian(value, m_at + 10);
+        m_at += 10 + sizeof value;
+    }
+
+    QByteArray& m_sheet;
+    TSharedStrings& m_strings;
+    char* m_at = nullptr;
+};
 
 QByteArray Sheet(const TExportTable& table, TSharedStrings& strings)
 {
     const auto columns = static_cast<quint16>(table.titles.size());
     const quint32 rows = 1 + table.rowCount + (table.footer.empty() ? 0 : 1);
     QByteArray sheet;
-    sheet.reserve(qsizetype(rows) * columns * 16 + 256);
     Bof(sheet, 0x0010);
     QByteArray dims;
     Put<quint32>(dims, 0);
@@ -226,14 +287,16 @@ QByteArray Sheet(const TExportTable& table, TSharedStrings& strings)
     Record(sheet, RecDimensions, dims);
     // Grid lines, headings and zeros shown; the sheet selected.
     Record(sheet, RecWindow2, Bytes({0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    TCells cells(sheet, strings, qsizetype(rows) * columns);
     for (quint16 c = 0; c < columns; ++c)
-        AddCell(sheet, strings, 0, c, table.titles[c]);
+        cells.Add(0, c, table.titles[c]);
     for (int r = 0; r < table.rowCount; ++r)
         for (quint16 c = 0; c < columns; ++c)
-            AddCell(sheet, strings, static_cast<quint16>(r + 1), c, table.value(r, c));
+            cells.Add(static_cast<quint16>(r + 1), c, table.value(r, c));
     const auto footerRow = static_cast<quint16>(table.rowCount + 1);
     for (size_t c = 0; c < std::min<size_t>(columns, table.footer.size()); ++c)
-        AddCell(sheet, strings, footerRow, static_cast<quint16>(c), table.footer[c]);
+        cells.Add(footerRow, static_cast<quint16>(c), table.footer[c]);
+    cells.Close();
     Record(sheet, RecEof, {});
     return sheet;
 }

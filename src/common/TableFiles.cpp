@@ -17,24 +17,20 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// Every line of the table: the titles, the rows, the footer when there is one.
+// Every line of the table: the titles, the rows, the footer when there is one. `line` gets the
+// column count and the cell of a column, read as it is needed and not copied again.
 template <class Line>
 void ForEachLine(const TExportTable& table, Line line)
 {
     const int columns = int(table.titles.size());
-    std::vector<QVariant> cells(columns);
-    for (int c = 0; c < columns; ++c)
-        cells[c] = table.titles[c];
-    line(cells, true);
-    for (int r = 0; r < table.rowCount; ++r) {
-        for (int c = 0; c < columns; ++c)
-            cells[c] = table.value(r, c);
-        line(cells, false);
-    }
+    const std::vector<QVariant> titles(table.titles.cbegin(), table.titles.cend());
+    line(columns, [&titles](int c) -> const QVariant& { return titles[c]; }, true);
+    for (int r = 0; r < table.rowCount; ++r)
+        line(columns, [&table, r](int c) { return table.value(r, c); }, false);
     if (!table.footer.empty()) {
-        for (int c = 0; c < columns; ++c)
-            cells[c] = c < int(table.footer.size()) ? table.footer[c] : QVariant();
-        line(cells, false);
+        const QVariant null;
+        line(columns, [&](int c) -> const QVariant& { return c < int(table.footer.size()) ? table.footer[c] : null; },
+             false);
     }
 }
 
@@ -82,12 +78,12 @@ void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Te
 {
     out.Append(ByteOrderMark);
     TLine line;
-    ForEachLine(table, [&](const std::vector<QVariant>& cells, bool) {
+    ForEachLine(table, [&](int columns, auto cellOf, bool) {
         line.Clear();
-        for (size_t c = 0; c < cells.size(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (c)
                 line.Add(separator);
-            const QVariant& cell = cells[c];
+            const QVariant& cell = cellOf(c);
             switch (cell.typeId()) {
             case QMetaType::QString:
                 text(line, *static_cast<const QString*>(cell.constData()));
@@ -96,8 +92,10 @@ void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Te
                 line.Add(*static_cast<const double*>(cell.constData()));
                 break;
             case QMetaType::Int:
+                line.Add(qlonglong(*static_cast<const int*>(cell.constData())));
+                break;
             case QMetaType::LongLong:
-                line.Add(cell.toLongLong());
+                line.Add(*static_cast<const qlonglong*>(cell.constData()));
                 break;
             default:
                 text(line, DisplayText(cell));
@@ -142,9 +140,10 @@ void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
                               "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n")
                    .arg(title.toHtmlEscaped())
                    .toUtf8());
-    ForEachLine(table, [&out](const std::vector<QVariant>& cells, bool titles) {
+    ForEachLine(table, [&out](int columns, auto cellOf, bool titles) {
         QString line = QStringLiteral("<tr>");
-        for (const QVariant& cell : cells) {
+        for (int c = 0; c < columns; ++c) {
+            const QVariant& cell = cellOf(c);
             if (titles)
                 line += QStringLiteral("<th>");
             else
@@ -217,9 +216,10 @@ void WriteRtf(TXlsFile& out, const TExportTable& table)
     for (int edge : RtfColumnEdges(table, PageWidth - 2 * Margin))
         row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(edge);
     row += "\r\n";
-    ForEachLine(table, [&out, &row](const std::vector<QVariant>& cells, bool titles) {
+    ForEachLine(table, [&out, &row](int columns, auto cellOf, bool titles) {
         QByteArray line = row;
-        for (const QVariant& cell : cells) {
+        for (int c = 0; c < columns; ++c) {
+            const QVariant& cell = cellOf(c);
             line += IsNumberType(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
             if (titles)
                 line += "\\b ";
