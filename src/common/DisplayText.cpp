@@ -30,23 +30,26 @@ char* WriteNumberChars(char* out, double value)
 {
     // Amounts have at most two decimals: a whole number of cents below 10^15 is written from its
     // digits, which is what fifteen significant digits give, only much faster (an export formats
-    // a million of these).
+    // a million of these). The cents are rounded by hand, half away from zero; a value that is
+    // not whole cents fails the check and is written in full.
     constexpr double MaxCents = 1e15;
-    const double cents = std::round(value * 100);
-    if (std::fabs(cents) < MaxCents && cents / 100 == value && !(value == 0 && std::signbit(value))) {
-        auto whole = static_cast<qint64>(cents);
-        if (whole < 0) {
-            *out++ = '-';
-            whole = -whole;
+    const double scaled = value * 100;
+    if (std::fabs(scaled) < MaxCents) {
+        auto whole = static_cast<qint64>(scaled + (scaled < 0 ? -0.5 : 0.5));
+        if (double(whole) / 100 == value && !(value == 0 && std::signbit(value))) {
+            if (whole < 0) {
+                *out++ = '-';
+                whole = -whole;
+            }
+            out = std::to_chars(out, out + NumberChars, whole / 100).ptr;
+            if (const int fraction = int(whole % 100); fraction != 0) {
+                *out++ = '.';
+                *out++ = char('0' + fraction / 10);
+                if (fraction % 10 != 0)
+                    *out++ = char('0' + fraction % 10);
+            }
+            return out;
         }
-        out = std::to_chars(out, out + NumberChars, whole / 100).ptr;
-        if (const int fraction = int(whole % 100); fraction != 0) {
-            *out++ = '.';
-            *out++ = char('0' + fraction / 10);
-            if (fraction % 10 != 0)
-                *out++ = char('0' + fraction % 10);
-        }
-        return out;
     }
     return std::to_chars(out, out + NumberChars, value, std::chars_format::general, 15).ptr;
 }

@@ -6,7 +6,6 @@
 #include "common/XlsWriter.h"
 
 #include <QFileInfo>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
@@ -39,11 +38,46 @@ class TLine
 {
 public:
     void Clear() { m_used = 0; }
+    qsizetype Size() const { return m_used; }
+    void Truncate(qsizetype size) { m_used = size; }
     void Add(char ch) { *Room(1) = ch; ++m_used; }
-    void Add(QStringView text)
+    void Add(QStringView text) { AddMarked(text, [](char16_t) { return false; }); }
+    // Adds the text and tells whether `marked` held for one of its ASCII characters; one pass
+    // over the text, as it is done for every text cell. A lone surrogate becomes U+FFFD.
+    template <class Marked>
+    bool AddMarked(QStringView text, Marked marked)
     {
-        char* at = Room(m_utf8.requiredSpace(text.size()));
-        m_used += m_utf8.appendToBuffer(at, text) - at;
+        // At most three bytes a UTF-16 unit: a pair of two gives four.
+        char* out = Room(3 * text.size());
+        bool any = false;
+        const char16_t* at = text.utf16();
+        const char16_t* const end = at + text.size();
+        while (at != end) {
+            const char16_t u = *at++;
+            if (u < 0x80) {
+                any |= marked(u);
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (!QChar::isSurrogate(u)) {
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (QChar::isHighSurrogate(u) && at != end && QChar::isLowSurrogate(*at)) {
+                const char32_t code = QChar::surrogateToUcs4(u, *at++);
+                *out++ = char(0xF0 | (code >> 18));
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            } else {
+                *out++ = char(0xEF);
+                *out++ = char(0xBF);
+                *out++ = char(0xBD);
+            }
+        }
+        m_used = out - m_bytes.data();
+        return any;
     }
     void Add(double number)
     {
@@ -68,7 +102,6 @@ private:
 
     QByteArray m_bytes;
     qsizetype m_used = 0;
-    QStringEncoder m_utf8{QStringConverter::Utf8};
 };
 
 // One line per table line, the cells joined by the separator; `text` writes a cell's text with
@@ -111,11 +144,13 @@ void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Te
 void WriteText(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, '\t', [](TLine& line, const QString& text) {
-        const auto breaking = [](QChar ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
-        if (std::none_of(text.cbegin(), text.cend(), breaking))
-            return line.Add(text);
+        const auto breaking = [](char16_t ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
+        const qsizetype start = line.Size();
+        if (!line.AddMarked(text, breaking))
+            return;
+        line.Truncate(start);
         QString blanked = text;
-        std::replace_if(blanked.begin(), blanked.end(), breaking, QChar(u' '));
+        std::replace_if(blanked.begin(), blanked.end(), [&](QChar ch) { return breaking(ch.unicode()); }, QChar(u' '));
         line.Add(blanked);
     });
 }
@@ -124,9 +159,11 @@ void WriteText(TXlsFile& out, const TExportTable& table)
 void WriteCsv(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, ',', [](TLine& line, const QString& text) {
-        const auto special = [](QChar ch) { return ch == u',' || ch == u'"' || ch == u'\r' || ch == u'\n'; };
-        if (std::none_of(text.cbegin(), text.cend(), special))
-            return line.Add(text);
+        const auto special = [](char16_t ch) { return ch == u',' || ch == u'"' || ch == u'\r' || ch == u'\n'; };
+        const qsizetype start = line.Size();
+        if (!line.AddMarked(text, special))
+            return;
+        line.Truncate(start);
         line.Add('"');
         line.Add(QString(text).replace(u'"', QStringLiteral("\"\"")));
         line.Add('"');
