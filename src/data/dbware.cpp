@@ -3,6 +3,8 @@
 #include "data/Schema.h"
 #include "settings/ProgramFolder.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -50,21 +52,83 @@ constexpr qsizetype kRememberedStatements = 256;
 
 } // namespace
 
+namespace {
+
+// Raised whenever compiled statements are let go, so a statement remembered by a parsed text
+// is only used while it is still alive.
+quint64 CompiledGeneration = 1;
+
+quint32 PlainHash(QStringView name)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : name)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+} // namespace
+
 // The statement with its ":name" parameters turned into positional ones, and the names in
 // order of appearance. Quoted literals and names are copied unchanged, so a time such as
-// '12:30' in a literal is no parameter.
+// '12:30' in a literal is no parameter. A name that stands twice takes one value: values are
+// kept per slot, one slot per distinct name.
 struct TParsedSql
 {
+    QString source;        // the text as the query holds it
     QString text;
     QStringList params;
     QStringList keys;      // the names in lower case
-    QHash<QString, qsizetype> keyIndex;   // each key and where it first stands
+    std::vector<int> slot;                // the slot of each position
+    QHash<QString, int> slotIndex;        // each key and its slot
+    QStringList slotKeys;                 // the key of each slot
+    // Each name as the SQL spells it and in lower case, by its plain hash: a name given as
+    // written is found without lowering it.
+    struct Spelling
+    {
+        quint32 hash;
+        int slot;
+        QString name;
+    };
+    std::vector<Spelling> spellings;      // by hash
+    // The statement the writes run, compiled once on democnn.
+    mutable sqlite3_stmt* compiled = nullptr;
+    mutable quint64 compiledIn = 0;
+
+    int SlotOf(const QString& name) const   // -1 when the SQL holds no such name
+    {
+        const QStringView bare = name.startsWith(u':') ? QStringView(name).sliced(1) : QStringView(name);
+        const quint32 h = PlainHash(bare);
+        auto it = std::lower_bound(spellings.begin(), spellings.end(), h,
+                                   [](const Spelling& s, quint32 value) { return s.hash < value; });
+        for (; it != spellings.end() && it->hash == h; ++it) {
+            if (it->name == bare)
+                return it->slot;
+        }
+        return slotIndex.value(bare.toString().toLower(), -1);
+    }
 };
 
-// Compiled statements of democnn by their positional text.
+// Compiled statements of democnn by their positional text: those that return rows as queries,
+// those that write as bare statements.
 struct TStatementCache
 {
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+    QHash<QString, sqlite3_stmt*> compiled;
+
+    ~TStatementCache() { Clear(); }
+    // Before the connection closes: a statement left compiled would keep it open.
+    void Clear()
+    {
+        prepared.clear();
+        ReleaseCompiled();
+    }
+    void ReleaseCompiled()
+    {
+        for (sqlite3_stmt* statement : std::as_const(compiled))
+            sqlite3_finalize(statement);
+        compiled.clear();
+        ++CompiledGeneration;
+    }
 };
 
 namespace {
@@ -74,6 +138,7 @@ TStatementCache* OpenStatements = nullptr;   // the cache of the live data modul
 TParsedSql ParseParams(const QString& sql)
 {
     TParsedSql out;
+    out.source = sql;
     out.text.reserve(sql.size());
     for (qsizetype i = 0; i < sql.size();) {
         const QChar c = sql[i];
@@ -89,7 +154,17 @@ TParsedSql ParseParams(const QString& sql)
                 ++end;
             out.params.append(sql.mid(i + 1, end - i - 1));
             out.keys.append(out.params.last().toLower());
-            out.keyIndex.insert(out.keys.last(), out.keys.size() - 1);
+            const auto known = out.slotIndex.constFind(out.keys.last());
+            if (known == out.slotIndex.constEnd()) {
+                out.slotIndex.insert(out.keys.last(), int(out.slotKeys.size()));
+                out.slot.push_back(int(out.slotKeys.size()));
+                out.slotKeys.append(out.keys.last());
+                for (const QString& spelling : {out.params.last(), out.keys.last()})
+                    out.spellings.push_back({PlainHash(spelling), out.slot.back(), spelling});
+            } else {
+                out.slot.push_back(*known);
+                out.spellings.push_back({PlainHash(out.params.last()), *known, out.params.last()});
+            }
             out.text += u'?';
             i = end;
         } else {
@@ -100,6 +175,8 @@ TParsedSql ParseParams(const QString& sql)
             i = end;
         }
     }
+    std::stable_sort(out.spellings.begin(), out.spellings.end(),
+                     [](const TParsedSql::Spelling& a, const TParsedSql::Spelling& b) { return a.hash < b.hash; });
     return out;
 }
 
@@ -133,7 +210,74 @@ std::shared_ptr<QSqlQuery> Prepared(const QString& text)
     return q;
 }
 
-QString ParamKey(const QString& name) { return (name.startsWith(u':') ? name.mid(1) : name).toLower(); }
+sqlite3* Handle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw TDbError("The database connection is not an SQLite connection");
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+std::string SqliteError(sqlite3* db)
+{
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))).toStdString();
+}
+
+// A write statement compiled on democnn; finalized after use only when no cache keeps it.
+class TCompiled
+{
+public:
+    TCompiled(sqlite3_stmt* statement, bool owned) : m_statement(statement), m_owned(owned) {}
+    ~TCompiled()
+    {
+        if (m_owned)
+            sqlite3_finalize(m_statement);
+    }
+    TCompiled(const TCompiled&) = delete;
+    TCompiled& operator=(const TCompiled&) = delete;
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement;
+    bool m_owned;
+};
+
+TCompiled Compiled(const TParsedSql& parsed)
+{
+    if (parsed.compiled && parsed.compiledIn == CompiledGeneration)
+        return {parsed.compiled, false};
+    if (OpenStatements) {
+        if (const auto it = OpenStatements->compiled.constFind(parsed.text); it != OpenStatements->compiled.constEnd()) {
+            parsed.compiled = *it;
+            parsed.compiledIn = CompiledGeneration;
+            return {*it, false};
+        }
+    }
+    sqlite3* db = Handle(Connection());
+    sqlite3_stmt* statement = nullptr;
+    const void* tail = nullptr;
+    const QString& text = parsed.text;
+    if (sqlite3_prepare16_v2(db, text.utf16(), int(text.size() * sizeof(char16_t)), &statement, &tail) != SQLITE_OK) {
+        const std::string error = SqliteError(db);
+        sqlite3_finalize(statement);
+        throw TDbError(error);
+    }
+    const qsizetype used = static_cast<const ushort*>(tail) - text.utf16();
+    if (!statement)
+        throw TDbError("The statement is empty");
+    if (!QStringView(text).sliced(used).trimmed().isEmpty()) {
+        sqlite3_finalize(statement);
+        throw TDbError("Unable to execute multiple statements at a time");
+    }
+    if (!OpenStatements)
+        return {statement, true};
+    if (OpenStatements->compiled.size() >= kRememberedStatements)
+        OpenStatements->ReleaseCompiled();
+    OpenStatements->compiled.insert(text, statement);
+    parsed.compiled = statement;
+    parsed.compiledIn = CompiledGeneration;
+    return {statement, false};
+}
 
 // Text stays text (an empty text is "", never Null), dates become "yyyy-MM-dd", yes/no 0/1.
 QVariant BindValue(const QVariant& value)
@@ -151,6 +295,47 @@ QVariant BindValue(const QVariant& value)
         return QVariant(value.toBool() ? 1 : 0);
     default:
         return value.isNull() ? QVariant() : value;
+    }
+}
+
+// Binds one value of BindValue as the database driver would: the same types reach the file.
+// A text is bound in place: the value must live until the statement has run.
+int BindCompiled(sqlite3_stmt* statement, int position, const QVariant& value)
+{
+    if (!value.isValid())
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        if (bytes->isNull())
+            return sqlite3_bind_null(statement, position);
+        return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, position, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(statement, position, text->utf16(), int(text->size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        const bool isTime = value.typeId() == QMetaType::QTime;
+        if (isTime ? value.toTime().isNull() : value.toDateTime().isNull())
+            return sqlite3_bind_null(statement, position);
+        const QString text = isTime ? value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+                                    : value.toDateTime().toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    }
     }
 }
 
@@ -202,14 +387,31 @@ void TQuery::Close()
 void TQuery::ClearSql()
 {
     m_sql.clear();
-    m_parsed.reset();
-    m_params.clear();
+    if (m_parsed)
+        m_previous = std::move(m_parsed);
+    m_values.clear();
+    m_given.clear();
+    m_carried.clear();
 }
 
 void TQuery::AddSql(const QString& line)
 {
+    CarryParams();
     m_sql.append(line);
-    m_parsed.reset();
+    if (m_parsed)
+        m_previous = std::move(m_parsed);
+}
+
+void TQuery::CarryParams()
+{
+    if (!m_parsed)
+        return;
+    for (size_t s = 0; s < m_given.size(); ++s) {
+        if (m_given[s])
+            m_carried.insert(m_parsed->slotKeys[qsizetype(s)], m_values[s]);
+    }
+    m_values.clear();
+    m_given.clear();
 }
 
 void TQuery::SetSql(const QString& text)
@@ -222,34 +424,50 @@ QString TQuery::Sql() const { return m_sql.join(u'\n'); }
 
 const TParsedSql& TQuery::Parsed() const
 {
-    if (!m_parsed)
-        m_parsed = ParsedFor(Sql());
+    if (!m_parsed) {
+        const QString sql = Sql();
+        m_parsed = m_previous && m_previous->source == sql ? m_previous : ParsedFor(sql);
+        m_values.assign(m_parsed->slotKeys.size(), QVariant());
+        m_given.assign(m_parsed->slotKeys.size(), 0);
+        for (auto it = m_carried.cbegin(); it != m_carried.cend(); ++it) {
+            const int slot = m_parsed->slotIndex.value(it.key(), -1);
+            if (slot >= 0) {
+                m_values[size_t(slot)] = it.value();
+                m_given[size_t(slot)] = 1;
+            }
+        }
+    }
     return *m_parsed;
 }
 
 void TQuery::ParamByName(const QString& name, const QVariant& value)
 {
-    const QString key = ParamKey(name);
-    if (!Parsed().keyIndex.contains(key))
+    const int slot = Parsed().SlotOf(name);
+    if (slot < 0)
         throw TDbError(QStringLiteral("Parameter '%1' not found in %2").arg(name, m_name).toStdString());
-    m_params.insert(key, value);
+    m_values[size_t(slot)] = value;
+    m_given[size_t(slot)] = 1;
 }
 
 namespace {
 
+void CheckGiven(const QString& queryName, const TParsedSql& parsed, const std::vector<char>& given)
+{
+    for (size_t i = 0; i < parsed.slot.size(); ++i) {
+        if (!given[size_t(parsed.slot[i])])
+            throw TDbError(QStringLiteral("Parameter '%1' of %2 has no value").arg(parsed.params[qsizetype(i)], queryName).toStdString());
+    }
+}
+
 // Runs the statement with its values bound. The caller reads what it needs and finishes the
 // statement, so that no statement stays in progress on the connection.
 std::shared_ptr<QSqlQuery> Execute(const QString& queryName, const TParsedSql& parsed,
-                                   const QHash<QString, QVariant>& values)
+                                   const std::vector<QVariant>& values, const std::vector<char>& given)
 {
+    CheckGiven(queryName, parsed, given);
     const std::shared_ptr<QSqlQuery> q = Prepared(parsed.text);
-    for (int i = 0; i < parsed.keys.size(); ++i) {
-        const QString& key = parsed.keys[i];
-        const auto it = values.constFind(key);
-        if (it == values.constEnd())
-            throw TDbError(QStringLiteral("Parameter '%1' of %2 has no value").arg(parsed.params[i], queryName).toStdString());
-        q->bindValue(i, BindValue(*it));
-    }
+    for (size_t i = 0; i < parsed.slot.size(); ++i)
+        q->bindValue(int(i), BindValue(values[size_t(parsed.slot[i])]));
     if (!q->exec()) {
         const std::string error = ErrorText(q->lastError());
         q->finish();
@@ -263,7 +481,7 @@ std::shared_ptr<QSqlQuery> Execute(const QString& queryName, const TParsedSql& p
 void TQuery::Open()
 {
     Close();
-    const std::shared_ptr<QSqlQuery> statement = Execute(m_name, Parsed(), m_params);
+    const std::shared_ptr<QSqlQuery> statement = Execute(m_name, Parsed(), m_values, m_given);
     QSqlQuery& q = *statement;
     if (!q.isSelect()) {
         q.finish();
@@ -293,13 +511,32 @@ void TQuery::Open()
     emit dataChanged();
 }
 
+// A write runs as a bare compiled statement: it is run row after row, and the query layer's
+// own binding costs more than the write itself.
 int TQuery::ExecSQL()
 {
     Close();
-    const std::shared_ptr<QSqlQuery> q = Execute(m_name, Parsed(), m_params);
-    const int affected = q->numRowsAffected();
-    q->finish();
-    return affected;
+    const TParsedSql& parsed = Parsed();
+    CheckGiven(m_name, parsed, m_given);
+    const TCompiled compiled = Compiled(parsed);
+    sqlite3_stmt* statement = compiled.get();
+    std::vector<QVariant> bound;   // the texts bound in place live here until the statement ran
+    bound.reserve(parsed.slot.size());
+    for (size_t i = 0; i < parsed.slot.size(); ++i) {
+        bound.push_back(BindValue(m_values[size_t(parsed.slot[i])]));
+        if (BindCompiled(statement, int(i) + 1, bound.back()) != SQLITE_OK) {
+            const std::string error = SqliteError(sqlite3_db_handle(statement));
+            sqlite3_clear_bindings(statement);
+            throw TDbError(error);
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    const std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : SqliteError(sqlite3_db_handle(statement));
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!error.empty())
+        throw TDbError(error);
+    return sqlite3_changes(sqlite3_db_handle(statement));
 }
 
 int TQuery::RecordCount() const { return static_cast<int>(m_rows.size()); }
@@ -507,7 +744,7 @@ void Tdbhouse::CloseConnection()
         query->Close();
     // Compiled statements belong to the connection that ends here.
     if (OpenStatements)
-        OpenStatements->prepared.clear();
+        OpenStatements->Clear();
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (db.isValid())
         db.close();
@@ -522,10 +759,7 @@ bool Tdbhouse::InTransaction() const
     const QSqlDatabase db = democnn();
     if (!db.isOpen())
         return false;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw TDbError("The database connection is not an SQLite connection");
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = Handle(db);
     return connection && sqlite3_get_autocommit(connection) == 0;
 }
 

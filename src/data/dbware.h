@@ -91,7 +91,15 @@ private:
     QStringList m_sql;
     // The statement's parameters, worked out once per SQL text; dropped when the text changes.
     mutable std::shared_ptr<const TParsedSql> m_parsed;
-    QHash<QString, QVariant> m_params;    // by name in lower case
+    // The last parse of an earlier text: a query given the same text again, row after row,
+    // takes it back without looking the text up.
+    mutable std::shared_ptr<const TParsedSql> m_previous;
+    // The values given, one per distinct parameter name of the parsed statement, so that a
+    // statement run row after row finds them without looking names up again.
+    mutable std::vector<QVariant> m_values;
+    mutable std::vector<char> m_given;
+    // Values given before AddSql changed the text, by name in lower case; they still count.
+    QHash<QString, QVariant> m_carried;
     QStringList m_fields;
     std::vector<QMetaType> m_types;
     std::vector<int> m_exprColumns;        // columns that carry no plain column name
@@ -102,6 +110,7 @@ private:
     bool m_eof = true;
 
     const TParsedSql& Parsed() const;
+    void CarryParams();
     void MoveTo(int row);
     void ApplyNavigation(int row, bool bof, bool eof);
 };

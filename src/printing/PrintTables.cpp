@@ -72,20 +72,28 @@ void Insert(TQuery& query, TPrintTable table, const TPrintRow& row)
     query.ExecSQL();
 }
 
-// "insert into t(a,b)" and " values(:a,:b) ", the two lines the ledger and the sheets run; a
-// query that holds them already keeps its parsed statement.
-void InsertThroughQins(TPrintTable table, const QString& tableName, const QString& columns, const TPrintRow& row)
+// "insert into t(a,b)" and " values(:a,:b) ", the two lines the ledger and the sheets run.
+struct TInsertLines
 {
-    const QString placeholders = QLatin1Char(':') + QString(columns).replace(QLatin1Char(','), QStringLiteral(",:"));
-    const QString insert = QStringLiteral("insert into %1(%2)").arg(tableName, columns);
-    const QString values = QStringLiteral(" values(%1) ").arg(placeholders);
+    QString insert;
+    QString values;
+
+    TInsertLines(const QString& tableName, const QString& columns)
+        : insert(QStringLiteral("insert into %1(%2)").arg(tableName, columns))
+        , values(QStringLiteral(" values(%1) ").arg(QLatin1Char(':') + QString(columns).replace(QLatin1Char(','), QStringLiteral(",:"))))
+    {
+    }
+};
+
+// The text is given afresh for every row, so a column missing from the row finds no value
+// left from the row before; the query takes its parsed statement back for the same text.
+void InsertThroughQins(TPrintTable table, const TInsertLines& lines, const TPrintRow& row)
+{
     TQuery& qins = dbhouse->qins;
     qins.Close();
-    if (qins.Sql() != insert + QLatin1Char('\n') + values) {
-        qins.ClearSql();
-        qins.AddSql(insert);
-        qins.AddSql(values);
-    }
+    qins.ClearSql();
+    qins.AddSql(lines.insert);
+    qins.AddSql(lines.values);
     Insert(qins, table, row);
 }
 
@@ -127,14 +135,15 @@ void InsertBillRow(const TPrintRow& row)
 
 void InsertLedgerLine(const TPrintRow& row)
 {
-    const QString columns = row.contains(QStringLiteral("jesum")) ? LedgerColumns + QStringLiteral(",jesum")
-                                                                   : LedgerColumns;
-    InsertThroughQins(TPrintTable::Ledger, QStringLiteral("x_tzdyb"), columns, row);
+    static const TInsertLines line(QStringLiteral("x_tzdyb"), LedgerColumns);
+    static const TInsertLines withSum(QStringLiteral("x_tzdyb"), LedgerColumns + QStringLiteral(",jesum"));
+    InsertThroughQins(TPrintTable::Ledger, row.contains(QStringLiteral("jesum")) ? withSum : line, row);
 }
 
 void InsertMeterSheetLine(const TPrintRow& row)
 {
-    InsertThroughQins(TPrintTable::MeterSheet, QStringLiteral("x_cbmxb"), MeterColumns, row);
+    static const TInsertLines lines(QStringLiteral("x_cbmxb"), MeterColumns);
+    InsertThroughQins(TPrintTable::MeterSheet, lines, row);
 }
 
 void ClosePrintDataset(TPrintTable table)
