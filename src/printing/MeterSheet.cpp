@@ -40,25 +40,35 @@ int FillMeterSheet(const std::function<void(int done, int total)>& progress, con
     households.ParamByName(QStringLiteral("nf"), clock().date().year());
     households.Open();
     const int total = households.RecordCount();
+    // One row, its values replaced in place for each line: building it afresh cost more than
+    // writing it.
+    TPrintRow row{{QStringLiteral("yhbh"), QVariant()}, {QStringLiteral("yhmc"), QVariant()},
+                  {QStringLiteral("lxdh"), QVariant()}, {QStringLiteral("sqcs"), QVariant()},
+                  {QStringLiteral("bqcs"), QVariant()}, {QStringLiteral("shsl"), QVariant()},
+                  {QStringLiteral("hjsl"), QVariant()}, {QStringLiteral("xmmc"), QVariant()},
+                  {QStringLiteral("ixh"), QVariant()}, {QStringLiteral("dysj"), QVariant()}};
+    const auto yhbh = row.find(QStringLiteral("yhbh"));
+    const auto yhmc = row.find(QStringLiteral("yhmc"));
+    const auto lxdh = row.find(QStringLiteral("lxdh"));
+    const auto sqcs = row.find(QStringLiteral("sqcs"));
+    const auto xmmc = row.find(QStringLiteral("xmmc"));
+    const auto ixh = row.find(QStringLiteral("ixh"));
+    const auto dysj = row.find(QStringLiteral("dysj"));
     int n = 0;
     for (households.First(); !households.Eof(); households.Next()) {
         progress(n / 3 + 1, total);
-        const QString yhbh = households.AsString(QStringLiteral("yhbh"));
-        const QString now = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));   // read once a household
+        *yhbh = households.AsString(QStringLiteral("yhbh"));
+        *yhmc = households.AsString(QStringLiteral("yhmc"));
+        *lxdh = households.AsString(QStringLiteral("lxdh"));
+        *dysj = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));   // read once a household
         for (const Meter& meter : Meters) {
             QVariant previous = households.FieldByName(QLatin1String(meter.last));
             if (!previous.isValid())
                 previous = households.FieldByName(QLatin1String(meter.initial));
-            InsertMeterSheetLine({{QStringLiteral("yhbh"), yhbh},
-                                  {QStringLiteral("yhmc"), households.AsString(QStringLiteral("yhmc"))},
-                                  {QStringLiteral("lxdh"), households.AsString(QStringLiteral("lxdh"))},
-                                  {QStringLiteral("sqcs"), previous.toDouble()},
-                                  {QStringLiteral("bqcs"), QVariant()},
-                                  {QStringLiteral("shsl"), QVariant()},
-                                  {QStringLiteral("hjsl"), QVariant()},
-                                  {QStringLiteral("xmmc"), QString::fromUtf8(meter.name)},
-                                  {QStringLiteral("ixh"), ++n},
-                                  {QStringLiteral("dysj"), now}});
+            *sqcs = previous.toDouble();
+            *xmmc = QString::fromUtf8(meter.name);
+            *ixh = ++n;
+            InsertMeterSheetLine(row);
         }
     }
     households.Close();

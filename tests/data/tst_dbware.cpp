@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -75,6 +76,10 @@ private slots:
     void finishedStatementsHoldNothing();
     void valueChangedInPlace();
     void pageCacheHoldsScatteredBills();
+    void writesStoreWhatTheDriverStores_data();
+    void writesStoreWhatTheDriverStores();
+    void namesAsWrittenInAnyCaseOrWithColon();
+    void compiledWritesLetTheConnectionClose();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -650,6 +655,101 @@ void TestDbware::pageCacheHoldsScatteredBills()
     QVERIFY(q.exec("pragma cache_size"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), -32768);
+}
+
+void TestDbware::writesStoreWhatTheDriverStores_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    for (const char* column : {"yhmc", "zje", "nf"}) {
+        const QByteArray c(column);
+        QTest::newRow(c + " int") << column << QVariant(-7);
+        QTest::newRow(c + " long") << column << QVariant(qlonglong(1) << 40);
+        QTest::newRow(c + " unsigned") << column << QVariant(4000000000u);
+        QTest::newRow(c + " unsigned long") << column << QVariant(qulonglong(1) << 63);
+        QTest::newRow(c + " double") << column << QVariant(0.1 + 0.2);
+        QTest::newRow(c + " float") << column << QVariant(2.5f);
+        QTest::newRow(c + " time stamp") << column << QVariant(QDateTime(QDate(2024, 3, 9), QTime(8, 5, 9, 120)));
+        QTest::newRow(c + " time") << column << QVariant(QTime(23, 59, 1));
+        QTest::newRow(c + " bytes") << column << QVariant(QByteArray("ab\0c", 4));
+        QTest::newRow(c + " null int") << column << QVariant(QMetaType::fromType<int>());
+        QTest::newRow(c + " null time stamp") << column << QVariant(QDateTime());
+    }
+}
+
+// A write runs below the query layer; what reaches the file must not change for that.
+void TestDbware::writesStoreWhatTheDriverStores()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    q.SetSql("insert into x_dfdjb (djh," + column + ") values ('1', :v)");
+    q.ParamByName("v", value);
+    QCOMPARE(q.ExecSQL(), 1);
+    QSqlQuery driver(dbhouse->democnn());
+    QVERIFY(driver.prepare("insert into x_dfdjb (djh," + column + ") values ('2', ?)"));
+    driver.addBindValue(value);
+    QVERIFY(driver.exec());
+    QSqlQuery check(dbhouse->democnn());
+    QVERIFY(check.exec("select typeof(" + column + "), quote(" + column + ") from x_dfdjb order by djh"));
+    QVERIFY(check.next());
+    const QString ours = check.value(0).toString() + ":" + check.value(1).toString();
+    QVERIFY(check.next());
+    QCOMPARE(ours, check.value(0).toString() + ":" + check.value(1).toString());
+}
+
+void TestDbware::namesAsWrittenInAnyCaseOrWithColon()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select count(*) from x_yhmcb where xh>= :Low and xh<= :high and xh<> :low + 1");
+    q.ParamByName("LOW", 1);
+    q.ParamByName(":High", 3);
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 2);
+    q.ParamByName("low", 2);   // both places of the name take the new value
+    q.Open();
+    QCOMPARE(q.AsInteger("expr1000"), 1);
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.ParamByName("lo", 1));
+    TQuery& w = dbhouse->qup;
+    w.SetSql("update x_yhmcb set lxdh= :Tel where xh>= :XH");
+    w.ParamByName("tel", QString("888"));
+    w.ParamByName(":xh", 2);
+    QCOMPARE(w.ExecSQL(), 2);
+    w.SetSql("update x_yhmcb set lxdh= :Tel where xh>= :XH");
+    w.ParamByName("tel", QString("999"));
+    QVERIFY_THROWS_EXCEPTION(TDbError, w.ExecSQL());   // the same text again: every value anew
+    QCOMPARE(Count("x_yhmcb where lxdh='888'"), 2);
+}
+
+// Writes are kept compiled on the connection; closing it lets them go, so the file is released
+// and the next connection compiles them afresh.
+void TestDbware::compiledWritesLetTheConnectionClose()
+{
+    TestFolder folder;
+    TestDatabase db;
+    for (int round = 0; round < 2; ++round) {
+        TQuery& q = dbhouse->qin;
+        q.SetSql("insert into x_ssqyb (ssqy) values (:ssqy)");
+        q.ParamByName("ssqy", QString("区%1").arg(round));
+        QCOMPARE(q.ExecSQL(), 1);
+        dbhouse->CloseConnection();
+        QCOMPARE(dbhouse->democnn().lastError().type(), QSqlError::NoError);
+        QVERIFY(dbhouse->OpenDatabaseConnection());
+    }
+    QCOMPARE(Count("x_ssqyb"), 2);
+    TQuery& bad = dbhouse->qup;
+    bad.SetSql("insert into x_ssqyb (ssqy) values (:ssqy); delete from x_ssqyb");
+    bad.ParamByName("ssqy", QString("北区"));
+    QVERIFY_THROWS_EXCEPTION(TDbError, bad.ExecSQL());
+    bad.SetSql("insert into nosuch (ssqy) values (:ssqy)");
+    bad.ParamByName("ssqy", QString("北区"));
+    QVERIFY_THROWS_EXCEPTION(TDbError, bad.ExecSQL());
+    QCOMPARE(Count("x_ssqyb"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDbware)

@@ -56,6 +56,8 @@ private slots:
     void billRowWithoutAColumnWritesNothing();
     void ledgerLinesAndSubtotals();
     void meterSheetLine();
+    void lineWithoutAColumnAfterAFullOneWritesNothing_data();
+    void lineWithoutAColumnAfterAFullOneWritesNothing();
     void beginPrintSetsTheFlagAndEmptiesOneTable_data();
     void beginPrintSetsTheFlagAndEmptiesOneTable();
     void previewShowsTheRowsOfThisPrint();
@@ -154,6 +156,36 @@ void TestPrintTables::meterSheetLine()
                           {"dysj", QStringLiteral("2024-03-20 08:05:09")}});
     QCOMPARE(Stored(QStringLiteral("x_cbmxb"), {"yhbh", "sqcs", "bqcs", "xmmc", "ixh", "dysj"}),
              QStringList{"text:A01|real:1234.0|null:|text:水表|integer:1|text:2024-03-20 08:05:09"});
+}
+
+void TestPrintTables::lineWithoutAColumnAfterAFullOneWritesNothing_data()
+{
+    QTest::addColumn<bool>("ledger");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("sheet reading") << false << "sqcs";
+    QTest::newRow("sheet line number") << false << "ixh";
+    QTest::newRow("ledger household") << true << "hh";
+    QTest::newRow("ledger amount") << true << "je";
+}
+
+// Lines are written row after row by the same statement: a column left out takes no value of
+// the line before.
+void TestPrintTables::lineWithoutAColumnAfterAFullOneWritesNothing()
+{
+    QFETCH(bool, ledger);
+    QFETCH(QString, missing);
+    TPrintRow row = ledger ? TPrintRow{{"dyrq", QDate(2024, 3, 20)}, {"hh", QStringLiteral("A01")}, {"hm", QStringLiteral("张三")},
+                                       {"zm1", 123.0}, {"qm1", 100.0}, {"cjdl", 23.0}, {"shsl", 1.15}, {"hjsl", 24.15},
+                                       {"dj", 2.5}, {"je", 60.38}, {"bzsm", QStringLiteral("水费")}, {"sfsf", QStringLiteral("是")}}
+                           : TPrintRow{{"yhbh", QStringLiteral("A01")}, {"yhmc", QStringLiteral("张三")},
+                                       {"lxdh", QStringLiteral("5551234")}, {"sqcs", 1234.0}, {"bqcs", QVariant()},
+                                       {"shsl", QVariant()}, {"hjsl", QVariant()}, {"xmmc", QStringLiteral("水表")},
+                                       {"ixh", 1}, {"dysj", QStringLiteral("2024-03-20 08:05:09")}};
+    const auto write = [&] { ledger ? InsertLedgerLine(row) : InsertMeterSheetLine(row); };
+    write();
+    row.remove(missing);
+    QVERIFY_THROWS_EXCEPTION(TDbError, write());
+    QCOMPARE(Rows(ledger ? QStringLiteral("x_tzdyb") : QStringLiteral("x_cbmxb")), 1);
 }
 
 void TestPrintTables::beginPrintSetsTheFlagAndEmptiesOneTable_data()
