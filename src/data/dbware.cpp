@@ -12,8 +12,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <QUrl>
 #include <cmath>
 
@@ -459,51 +457,128 @@ void CheckGiven(const QString& queryName, const TParsedSql& parsed, const std::v
     }
 }
 
-// Runs the statement with its values bound. The caller reads what it needs and finishes the
-// statement, so that no statement stays in progress on the connection.
-std::shared_ptr<QSqlQuery> Execute(const QString& queryName, const TParsedSql& parsed,
-                                   const std::vector<QVariant>& values, const std::vector<char>& given)
+} // namespace
+
+namespace {
+
+// The type the database driver gives a result column: by its declared type, else by the
+// value in the first row; unknown for a computed column of an empty result.
+QMetaType ColumnType(sqlite3_stmt* statement, int column, bool hasRow)
 {
-    CheckGiven(queryName, parsed, given);
-    const std::shared_ptr<QSqlQuery> q = Prepared(parsed.text);
-    for (size_t i = 0; i < parsed.slot.size(); ++i)
-        q->bindValue(int(i), BindValue(values[size_t(parsed.slot[i])]));
-    if (!q->exec()) {
-        const std::string error = ErrorText(q->lastError());
-        q->finish();
-        throw TDbError(error);
+    const auto* declared = static_cast<const char16_t*>(sqlite3_column_decltype16(statement, column));
+    const QString name = declared ? QString::fromUtf16(declared).toLower() : QString();
+    if (!name.isEmpty()) {
+        if (name == u"integer" || name == u"int")
+            return QMetaType::fromType<int>();
+        if (name == u"double" || name == u"float" || name == u"real" || name.startsWith(u"numeric"))
+            return QMetaType::fromType<double>();
+        if (name == u"blob")
+            return QMetaType::fromType<QByteArray>();
+        if (name == u"boolean" || name == u"bool")
+            return QMetaType::fromType<bool>();
+        return QMetaType::fromType<QString>();
     }
-    return q;
+    switch (hasRow ? sqlite3_column_type(statement, column) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+        return QMetaType::fromType<int>();
+    case SQLITE_FLOAT:
+        return QMetaType::fromType<double>();
+    case SQLITE_BLOB:
+        return QMetaType::fromType<QByteArray>();
+    case SQLITE_TEXT:
+        return QMetaType::fromType<QString>();
+    default:
+        return QMetaType();
+    }
+}
+
+// A value as the database driver reads it; Null stays an invalid QVariant.
+QVariant ColumnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column)));
+    default:
+        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
+                                sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+    }
+}
+
+// Binds every value of the statement; the texts bound in place live in the returned values
+// until the statement has run.
+std::vector<QVariant> BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& values)
+{
+    std::vector<QVariant> bound;
+    bound.reserve(parsed.slot.size());
+    for (size_t i = 0; i < parsed.slot.size(); ++i) {
+        bound.push_back(BindValue(values[size_t(parsed.slot[i])]));
+        if (BindCompiled(statement, int(i) + 1, bound.back()) != SQLITE_OK) {
+            const std::string error = SqliteError(sqlite3_db_handle(statement));
+            sqlite3_clear_bindings(statement);
+            throw TDbError(error);
+        }
+    }
+    return bound;
+}
+
+// Ends a run of the statement, so that none stays in progress on the connection.
+void Finish(sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
 }
 
 } // namespace
 
+// Statements run as bare compiled statements: pages run them row after row and fetch every
+// row, and the query layer's own binding and row copies cost more than the work itself.
 void TQuery::Open()
 {
     Close();
-    const std::shared_ptr<QSqlQuery> statement = Execute(m_name, Parsed(), m_values, m_given);
-    QSqlQuery& q = *statement;
-    if (!q.isSelect()) {
-        q.finish();
+    const TParsedSql& parsed = Parsed();
+    CheckGiven(m_name, parsed, m_given);
+    const TCompiled compiled = Compiled(parsed);
+    sqlite3_stmt* statement = compiled.get();
+    const std::vector<QVariant> bound = BindAll(statement, parsed, m_values);
+    int rc = sqlite3_step(statement);
+    const int columns = sqlite3_column_count(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const std::string error = SqliteError(sqlite3_db_handle(statement));
+        Finish(statement);
+        throw TDbError(error);
+    }
+    if (columns == 0) {
+        Finish(statement);
         throw TDbError(QStringLiteral("The statement of %1 returns no rows").arg(m_name).toStdString());
     }
-    const QSqlRecord record = q.record();
-    for (int c = 0; c < record.count(); ++c) {
-        m_fields.append(record.fieldName(c));
-        m_types.push_back(record.field(c).metaType());
-        if (!IsPlainName(record.fieldName(c)))
+    for (int c = 0; c < columns; ++c) {
+        m_fields.append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(statement, c))).remove(u'"'));
+        m_types.push_back(ColumnType(statement, c, rc == SQLITE_ROW));
+        if (!IsPlainName(m_fields.last()))
             m_exprColumns.push_back(c);
     }
-    while (q.next()) {
-        std::vector<QVariant> row(record.count());
-        for (int c = 0; c < record.count(); ++c) {
-            const QVariant v = q.value(c);
-            if (!v.isNull())
-                row[c] = v;
-        }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(ColumnValue(statement, c));
         m_rows.push_back(std::move(row));
     }
-    q.finish();
+    if (rc != SQLITE_DONE) {
+        // A read that fails half way throws rather than pass part of the rows off as all.
+        const std::string error = SqliteError(sqlite3_db_handle(statement));
+        Finish(statement);
+        Close();
+        throw TDbError(error);
+    }
+    Finish(statement);
     m_active = true;
     m_row = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -511,8 +586,6 @@ void TQuery::Open()
     emit dataChanged();
 }
 
-// A write runs as a bare compiled statement: it is run row after row, and the query layer's
-// own binding costs more than the write itself.
 int TQuery::ExecSQL()
 {
     Close();
@@ -520,20 +593,10 @@ int TQuery::ExecSQL()
     CheckGiven(m_name, parsed, m_given);
     const TCompiled compiled = Compiled(parsed);
     sqlite3_stmt* statement = compiled.get();
-    std::vector<QVariant> bound;   // the texts bound in place live here until the statement ran
-    bound.reserve(parsed.slot.size());
-    for (size_t i = 0; i < parsed.slot.size(); ++i) {
-        bound.push_back(BindValue(m_values[size_t(parsed.slot[i])]));
-        if (BindCompiled(statement, int(i) + 1, bound.back()) != SQLITE_OK) {
-            const std::string error = SqliteError(sqlite3_db_handle(statement));
-            sqlite3_clear_bindings(statement);
-            throw TDbError(error);
-        }
-    }
+    const std::vector<QVariant> bound = BindAll(statement, parsed, m_values);
     const int rc = sqlite3_step(statement);
     const std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : SqliteError(sqlite3_db_handle(statement));
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    Finish(statement);
     if (!error.empty())
         throw TDbError(error);
     return sqlite3_changes(sqlite3_db_handle(statement));

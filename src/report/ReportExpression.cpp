@@ -401,8 +401,14 @@ bool ToNumber(const QVariant& value, double& out)
     }
     if (value.typeId() != QMetaType::QString)
         return false;
+    // Names, household numbers and other words are told apart by their first character: the
+    // full conversion costs more than laying the text out.
+    const QStringView text = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
+    const char16_t first = text.isEmpty() ? u' ' : text.front().unicode();
+    if (!(first >= u'0' && first <= u'9') && !QStringView(u"+-.iInN").contains(QChar(first)))
+        return false;
     bool ok = false;
-    out = value.toString().trimmed().toDouble(&ok);
+    out = text.toDouble(&ok);
     return ok;
 }
 

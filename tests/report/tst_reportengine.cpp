@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace lanhe::report;
 
 namespace {
@@ -85,6 +87,8 @@ private slots:
     void badExpressionShowsAsWritten();
     void formats_data();
     void formats();
+    void textNumbers_data();
+    void textNumbers();
     void conditions_data();
     void conditions();
     void bandOrderAndPageBreaks();
@@ -175,6 +179,26 @@ void TestReportEngine::formats()
     QFETCH(bool, blankZero);
     QFETCH(QString, expected);
     QCOMPARE(FormatValue(value, format, blankZero), expected);
+}
+
+void TestReportEngine::textNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"12.5", "  12.5 ", "\t7", "+3", "-0.5", ".5", "1e3", "1E-2", "inf", "-inf", "NaN", "0x10",
+                             "A00001", "住户12", "", "  ", "e5", "2024-03-20 08:05:09", "１２", "٣", "- 5"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+// The quick look at the first character turns away no text the full conversion takes.
+void TestReportEngine::textNumbers()
+{
+    QFETCH(QString, text);
+    bool expected = false;
+    const double value = text.trimmed().toDouble(&expected);
+    double number = 0;
+    QCOMPARE(ToNumber(QVariant(text), number), expected);
+    if (expected && !std::isnan(value))
+        QCOMPARE(number, value);
 }
 
 void TestReportEngine::conditions_data()
