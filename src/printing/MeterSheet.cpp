@@ -21,9 +21,10 @@ const Meter Meters[] = {
 };
 
 // The household list with each meter's last non-zero reading on the household's bills of the
-// year or earlier, in bill-number order (Null when there is none), read in one statement.
+// year or earlier, in bill-number order (Null when there is none), read in one statement; only
+// the columns a sheet line shows.
 const QString HouseholdsWithReadings = QStringLiteral(
-    "select h.*, %1, %2, %3 from x_yhmcb h order by h.yhbh ");
+    "select h.yhbh, h.yhmc, h.lxdh, h.sqcsl, h.dqcsl1, h.dqcsl2, %1, %2, %3 from x_yhmcb h order by h.yhbh ");
 const QString LastReading = QStringLiteral(
     "(select b.%1 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= :nf and b.%1<> 0 order by b.djh desc limit 1) as last_%1");
 

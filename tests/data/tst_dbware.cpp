@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -80,6 +82,8 @@ private slots:
     void writesStoreWhatTheDriverStores();
     void namesAsWrittenInAnyCaseOrWithColon();
     void compiledWritesLetTheConnectionClose();
+    void rowsReadAsTheDriverReadsThem_data();
+    void rowsReadAsTheDriverReadsThem();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -750,6 +754,49 @@ void TestDbware::compiledWritesLetTheConnectionClose()
     bad.ParamByName("ssqy", QString("北区"));
     QVERIFY_THROWS_EXCEPTION(TDbError, bad.ExecSQL());
     QCOMPARE(Count("x_ssqyb"), 2);
+}
+
+void TestDbware::rowsReadAsTheDriverReadsThem_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("declared columns") << "select yhbh, xh, sqcsl, lxdh from x_yhmcb order by xh";
+    QTest::newRow("computed columns") << "select count(*), 1.5, 'x', null, x'00ff', xh * 2 from x_yhmcb group by xh order by xh";
+    QTest::newRow("empty result") << "select yhbh, xh, count(*) + 1, null from x_yhmcb where xh < 0 group by xh";
+    QTest::newRow("quoted name") << "select xh as \"序号\", '' as blank from x_yhmcb order by xh";
+}
+
+// Grids and prints read the fetched rows by their types; reading below the query layer must
+// not change a type or a value.
+void TestDbware::rowsReadAsTheDriverReadsThem()
+{
+    QFETCH(QString, sql);
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql(sql);
+    q.Open();
+    QSqlQuery driver(dbhouse->democnn());
+    QVERIFY(driver.exec(sql));
+    const bool hasRow = driver.next();
+    const QSqlRecord record = driver.record();
+    QCOMPARE(q.FieldCount(), record.count());
+    for (int c = 0; c < record.count(); ++c) {
+        QCOMPARE(q.FieldName(c), record.fieldName(c));
+        QCOMPARE(q.FieldType(c), record.field(c).metaType());
+    }
+    QCOMPARE(q.RecordCount() > 0, hasRow);
+    for (int r = 0; r < q.RecordCount(); ++r, driver.next()) {
+        for (int c = 0; c < record.count(); ++c) {
+            const QVariant ours = q.Value(r, c);
+            const QVariant theirs = driver.value(c);
+            QCOMPARE(ours.isValid(), !theirs.isNull());
+            if (ours.isValid()) {
+                QCOMPARE(ours.metaType(), theirs.metaType());
+                QCOMPARE(ours, theirs);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDbware)
