@@ -2,6 +2,7 @@
 
 #include "common/NumberType.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lanhe::report {
@@ -401,11 +402,13 @@ bool ToNumber(const QVariant& value, double& out)
     }
     if (value.typeId() != QMetaType::QString)
         return false;
-    // Names, household numbers and other words are told apart by their first character: the
-    // full conversion costs more than laying the text out.
+    // Names, household numbers, times and other words are told apart by a character no number
+    // holds: the full conversion costs more than laying the text out.
     const QStringView text = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
-    const char16_t first = text.isEmpty() ? u' ' : text.front().unicode();
-    if (!(first >= u'0' && first <= u'9') && !QStringView(u"+-.iInN").contains(QChar(first)))
+    const auto numberChar = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || QStringView(u"+-.eEiInNfFtTyYaA").contains(c);
+    };
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), numberChar))
         return false;
     bool ok = false;
     out = text.toDouble(&ok);

@@ -185,11 +185,12 @@ void TestReportEngine::textNumbers_data()
 {
     QTest::addColumn<QString>("text");
     for (const char* text : {"12.5", "  12.5 ", "\t7", "+3", "-0.5", ".5", "1e3", "1E-2", "inf", "-inf", "NaN", "0x10",
-                             "A00001", "住户12", "", "  ", "e5", "2024-03-20 08:05:09", "１２", "٣", "- 5"})
+                             "A00001", "住户12", "", "  ", "e5", "2024-03-20 08:05:09", "１２", "٣", "- 5", "Infinity",
+                             "-INF", "1,5", "13812340001", "7 kg"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 
-// The quick look at the first character turns away no text the full conversion takes.
+// The quick look at the characters turns away no text the full conversion takes.
 void TestReportEngine::textNumbers()
 {
     QFETCH(QString, text);
