@@ -292,7 +292,8 @@ QByteArray Sheet(const TExportTable& table, TSharedStrings& strings)
         cells.Add(0, c, table.titles[c]);
     for (int r = 0; r < table.rowCount; ++r)
         for (quint16 c = 0; c < columns; ++c)
-            cells.Add(static_cast<quint16>(r + 1), c, table.value(r, c));
+            if (const QVariant* value = table.value(r, c))
+                cells.Add(static_cast<quint16>(r + 1), c, *value);
     const auto footerRow = static_cast<quint16>(table.rowCount + 1);
     for (size_t c = 0; c < std::min<size_t>(columns, table.footer.size()); ++c)
         cells.Add(footerRow, static_cast<quint16>(c), table.footer[c]);

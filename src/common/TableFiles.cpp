@@ -17,20 +17,22 @@ namespace {
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // Every line of the table: the titles, the rows, the footer when there is one. `line` gets the
-// column count and the cell of a column, read as it is needed and not copied again.
+// column count and the cell of a column, read where it is held.
 template <class Line>
 void ForEachLine(const TExportTable& table, Line line)
 {
     const int columns = int(table.titles.size());
     const std::vector<QVariant> titles(table.titles.cbegin(), table.titles.cend());
+    const QVariant null;
     line(columns, [&titles](int c) -> const QVariant& { return titles[c]; }, true);
     for (int r = 0; r < table.rowCount; ++r)
-        line(columns, [&table, r](int c) { return table.value(r, c); }, false);
-    if (!table.footer.empty()) {
-        const QVariant null;
+        line(columns, [&table, r, &null](int c) -> const QVariant& {
+            const QVariant* value = table.value(r, c);
+            return value ? *value : null;
+        }, false);
+    if (!table.footer.empty())
         line(columns, [&](int c) -> const QVariant& { return c < int(table.footer.size()) ? table.footer[c] : null; },
              false);
-    }
 }
 
 // One line of text in UTF-8, built in place and handed to the file as a whole.
@@ -229,7 +231,8 @@ std::vector<int> RtfColumnEdges(const TExportTable& table, int pageWidth)
     for (int c = 0; c < columns; ++c) {
         int widest = TextWidth(table.titles[c]);
         for (int r = 0; r < std::min(SampleRows, table.rowCount); ++r)
-            widest = std::max(widest, TextWidth(DisplayText(table.value(r, c))));
+            if (const QVariant* value = table.value(r, c))
+                widest = std::max(widest, TextWidth(DisplayText(*value)));
         weights[c] = std::clamp(widest, 4, 24);
     }
     const int total = std::accumulate(weights.begin(), weights.end(), 0);

@@ -14,7 +14,9 @@ struct TExportTable
 {
     QStringList titles;                              // one per exported column
     int rowCount = 0;
-    std::function<QVariant(int row, int column)> value;   // an invalid value is a Null
+    // The cell where the grid holds it, read in place: a year of bills is over a million cells.
+    // nullptr or an invalid value is a Null.
+    std::function<const QVariant*(int row, int column)> value;
     // Per column: a text ("合计："), a number (a sum) or nothing; empty when there is no footer.
     std::vector<QVariant> footer;
 };

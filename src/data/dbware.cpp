@@ -690,10 +690,11 @@ int TQuery::FieldIndex(const QString& name) const
     return m_exprColumns[nth];
 }
 
-QVariant TQuery::Value(int row, int column) const
+const QVariant& TQuery::Value(int row, int column) const
 {
+    static const QVariant null;
     if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
-        return QVariant();
+        return null;
     return m_rows[row][column];
 }
 

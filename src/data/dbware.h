@@ -71,7 +71,7 @@ public:
     // Current row; invalid QVariant for Null and on an empty result; throws TDbError for a
     // name the result does not hold. Names compare without case.
     QVariant FieldByName(const QString& name) const;
-    QVariant Value(int row, int column) const;
+    const QVariant& Value(int row, int column) const;   // held until the rows are fetched again
     // Changes one fetched value after the same change was written to the database, so the
     // shown rows follow without fetching them again; emits rowChanged.
     void SetValue(int row, int column, const QVariant& value);

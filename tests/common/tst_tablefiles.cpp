@@ -64,7 +64,7 @@ TExportTable Sample()
     TExportTable t;
     t.titles = {QStringLiteral("单据号"), QStringLiteral("户名"), QStringLiteral("金额"), QStringLiteral("备注")};
     t.rowCount = int(rows.size());
-    t.value = [](int r, int c) { return rows[r][c]; };
+    t.value = [](int r, int c) { return &rows[r][c]; };
     t.footer = {QStringLiteral("合计："), QVariant(), 9.5, QVariant()};
     return t;
 }
@@ -142,6 +142,33 @@ private slots:
         QVERIFY(bytes.contains("李四&lt;&amp;&gt;"));
     }
 
+    // Half of a character pair (a damaged text) becomes U+FFFD in its own cell, never in the
+    // cell or the line after it.
+    void brokenCharacterStaysInItsCell_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("txt") << TExportFormat::Text
+                             << QByteArray("\xEF\xBB\xBF" "a\tb\r\n" "\xE7\x94\xB2\xEF\xBF\xBD\t\xEF\xBF\xBD\xE4\xB9\x99\r\n"
+                                           "\xEF\xBF\xBD\t\r\n");
+        QTest::newRow("csv") << TExportFormat::Csv
+                             << QByteArray("\xEF\xBB\xBF" "a,b\r\n" "\xE7\x94\xB2\xEF\xBF\xBD,\xEF\xBF\xBD\xE4\xB9\x99\r\n"
+                                           "\xEF\xBF\xBD,\r\n");
+    }
+
+    void brokenCharacterStaysInItsCell()
+    {
+        QFETCH(TExportFormat, format);
+        QFETCH(QByteArray, bytes);
+        static const std::vector<QVariant> cells = {QStringLiteral("甲") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("乙")};
+        TExportTable t;
+        t.titles = {QStringLiteral("a"), QStringLiteral("b")};
+        t.rowCount = 1;
+        t.value = [](int, int c) { return &cells[c]; };
+        t.footer = {QString(QChar(0xD800)), QVariant()};
+        QCOMPARE(FileBytes(write(QStringLiteral("broken"), format, t)), bytes);
+    }
+
     void xlsReadsBackWithXlrd()
     {
         if (!HasPythonModule(QStringLiteral("xlrd")))
@@ -208,9 +235,10 @@ private slots:
         const QString cjk(6000, QChar(0x957F));
         const QString ascii(9000, QLatin1Char('x'));
         t.rowCount = 400;
-        t.value = [&](int r, int) {
-            return r == 0 ? cjk : r == 1 ? ascii : QVariant(QStringLiteral("第%1行").arg(r));
-        };
+        std::vector<QVariant> cells(t.rowCount);
+        for (int r = 0; r < t.rowCount; ++r)
+            cells[r] = r == 0 ? cjk : r == 1 ? ascii : QVariant(QStringLiteral("第%1行").arg(r));
+        t.value = [&cells](int r, int) { return &cells[r]; };
         lanhe::TWorkbook book;
         book.SetNoticeHandler([](const QString&) {});
         book.SetFilename(write(QStringLiteral("long.xls"), TExportFormat::Xls, t));
@@ -241,7 +269,10 @@ private slots:
         TExportTable t;
         t.titles = {QStringLiteral("金额")};
         t.rowCount = rows;
-        t.value = [](int r, int) { return QVariant(r); };
+        std::vector<QVariant> amounts(rows);
+        for (int r = 0; r < rows; ++r)
+            amounts[r] = r;
+        t.value = [&amounts](int r, int) { return &amounts[r]; };
         if (footer)
             t.footer = {QStringLiteral("合计：")};
         const QString limit = lanhe::ExportLimitError(TExportFormat::Xls, t);

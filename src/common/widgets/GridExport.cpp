@@ -110,7 +110,7 @@ TExportTable GridExportTable(const TResultGrid& grid)
     table.rowCount = model.AllRowCount();
     table.value = [query, &model, fields](int row, int column) {
         const int field = fields[column];
-        return field < 0 ? QVariant() : query->Value(model.SourceRow(row), field);
+        return field < 0 ? nullptr : &query->Value(model.SourceRow(row), field);
     };
     if (grid.FooterShown())
         for (int c : gridColumns)
