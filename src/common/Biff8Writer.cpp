@@ -103,21 +103,22 @@ void Bof(QByteArray& out, quint16 kind)
 class TSharedStrings
 {
 public:
-    quint32 Add(const QString& text)
+    quint32 Add(QStringView text)
     {
         ++m_uses;
-        const size_t hash = Hash(text);
-        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+        const std::u16string_view chars(text.utf16(), size_t(text.size()));
+        const auto hash = static_cast<quint32>(std::hash<std::u16string_view>()(chars));
+        for (quint32 at = hash & m_mask;; at = (at + 1) & m_mask) {
             TSlot& slot = m_slots[at];
             if (slot.index == EmptySlot) {
-                slot = {hash, static_cast<quint32>(m_strings.size())};
-                m_keys.push_back(text);
-                m_strings.push_back(text.left(MaxStringChars));
-                if (2 * m_strings.size() > m_slots.size())
+                slot = {hash, static_cast<quint32>(m_spans.size())};
+                m_spans.push_back({qsizetype(m_chars.size()), text.size()});
+                m_chars.insert(m_chars.end(), chars.begin(), chars.end());
+                if (2 * m_spans.size() > m_slots.size())
                     Grow();
-                return static_cast<quint32>(m_strings.size() - 1);
+                return static_cast<quint32>(m_spans.size() - 1);
             }
-            if (slot.hash == hash && Chars(m_keys[slot.index]) == Chars(text))
+            if (slot.hash == hash && Text(slot.index) == text)
                 return slot.index;
         }
     }
@@ -125,7 +126,7 @@ public:
     // SST with its CONTINUE records, then EXTSST: where every bucket's first string starts.
     void Write(QByteArray& out) const
     {
-        const quint32 count = static_cast<quint32>(m_strings.size());
+        const quint32 count = static_cast<quint32>(m_spans.size());
         const quint16 bucket = static_cast<quint16>(std::max<quint32>(8, (count + 127) / 128));
         QByteArray buckets;
         qsizetype recordStart = out.size();
@@ -140,7 +141,7 @@ public:
             recordStart = out.size();
         };
         for (quint32 i = 0; i < count; ++i) {
-            const QString& text = m_strings[i];
+            const QStringView text = Text(i).first(std::min<qsizetype>(m_spans[i].size, MaxStringChars));
             const bool oneByte = FitsOneByte(text);
             const int charSize = oneByte ? 1 : 2;
             // The count and option byte stay with the first character.
@@ -176,28 +177,30 @@ public:
 
 private:
     // Open addressing over a power-of-two table kept at most half full: the index sees every
-    // text cell of the sheet, so a lookup is one hash and mostly one probe.
+    // text cell of the sheet, so a lookup is one hash and mostly one probe. The texts lie one
+    // after another, the way the SST writes them.
     struct TSlot
     {
-        size_t hash = 0;
+        quint32 hash = 0;
         quint32 index = EmptySlot;
+    };
+    struct TSpan
+    {
+        qsizetype start;
+        qsizetype size;
     };
     static constexpr quint32 EmptySlot = 0xFFFFFFFF;
 
-    static std::u16string_view Chars(const QString& text)
-    {
-        return {reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())};
-    }
-    static size_t Hash(const QString& text) { return std::hash<std::u16string_view>()(Chars(text)); }
+    QStringView Text(quint32 index) const { return {m_chars.data() + m_spans[index].start, m_spans[index].size}; }
 
     void Grow()
     {
         std::vector<TSlot> table(2 * m_slots.size());
-        m_mask = table.size() - 1;
+        m_mask = static_cast<quint32>(table.size() - 1);
         for (const TSlot& slot : m_slots) {
             if (slot.index == EmptySlot)
                 continue;
-            size_t at = slot.hash & m_mask;
+            quint32 at = slot.hash & m_mask;
             while (table[at].index != EmptySlot)
                 at = (at + 1) & m_mask;
             table[at] = slot;
@@ -206,9 +209,9 @@ private:
     }
 
     std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
-    size_t m_mask = 1023;
-    std::vector<QString> m_keys;      // whole texts, as looked up
-    std::vector<QString> m_strings;   // as written, cut to the longest string a cell holds
+    quint32 m_mask = 1023;
+    std::vector<char16_t> m_chars;
+    std::vector<TSpan> m_spans;
     quint32 m_uses = 0;
 };
 
