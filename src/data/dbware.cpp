@@ -296,11 +296,34 @@ QVariant BindValue(const QVariant& value)
     }
 }
 
-// Binds one value of BindValue as the database driver would: the same types reach the file.
-// A text is bound in place: the value must live until the statement has run.
-int BindCompiled(sqlite3_stmt* statement, int position, const QVariant& value)
+int BindText(sqlite3_stmt* statement, int position, const QString& text, void (*lifetime)(void*))
+{
+    return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), lifetime);
+}
+
+// Binds a value as ParamByName took it, by the rules of BindValue, and then as the database
+// driver binds: the same types reach the file. A given text or byte array is bound in place,
+// without a copy per run: the given value must live until the statement has run.
+int BindGiven(sqlite3_stmt* statement, int position, const QVariant& value)
 {
     if (!value.isValid())
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        return text->isNull() ? sqlite3_bind_text16(statement, position, u"", 0, SQLITE_STATIC)
+                              : BindText(statement, position, *text, SQLITE_STATIC);
+    }
+    case QMetaType::QDate:
+        return value.toDate().isValid()
+                   ? BindText(statement, position, value.toDate().toString(QStringLiteral("yyyy-MM-dd")), SQLITE_TRANSIENT)
+                   : sqlite3_bind_null(statement, position);
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, position, value.toBool() ? 1 : 0);
+    default:
+        break;
+    }
+    if (value.isNull())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
@@ -310,30 +333,23 @@ int BindCompiled(sqlite3_stmt* statement, int position, const QVariant& value)
         return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
     }
     case QMetaType::Int:
-    case QMetaType::Bool:
         return sqlite3_bind_int(statement, position, value.toInt());
     case QMetaType::Double:
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::UInt:
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        return sqlite3_bind_text16(statement, position, text->utf16(), int(text->size() * sizeof(char16_t)), SQLITE_STATIC);
-    }
     case QMetaType::QDateTime:
     case QMetaType::QTime: {
         const bool isTime = value.typeId() == QMetaType::QTime;
         if (isTime ? value.toTime().isNull() : value.toDateTime().isNull())
             return sqlite3_bind_null(statement, position);
-        const QString text = isTime ? value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
-                                    : value.toDateTime().toString(Qt::ISODateWithMs);
-        return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        return BindText(statement, position,
+                        isTime ? value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")) : value.toDateTime().toString(Qt::ISODateWithMs),
+                        SQLITE_TRANSIENT);
     }
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-    }
+    default:
+        return BindText(statement, position, value.toString(), SQLITE_TRANSIENT);
     }
 }
 
@@ -511,21 +527,16 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column)
     }
 }
 
-// Binds every value of the statement; the texts bound in place live in the returned values
-// until the statement has run.
-std::vector<QVariant> BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& values)
+// Binds every value of the statement, from the values the query holds.
+void BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& values)
 {
-    std::vector<QVariant> bound;
-    bound.reserve(parsed.slot.size());
     for (size_t i = 0; i < parsed.slot.size(); ++i) {
-        bound.push_back(BindValue(values[size_t(parsed.slot[i])]));
-        if (BindCompiled(statement, int(i) + 1, bound.back()) != SQLITE_OK) {
+        if (BindGiven(statement, int(i) + 1, values[size_t(parsed.slot[i])]) != SQLITE_OK) {
             const std::string error = SqliteError(sqlite3_db_handle(statement));
             sqlite3_clear_bindings(statement);
             throw TDbError(error);
         }
     }
-    return bound;
 }
 
 // Ends a run of the statement, so that none stays in progress on the connection.
@@ -546,7 +557,7 @@ void TQuery::Open()
     CheckGiven(m_name, parsed, m_given);
     const TCompiled compiled = Compiled(parsed);
     sqlite3_stmt* statement = compiled.get();
-    const std::vector<QVariant> bound = BindAll(statement, parsed, m_values);
+    BindAll(statement, parsed, m_values);
     int rc = sqlite3_step(statement);
     const int columns = sqlite3_column_count(statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -593,7 +604,7 @@ int TQuery::ExecSQL()
     CheckGiven(m_name, parsed, m_given);
     const TCompiled compiled = Compiled(parsed);
     sqlite3_stmt* statement = compiled.get();
-    const std::vector<QVariant> bound = BindAll(statement, parsed, m_values);
+    BindAll(statement, parsed, m_values);
     const int rc = sqlite3_step(statement);
     const std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : SqliteError(sqlite3_db_handle(statement));
     Finish(statement);

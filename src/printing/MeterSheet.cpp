@@ -3,6 +3,8 @@
 #include "data/dbware.h"
 #include "printing/PrintTables.h"
 
+#include <vector>
+
 namespace lanhe::printing {
 
 namespace {
@@ -55,6 +57,17 @@ int FillMeterSheet(const std::function<void(int done, int total)>& progress, con
     const auto xmmc = row.find(QStringLiteral("xmmc"));
     const auto ixh = row.find(QStringLiteral("ixh"));
     const auto dysj = row.find(QStringLiteral("dysj"));
+    // Each meter's name and columns, looked up once for the whole sheet.
+    struct MeterColumns
+    {
+        QString name;
+        int last;
+        int initial;
+    };
+    std::vector<MeterColumns> meters;
+    for (const Meter& meter : Meters)
+        meters.push_back({QString::fromUtf8(meter.name), households.FieldIndex(QLatin1String(meter.last)),
+                          households.FieldIndex(QLatin1String(meter.initial))});
     int n = 0;
     for (households.First(); !households.Eof(); households.Next()) {
         progress(n / 3 + 1, total);
@@ -62,12 +75,12 @@ int FillMeterSheet(const std::function<void(int done, int total)>& progress, con
         *yhmc = households.AsString(QStringLiteral("yhmc"));
         *lxdh = households.AsString(QStringLiteral("lxdh"));
         *dysj = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));   // read once a household
-        for (const Meter& meter : Meters) {
-            QVariant previous = households.FieldByName(QLatin1String(meter.last));
+        for (const MeterColumns& meter : meters) {
+            QVariant previous = households.Value(households.RecNo(), meter.last);
             if (!previous.isValid())
-                previous = households.FieldByName(QLatin1String(meter.initial));
+                previous = households.Value(households.RecNo(), meter.initial);
             *sqcs = previous.toDouble();
-            *xmmc = QString::fromUtf8(meter.name);
+            *xmmc = meter.name;
             *ixh = ++n;
             InsertMeterSheetLine(row);
         }
