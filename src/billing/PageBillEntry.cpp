@@ -572,15 +572,8 @@ void TPageBillEntry::BitBtn3Click()
         if (!CheckFilled(ui->Edit42, "实收金额不能为空！") || !CheckFilled(ui->Edit3, "单据编号不能为空！")
             || !CheckFilled(ui->Edit1, "户号不能为空！") || !CheckFilled(ui->Edit2, "填单日期不能为空！"))
             return;
-        if (ui->cbdy->currentText().isEmpty()) {
-            lanhe::Dialogs().ShowMessage(QStringLiteral("是否收费不能为空！"));
+        if (!CheckPaidAndArea())
             return;
-        }
-        if (ui->cbssqy->currentText().isEmpty()) {
-            lanhe::Dialogs().ShowMessage(QStringLiteral("所属区域不能为空！"));
-            ui->cbssqy->setFocus();
-            return;
-        }
         WriteLastRemarks();
         ZeroEmptyFields(true);
         if (!Save(true, lanhe::TakenNumber::DrawNext))
@@ -624,15 +617,8 @@ void TPageBillEntry::BitBtn19Click()
             return;
         if (!CheckFilled(ui->Edit42, "实收金额不能为空！"))
             return;
-        if (ui->cbdy->currentText().isEmpty()) {
-            lanhe::Dialogs().ShowMessage(QStringLiteral("是否收费不能为空！"));
+        if (!CheckPaidAndArea())
             return;
-        }
-        if (ui->cbssqy->currentText().isEmpty()) {
-            lanhe::Dialogs().ShowMessage(QStringLiteral("所属区域不能为空！"));
-            ui->cbssqy->setFocus();
-            return;
-        }
         if (lanhe::StrToFloat(ui->Edit42->text()) == 0
             && !lanhe::Dialogs().Ask(QStringLiteral("询问"), QStringLiteral("实收金额为零，您确定要保存吗？")))
             return;
@@ -676,6 +662,20 @@ bool TPageBillEntry::CheckFilled(QLineEdit* field, const char* message)
         return true;
     lanhe::Dialogs().ShowMessage(QString::fromUtf8(message));
     return false;
+}
+
+bool TPageBillEntry::CheckPaidAndArea()
+{
+    if (ui->cbdy->currentText().isEmpty()) {
+        lanhe::Dialogs().ShowMessage(QStringLiteral("是否收费不能为空！"));
+        return false;
+    }
+    if (ui->cbssqy->currentText().isEmpty()) {
+        lanhe::Dialogs().ShowMessage(QStringLiteral("所属区域不能为空！"));
+        ui->cbssqy->setFocus();
+        return false;
+    }
+    return true;
 }
 
 // The collector, meter reader and remarks of this bill are offered again for the next one.

@@ -82,6 +82,8 @@ private:
     void ResetAfterPrintSave();
     void ZeroEmptyFields(bool withSeqNo);
     bool CheckFilled(QLineEdit* field, const char* message);
+    // The paid state and the area of the bill, both required before a save or a print.
+    bool CheckPaidAndArea();
     bool Save(bool askZeroReceived, lanhe::TakenNumber taken);
     void WriteLastRemarks();
     void ApplyRemarkSettings();
