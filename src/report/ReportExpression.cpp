@@ -2,7 +2,6 @@
 
 #include "common/NumberType.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace lanhe::report {
@@ -392,6 +391,43 @@ QString TTextTemplate::Evaluate(const TEvalContext& ctx, const QString& format, 
     return out;
 }
 
+namespace {
+
+// Sign, digits with at most one point, an exponent; or a word for infinity or no number. Wider
+// than the conversion, never narrower: it only spares the conversion texts that cannot be one.
+bool ShapedLikeNumber(QStringView text)
+{
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.sliced(1);
+    for (const char16_t* word : {u"inf", u"infinity", u"nan"}) {
+        if (text.compare(QStringView(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    qsizetype digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == u'.')
+        for (++i; i < text.size() && isDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        const qsizetype start = i;
+        for (; i < text.size() && isDigit(text[i]); ++i) {
+        }
+        if (i == start)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
 bool ToNumber(const QVariant& value, double& out)
 {
     if (!value.isValid() || value.isNull())
@@ -402,13 +438,10 @@ bool ToNumber(const QVariant& value, double& out)
     }
     if (value.typeId() != QMetaType::QString)
         return false;
-    // Names, household numbers, times and other words are told apart by a character no number
-    // holds: the full conversion costs more than laying the text out.
+    // Names, household numbers, times and other words are told apart by their shape: the full
+    // conversion costs more than laying the text out.
     const QStringView text = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
-    const auto numberChar = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || QStringView(u"+-.eEiInNfFtTyYaA").contains(c);
-    };
-    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), numberChar))
+    if (!ShapedLikeNumber(text))
         return false;
     bool ok = false;
     out = text.toDouble(&ok);

@@ -186,7 +186,8 @@ void TestReportEngine::textNumbers_data()
     QTest::addColumn<QString>("text");
     for (const char* text : {"12.5", "  12.5 ", "\t7", "+3", "-0.5", ".5", "1e3", "1E-2", "inf", "-inf", "NaN", "0x10",
                              "A00001", "住户12", "", "  ", "e5", "2024-03-20 08:05:09", "１２", "٣", "- 5", "Infinity",
-                             "-INF", "1,5", "13812340001", "7 kg"})
+                             "-INF", "1,5", "13812340001", "7 kg", "A00001", "1.", "+.5", "1e", "1e+", "1.2.3", "--1", "1e5x",
+                             "0001", "12e-3", "+nan", "Nan", "1_000"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 
