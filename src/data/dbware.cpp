@@ -391,7 +391,10 @@ void TQuery::Close()
     m_fields.clear();
     m_types.clear();
     m_exprColumns.clear();
-    m_rows.clear();
+    m_cells = {};
+    m_text = {};
+    m_held = {};
+    m_rowCount = 0;
     m_row = -1;
     m_bof = m_eof = true;
     if (wasActive)
@@ -508,25 +511,6 @@ QMetaType ColumnType(sqlite3_stmt* statement, int column, bool hasRow)
     }
 }
 
-// A value as the database driver reads it; Null stays an invalid QVariant.
-QVariant ColumnValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL:
-        return QVariant();
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
-                                   sqlite3_column_bytes(statement, column)));
-    default:
-        return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(statement, column)),
-                                sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
-    }
-}
-
 // Binds every value of the statement, from the values the query holds.
 void BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& values)
 {
@@ -547,6 +531,43 @@ void Finish(sqlite3_stmt* statement)
 }
 
 } // namespace
+
+// The values of the statement's current row, typed as the database driver types them:
+// integers as qlonglong, reals as double, texts as QString, blobs as QByteArray, Null as an
+// invalid QVariant.
+void TQuery::AppendRow(sqlite3_stmt* statement)
+{
+    for (int c = 0; c < FieldCount(); ++c) {
+        TCell& cell = m_cells.emplace_back();
+        switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_INTEGER:
+            cell.kind = TCell::Kind::Integer;
+            cell.integer = sqlite3_column_int64(statement, c);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = TCell::Kind::Real;
+            cell.real = sqlite3_column_double(statement, c);
+            break;
+        case SQLITE_NULL:
+            break;
+        case SQLITE_BLOB: {
+            const char* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
+            cell.kind = TCell::Kind::Held;
+            cell.at = m_held.size();
+            m_held.emplace_back(QByteArray(bytes, sqlite3_column_bytes(statement, c)));
+            break;
+        }
+        default: {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            cell.kind = TCell::Kind::Text;
+            cell.size = static_cast<quint32>(sqlite3_column_bytes(statement, c));
+            cell.at = m_text.size();
+            m_text.append(text, cell.size);
+            break;
+        }
+        }
+    }
+}
 
 // Statements run as bare compiled statements: pages run them row after row and fetch every
 // row, and the query layer's own binding and row copies cost more than the work itself.
@@ -576,11 +597,8 @@ void TQuery::Open()
             m_exprColumns.push_back(c);
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(ColumnValue(statement, c));
-        m_rows.push_back(std::move(row));
+        AppendRow(statement);
+        ++m_rowCount;
     }
     if (rc != SQLITE_DONE) {
         // A read that fails half way throws rather than pass part of the rows off as all.
@@ -591,9 +609,9 @@ void TQuery::Open()
     }
     Finish(statement);
     m_active = true;
-    m_row = m_rows.empty() ? -1 : 0;
+    m_row = m_rowCount == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = m_rowCount == 0;
     emit dataChanged();
 }
 
@@ -613,7 +631,7 @@ int TQuery::ExecSQL()
     return sqlite3_changes(sqlite3_db_handle(statement));
 }
 
-int TQuery::RecordCount() const { return static_cast<int>(m_rows.size()); }
+int TQuery::RecordCount() const { return m_rowCount; }
 
 bool TQuery::Eof() const { return m_eof; }
 
@@ -631,14 +649,14 @@ void TQuery::ApplyNavigation(int row, bool bof, bool eof)
 
 void TQuery::MoveTo(int row)
 {
-    if (m_rows.empty())
+    if (m_rowCount == 0)
         return;
     ApplyNavigation(std::clamp(row, 0, RecordCount() - 1), false, false);
 }
 
-void TQuery::First() { ApplyNavigation(m_rows.empty() ? -1 : 0, true, m_rows.empty()); }
+void TQuery::First() { ApplyNavigation(m_rowCount == 0 ? -1 : 0, true, m_rowCount == 0); }
 
-void TQuery::Last() { ApplyNavigation(RecordCount() - 1, m_rows.empty(), true); }
+void TQuery::Last() { ApplyNavigation(m_rowCount - 1, m_rowCount == 0, true); }
 
 void TQuery::Next()
 {
@@ -665,7 +683,7 @@ bool TQuery::Locate(const QString& field, const QVariant& value)
         throw TDbError(QStringLiteral("Field '%1' not found in %2").arg(field, m_name).toStdString());
     const QVariant wanted = BindValue(value);
     for (int r = 0; r < RecordCount(); ++r) {
-        const QVariant& cell = m_rows[r][column];
+        const QVariant& cell = Value(r, column);
         if (cell.isValid() != wanted.isValid())
             continue;
         if (!cell.isValid() || QVariant::compare(cell, wanted) == QPartialOrdering::Equivalent) {
@@ -706,14 +724,41 @@ const QVariant& TQuery::Value(int row, int column) const
     static const QVariant null;
     if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
         return null;
-    return m_rows[row][column];
+    TCell& cell = m_cells[CellIndex(row, column)];
+    switch (cell.kind) {
+    case TCell::Kind::Null:
+        return null;
+    case TCell::Kind::Held:
+        return m_held[cell.at];
+    case TCell::Kind::Integer:
+        m_held.emplace_back(qlonglong(cell.integer));
+        break;
+    case TCell::Kind::Real:
+        m_held.emplace_back(cell.real);
+        break;
+    case TCell::Kind::Text:
+        m_held.emplace_back(QString::fromUtf8(m_text.data() + cell.at, cell.size));
+        break;
+    }
+    cell.kind = TCell::Kind::Held;
+    cell.at = m_held.size() - 1;
+    return m_held.back();
 }
 
 void TQuery::SetValue(int row, int column, const QVariant& value)
 {
     if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
         return;
-    m_rows[row][column] = value.isNull() ? QVariant() : value;
+    TCell& cell = m_cells[CellIndex(row, column)];
+    if (value.isNull()) {
+        cell.kind = TCell::Kind::Null;
+    } else if (cell.kind == TCell::Kind::Held) {
+        m_held[cell.at] = value;
+    } else {
+        cell.kind = TCell::Kind::Held;
+        cell.at = m_held.size();
+        m_held.push_back(value);
+    }
     emit rowChanged(row);
 }
 

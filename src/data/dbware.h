@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // A failing statement or connection: ends the action that ran it; its text is shown to the user.
@@ -17,6 +19,7 @@ struct TDbError : std::runtime_error
 };
 
 struct TParsedSql;
+struct sqlite3_stmt;
 struct TStatementCache;
 
 // One query component of the data module, used by the idiom every page follows:
@@ -103,13 +106,33 @@ private:
     QStringList m_fields;
     std::vector<QMetaType> m_types;
     std::vector<int> m_exprColumns;        // columns that carry no plain column name
-    std::vector<std::vector<QVariant>> m_rows;
+    // One fetched value: a number in place, a text as UTF-8 in m_text; a value read, a blob or a
+    // value set afterwards is held as a QVariant in m_held, where it stays until the rows are
+    // fetched again. A result of thousands of rows is then a few blocks instead of a heap object
+    // per text, quick to fetch and to let go; only the cells read become QVariants.
+    struct TCell
+    {
+        enum class Kind : quint8 { Null, Integer, Real, Text, Held };
+        Kind kind = Kind::Null;
+        quint32 size = 0;      // bytes of a text
+        union {
+            qint64 integer;
+            double real;
+            size_t at;         // a text's offset in m_text, or the index in m_held
+        };
+    };
+    mutable std::vector<TCell> m_cells;    // row after row, FieldCount() cells a row
+    std::string m_text;
+    mutable std::deque<QVariant> m_held;   // a deque: a value handed out stays where it is
+    int m_rowCount = 0;
     int m_row = -1;
     bool m_active = false;
     bool m_bof = true;
     bool m_eof = true;
 
     const TParsedSql& Parsed() const;
+    size_t CellIndex(int row, int column) const { return size_t(row) * size_t(m_fields.size()) + size_t(column); }
+    void AppendRow(sqlite3_stmt* statement);
     void CarryParams();
     void MoveTo(int row);
     void ApplyNavigation(int row, bool bof, bool eof);

@@ -84,6 +84,8 @@ private slots:
     void compiledWritesLetTheConnectionClose();
     void rowsReadAsTheDriverReadsThem_data();
     void rowsReadAsTheDriverReadsThem();
+    void failureWhileReadingRowsLeavesNoResult();
+    void valueReadStaysWhereItIs();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -763,6 +765,11 @@ void TestDbware::rowsReadAsTheDriverReadsThem_data()
     QTest::newRow("computed columns") << "select count(*), 1.5, 'x', null, x'00ff', xh * 2 from x_yhmcb group by xh order by xh";
     QTest::newRow("empty result") << "select yhbh, xh, count(*) + 1, null from x_yhmcb where xh < 0 group by xh";
     QTest::newRow("quoted name") << "select xh as \"序号\", '' as blank from x_yhmcb order by xh";
+    QTest::newRow("every column with a Null") << "select * from x_yhmcb order by xh";
+    QTest::newRow("kinds changing from row to row")
+        << "select 1 as n, 2.5, 'x', null, x'00ff', '', '住户😀' "
+           "union all select -9223372036854775807, 1e300, null, 'y', x'', '物业费', 3 "
+           "union all select null, -0.1, 7, 4.25, null, ' ', null";
 }
 
 // Grids and prints read the fetched rows by their types; reading below the query layer must
@@ -797,6 +804,46 @@ void TestDbware::rowsReadAsTheDriverReadsThem()
             }
         }
     }
+}
+
+// A statement that fails on a later row shows no part of its result.
+void TestDbware::failureWhileReadingRowsLeavesNoResult()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select yhbh, json(case when xh=3 then 'x' else xh end) from x_yhmcb order by xh");
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.Open());
+    QVERIFY(!q.Active());
+    QCOMPARE(q.RecordCount(), 0);
+    QCOMPARE(q.FieldCount(), 0);
+    q.SetSql("select yhbh from x_yhmcb order by xh");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 3);
+}
+
+// A grid export reads every cell in place: a value handed out stays valid while later cells
+// are read, until the rows are fetched again.
+void TestDbware::valueReadStaysWhereItIs()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select yhmc, xh, lxdh from x_yhmcb order by xh");
+    q.Open();
+    const QVariant& name = q.Value(0, 0);
+    const QVariant* const where = &name;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        for (int c = 0; c < q.FieldCount(); ++c)
+            q.Value(r, c);
+    QCOMPARE(&q.Value(0, 0), where);
+    QCOMPARE(name, QVariant(QString("王一")));
+    QCOMPARE(q.Value(1, 1), QVariant(qlonglong(2)));
+    QVERIFY(!q.Value(1, 2).isValid());
+    q.SetValue(0, 0, QString("改名"));
+    QCOMPARE(name, QVariant(QString("改名")));
 }
 
 QTEST_GUILESS_MAIN(TestDbware)
