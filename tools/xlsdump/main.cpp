@@ -12,8 +12,22 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// The start of a dump line up to a row or a column, in a padded slot copied whole.
+struct TLineStart
+{
+    std::array<char, 32> Text{};
+    std::size_t Size = 0;
+
+    void Set(std::string_view text)
+    {
+        Size = std::min(text.size(), Text.size());
+        std::memcpy(Text.data(), text.data(), Size);
+    }
+};
 
 // The one writer of the dump: UTF-8 put straight into a large buffer that is written a piece at a
 // time, so a payment file of a million cells costs a few hundred writes, not one per cell.
@@ -50,14 +64,34 @@ public:
     }
     TDumpWriter& operator<<(QStringView text)
     {
-        Put(text, false);
+        Put<false>(text);
         return *this;
     }
     // A text with tabs, line breaks and backslashes escaped, so each cell stays one line.
     TDumpWriter& Escaped(QStringView text)
     {
-        Put(text, true);
+        Put<true>(text);
         return *this;
+    }
+    // A cell's whole line: its row's start, its column's, its text escaped, the line end. The
+    // starts are copied in fixed widths (their slots are padded), so a short cell costs one
+    // check of the room left.
+    void CellLine(const TLineStart& row, const TLineStart& column, QStringView text)
+    {
+        if (text.size() > kShortText) {
+            Raw(row.Text.data(), row.Size).Raw(column.Text.data(), column.Size).Escaped(text).EndLine();
+            return;
+        }
+        Room(kLineRoom);
+        char* p = m_buffer.get() + m_used;
+        std::memcpy(p, row.Text.data(), row.Text.size());
+        p += row.Size;
+        std::memcpy(p, column.Text.data(), column.Text.size());
+        p = Encode<true>(p + column.Size, text);
+        *p++ = '\n';
+        m_used = std::size_t(p - m_buffer.get());
+        if (m_used >= kPiece)
+            Write();
     }
     // Ends a line; writes the buffer once it holds a piece.
     void EndLine()
@@ -75,6 +109,8 @@ public:
 private:
     static constexpr std::size_t kPiece = 1 << 16;
     static constexpr std::size_t kSize = kPiece * 2;
+    static constexpr qsizetype kShortText = 1024;
+    static constexpr std::size_t kLineRoom = sizeof(TLineStart::Text) * 2 + kShortText * 3 + 1;
     // The letter after the backslash for the characters written escaped.
     static constexpr auto kEscapes = [] {
         std::array<char, 128> e{};
@@ -97,7 +133,7 @@ private:
             Write();
     }
     // UTF-8 of the text, in pieces that fit the buffer; a lone surrogate becomes U+FFFD.
-    void Put(QStringView text, bool escape)
+    template <bool escape> void Put(QStringView text)
     {
         constexpr qsizetype kStep = kPiece / 8;
         for (qsizetype from = 0; from < text.size(); from += kStep) {
@@ -105,34 +141,40 @@ private:
             if (end < text.size() && text[end - 1].isHighSurrogate())
                 ++end;
             Room(std::size_t(end - from) * 3 + 8);
-            char* p = m_buffer.get() + m_used;
-            for (qsizetype i = from; i < end; ++i) {
-                const char16_t c = text[i].unicode();
-                if (c < 0x80) {
-                    if (escape && kEscapes[c]) {
-                        *p++ = '\\';
-                        *p++ = kEscapes[c];
-                    } else {
-                        *p++ = char(c);
-                    }
-                } else if (c < 0x800) {
-                    *p++ = char(0xC0 | (c >> 6));
-                    *p++ = char(0x80 | (c & 0x3F));
-                } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                    const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
-                    *p++ = char(0xF0 | (u >> 18));
-                    *p++ = char(0x80 | ((u >> 12) & 0x3F));
-                    *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                    *p++ = char(0x80 | (u & 0x3F));
-                } else {
-                    const char16_t u = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
-                    *p++ = char(0xE0 | (u >> 12));
-                    *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                    *p++ = char(0x80 | (u & 0x3F));
-                }
-            }
-            m_used = std::size_t(p - m_buffer.get());
+            m_used = std::size_t(Encode<escape>(m_buffer.get() + m_used, text.sliced(from, end - from)) - m_buffer.get());
         }
+    }
+    // Writes the UTF-8 of a text at `p`, at most three bytes a character; returns the end.
+    template <bool escape> static char* Encode(char* p, QStringView text)
+    {
+        const char16_t* s = text.utf16();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c < 0x80 && !(escape && kEscapes[c])) {
+                *p++ = char(c);
+                continue;
+            }
+            if (c < 0x80) {
+                *p++ = '\\';
+                *p++ = kEscapes[c];
+            } else if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
+                *p++ = char(0xF0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            } else {
+                const char16_t u = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
+                *p++ = char(0xE0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                *p++ = char(0x80 | (u & 0x3F));
+            }
+        }
+        return p;
     }
 
     std::FILE* m_out;
@@ -166,9 +208,9 @@ int main(int argc, char** argv)
         (err << e.Message()).EndLine();
         rc = 1;
     }
-    std::array<std::string, 256> columns;
+    std::array<TLineStart, 256> columns;
     for (int col = 0; col < 256; ++col)
-        columns[std::size_t(col)] = std::to_string(col) + '\t';
+        columns[std::size_t(col)].Set(std::to_string(col) + '\t');
     // What was read before an error stays, and is shown too.
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
@@ -176,13 +218,13 @@ int main(int argc, char** argv)
         out.EndLine();
         // A row's cells share the start of their lines; columns are 0 to 255.
         int lastRow = -1;
-        std::string start;
+        TLineStart start;
         sheet.ForEachCellText([&](int col, int row, QStringView text) {
             if (row != lastRow) {
-                start = std::to_string(s) + '\t' + std::to_string(row) + '\t';
+                start.Set(std::to_string(s) + '\t' + std::to_string(row) + '\t');
                 lastRow = row;
             }
-            out.Raw(start.data(), start.size()).Raw(columns[col].data(), columns[col].size()).Escaped(text).EndLine();
+            out.CellLine(start, columns[std::size_t(col)], text);
         });
     }
     return rc;
