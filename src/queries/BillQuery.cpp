@@ -74,7 +74,6 @@ void OpenBills(TQuery& q, const TBillFilter& f, TBillOrder order)
         q.ParamByName(QStringLiteral("ssqy"), *f.area);
     }
     const bool byBill = f.dateKind == TBillDateKind::BillDate;
-    const bool byPayment = f.dateKind == TBillDateKind::PaymentDate;
     if (f.dateFrom) {
         q.AddSql(byBill ? QStringLiteral(" and drq>= :rq0 ") : QStringLiteral(" and sfrq>= :rq0 "));
         q.ParamByName(QStringLiteral("rq0"), *f.dateFrom);
