@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QSqlQuery>
+#include "TestBills.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -29,32 +31,6 @@ using namespace lanhe;
 
 namespace {
 
-// A bill of household A01 as the entry page holds it after the arithmetic: water 100 -> 123,
-// lighting 50 -> 80, a property fee and one fee item; paid.
-BillTexts FullBill()
-{
-    BillTexts t;
-    const std::pair<const char*, const char*> fields[] = {
-        {"Edit3", "202403000007"}, {"Edit1", "A01"}, {"Edit38", "张三"}, {"exh", "7"},
-        {"ComboBox5", "2024"}, {"ComboBox6", "03"}, {"Edit2", "2024-03-15"}, {"cbdy", "是"}, {"cbssqy", "东区"},
-        {"ComboBox7", "李收"}, {"ComboBox13", "王抄"},
-        {"Edit6", "123"}, {"Edit5", "100"}, {"Edit7", "23"}, {"Edit31", "1.15"}, {"Edit33", "24.15"},
-        {"Edit35", "2.5"}, {"Edit8", "60.38"}, {"esbzsm", "3月水"},
-        {"Edit11", "80"}, {"Edit10", "50"}, {"Edit12", "30"}, {"Edit32", "0"}, {"Edit34", "30"},
-        {"Edit36", "0.6"}, {"Edit13", "18"}, {"edbzsm", "3月电"},
-        {"Edit65", "0"}, {"Edit66", "0"}, {"Edit67", "0"}, {"Edit68", "0"}, {"Edit69", "0"}, {"Edit70", "0"},
-        {"Edit71", "0"}, {"Edit72", ""},
-        {"Edit59", "80"}, {"Edit60", "1.2"}, {"Edit61", "1"}, {"Edit62", "96"}, {"ewybz", "一季度"},
-        {"ComboBox14", "卫生费"}, {"Edit45", "10"}, {"ComboBox15", "全年"},
-        {"ComboBox16", "停车费"}, {"Edit46", "0"}, {"ComboBox17", ""},
-        {"ComboBox18", ""}, {"Edit47", "0"}, {"ComboBox19", ""},
-        {"Edit44", "184.38"}, {"Edit41", "4.38"}, {"Edit24", "180"}, {"Edit42", "200"}, {"Edit43", "20"},
-        {"Memo1", "备注"},
-    };
-    for (const auto& [name, text] : fields)
-        t.insert(QString::fromUtf8(name), QString::fromUtf8(text));
-    return t;
-}
 
 BillTexts With(BillTexts t, const QString& control, const QString& text)
 {
@@ -98,7 +74,7 @@ private slots:
 
     void storesBillRow()
     {
-        const QString djh = SaveBill(ConvertBill(FullBill()), false);
+        const QString djh = SaveBill(ConvertBill(EntryPageBill()), false);
         QCOMPARE(djh, QStringLiteral("202403000007"));
         QCOMPARE(SqlRows("select djh,yhbh,yhmc,pyzjh,qm1,zm1,cjdl1,ss1,hj1,dj1,je1,sbzsm from x_dfdjb"),
                  QStringList{QStringLiteral("202403000007|A01|张三|zs|100|123|23|1.15|24.15|2.5|60.38|3月水")});
@@ -112,7 +88,7 @@ private slots:
 
     void storesOneLinePerCharge()
     {
-        SaveBill(ConvertBill(FullBill()), false);
+        SaveBill(ConvertBill(EntryPageBill()), false);
         const QString common = QStringLiteral("|202403000007|A01|张三|2024|3|2024-03-15|是|2024-03-15|东区|1990-01-01");
         QCOMPARE(SqlRows("select kxnr,kxlb,je,bzsm,djh,yhbh,yhmc,nf,yf,drq,dyf,sfrq,ssqy,drrq from x_djmxb order by iid"),
                  (QStringList{QStringLiteral("物业费|物业费|96|一季度") + common, QStringLiteral("水费|水费|60.38|3月水") + common,
@@ -134,7 +110,7 @@ private slots:
     {
         QFETCH(QStringList, fields);
         QFETCH(QStringList, lines);
-        BillTexts texts = FullBill();
+        BillTexts texts = EntryPageBill();
         for (const QString& f : fields)
             texts.insert(f.section(u'=', 0, 0), f.section(u'=', 1));
         SaveBill(ConvertBill(texts), false);
@@ -154,14 +130,14 @@ private slots:
     {
         QFETCH(QString, paid);
         QFETCH(QString, sfrq);
-        SaveBill(ConvertBill(With(FullBill(), "cbdy", paid)), false);
+        SaveBill(ConvertBill(With(EntryPageBill(), "cbdy", paid)), false);
         QCOMPARE(SqlRows("select sfrq from x_dfdjb"), QStringList{sfrq});
         QCOMPARE(SqlRows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
     }
 
     void noPropertyFeeStoresZeros()
     {
-        BillTexts texts = With(FullBill(), "Edit62", "0");
+        BillTexts texts = With(EntryPageBill(), "Edit62", "0");
         texts.insert("Edit59", "not a number");   // not read without a fee
         SaveBill(ConvertBill(texts), false);
         QCOMPARE(SqlRows("select mj,dj,wysl,wyje,wybzsm from x_dfdjb"), QStringList{"0|0|0|0|"});
@@ -172,7 +148,7 @@ private slots:
     {
         StoreImportedBill("202403000007");
         StoreImportedBill("202403000008");
-        const QString djh = SaveBill(ConvertBill(With(FullBill(), "Edit45", "0")), true);
+        const QString djh = SaveBill(ConvertBill(With(EntryPageBill(), "Edit45", "0")), true);
         QCOMPARE(djh, QStringLiteral("202403000007"));
         QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|60.38|2024-05-06", "202403000008|55|2024-05-06"}));
@@ -197,7 +173,7 @@ private slots:
         QFETCH(QString, sfrq);
         StoreImportedBill("202403000007");
         ExecSql(QStringLiteral("update x_dfdjb set dyf='%1', sfrq=%2").arg(storedPaid, storedPaid == "是" ? "'2024-04-02'" : "null"));
-        SaveBill(ConvertBill(With(FullBill(), "cbdy", paid)), true);
+        SaveBill(ConvertBill(With(EntryPageBill(), "cbdy", paid)), true);
         QCOMPARE(SqlRows("select sfrq from x_dfdjb"), QStringList{sfrq});
         QCOMPARE(SqlRows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
     }
@@ -205,7 +181,7 @@ private slots:
     void newBillNumberTakenMeanwhileDrawsNext()
     {
         StoreImportedBill("202403000007");
-        const QString djh = SaveBill(ConvertBill(FullBill()), false, TakenNumber::DrawNext, QDate(2024, 3, 20));
+        const QString djh = SaveBill(ConvertBill(EntryPageBill()), false, TakenNumber::DrawNext, QDate(2024, 3, 20));
         QCOMPARE(djh, QStringLiteral("202403000008"));
         QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|55|2024-05-06", "202403000008|60.38|1990-01-01"}));
@@ -218,7 +194,7 @@ private slots:
     {
         StoreImportedBill("202403000007");
         QVERIFY_THROWS_EXCEPTION(TakenBillNumberError,
-                                 SaveBill(ConvertBill(FullBill()), false, TakenNumber::Refuse, QDate(2024, 3, 20)));
+                                 SaveBill(ConvertBill(EntryPageBill()), false, TakenNumber::Refuse, QDate(2024, 3, 20)));
         QCOMPARE(SqlRows("select djh,je1 from x_dfdjb order by djh"), QStringList{"202403000007|55"});
         QCOMPARE(SqlRows("select count(*) from x_djmxb"), QStringList{"2"});
         QCOMPARE(SqlRows("select count(*) from x_kxnrb"), QStringList{"0"});
@@ -228,7 +204,7 @@ private slots:
     {
         ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
         ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
-        SaveBill(ConvertBill(FullBill()), false);
+        SaveBill(ConvertBill(EntryPageBill()), false);
         QCOMPARE(SqlRows("select kxnr from x_kxnrb order by iid"), (QStringList{"卫生费", "停车费"}));
         QCOMPARE(SqlRows("select kxlb from x_kxlbb order by iid"), QStringList{"全年"});
     }
@@ -244,14 +220,14 @@ private slots:
     {
         QFETCH(QString, fee);
         QFETCH(QString, row);
-        SaveBill(ConvertBill(With(FullBill(), "Edit62", fee)), false);
+        SaveBill(ConvertBill(With(EntryPageBill(), "Edit62", fee)), false);
         QCOMPARE(SqlRows("select yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy,ddj2,sshbl from x_yhmcb"), QStringList{row});
     }
 
     void knownHouseholdUnchanged()
     {
         ExecSql("insert into x_yhmcb (yhbh, yhmc, xh, sdj) values ('A01', '旧名', 3, 9)");
-        SaveBill(ConvertBill(With(FullBill(), "exh", "not a number")), false);
+        SaveBill(ConvertBill(With(EntryPageBill(), "exh", "not a number")), false);
         QCOMPARE(SqlRows("select yhbh,yhmc,xh,sdj from x_yhmcb"), QStringList{"A01|旧名|3|9"});
     }
 
@@ -279,7 +255,7 @@ private slots:
         const QStringList bills = SqlRows("select * from x_dfdjb");
         const QStringList lines = SqlRows("select * from x_djmxb");
         try {
-            SaveBill(ConvertBill(With(FullBill(), "exh", seqNo)), true);
+            SaveBill(ConvertBill(With(EntryPageBill(), "exh", seqNo)), true);
             QFAIL("saved");
         } catch (const BillSaveError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -308,7 +284,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         try {
-            ConvertBill(With(FullBill(), control, text));
+            ConvertBill(With(EntryPageBill(), control, text));
             QFAIL("converted");
         } catch (const BillSaveError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -450,7 +426,7 @@ private slots:
         QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 0);
 
         QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
-        const QString second = SaveBill(ConvertBill(FullBill()), false);
+        const QString second = SaveBill(ConvertBill(EntryPageBill()), false);
         QCOMPARE(dialogs.texts().size(), 1);
         QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 2);
         QCOMPARE(other.Value(QStringLiteral("select count(*) from x_djmxb where djh='%1'").arg(second)).toInt(), 4);

@@ -1,34 +1,24 @@
 #include "common/FloatText.h"
 #include "printing/SingleBill.h"
 
+#include "TestBills.h"
+
 #include <QtTest>
 
 using namespace lanhe::printing;
 
 namespace {
 
-// A bill as the entry page holds it when "打印并保存" fills the print row: water 100 -> 123,
-// lighting 50 -> 80, no power, a property fee and one fee item; paid.
+// The entry page's bill when "打印并保存" fills the print row, with a two-line note and the
+// issuing unit.
 QHash<QString, QString> PageBill()
 {
-    QHash<QString, QString> t;
-    const std::pair<const char*, const char*> fields[] = {
-        {"Edit3", "202403000007"}, {"Edit1", "A01"}, {"Edit38", "张三"}, {"ComboBox5", "2024"}, {"ComboBox6", "03"},
-        {"Edit2", "2024-03-15"}, {"cbssqy", "东区"}, {"ComboBox7", "李收"}, {"ComboBox13", "王抄"},
-        {"Edit6", "123"}, {"Edit5", "100"}, {"Edit7", "23"}, {"Edit31", "1.15"}, {"Edit33", "24.15"},
-        {"Edit35", "2.5"}, {"Edit8", "60.38"}, {"esbzsm", "3月水"},
-        {"Edit11", "80"}, {"Edit10", "50"}, {"Edit12", "30"}, {"Edit32", "0"}, {"Edit34", "30"},
-        {"Edit36", "0.6"}, {"Edit13", "18"}, {"edbzsm", "3月电"},
-        {"Edit65", "0"}, {"Edit66", "0"}, {"Edit67", "0"}, {"Edit68", "0"}, {"Edit69", "0"}, {"Edit70", "0"},
-        {"Edit71", "0"}, {"Edit72", ""},
-        {"Edit59", "80"}, {"Edit60", "1.2"}, {"Edit61", "1"}, {"Edit62", "96"}, {"ewybz", "一季度"},
-        {"ComboBox14", "卫生费"}, {"Edit45", "10"}, {"ComboBox15", "全年"},
-        {"ComboBox16", "停车费"}, {"Edit46", "0"}, {"ComboBox17", ""}, {"ComboBox18", ""}, {"Edit47", "0"},
-        {"ComboBox19", ""}, {"Edit44", "184.38"}, {"Edit41", "4.38"}, {"Edit24", "180"}, {"Edit42", "200"},
-        {"Edit43", "20"}, {"Memo1", "备注\n第二行"}, {"Edit37", "岚禾物业"},
-    };
-    for (const auto& [name, text] : fields)
-        t.insert(QString::fromUtf8(name), QString::fromUtf8(text));
+    QHash<QString, QString> t = EntryPageBill();
+    // The print row reads neither the serial number nor the paid state.
+    t.remove(QStringLiteral("exh"));
+    t.remove(QStringLiteral("cbdy"));
+    t.insert(QStringLiteral("Memo1"), QStringLiteral("备注\n第二行"));
+    t.insert(QStringLiteral("Edit37"), QStringLiteral("岚禾物业"));
     return t;
 }
 

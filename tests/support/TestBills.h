@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -10,3 +11,7 @@
 //     AddBillLine("0002", "水费", 12.5);
 qlonglong AddBill(const QString& djh, const QVariantHash& columns = {});
 void AddBillLine(const QString& djh, const QString& kxnr, double je);
+
+// A bill of household A01 as the entry page holds it after the arithmetic: water 100 -> 123,
+// lighting 50 -> 80, a property fee and one fee item; paid. Keys are the controls' names.
+QHash<QString, QString> EntryPageBill();
