@@ -220,7 +220,7 @@ private slots:
         if (txt.isNull())
             QSKIP("no office suite to convert with");
         const QString text = QString::fromUtf8(FileBytes(txt));
-        for (const QString& part : {"单据号", "金额", "张三", "李四<&>", "12.5", "含,逗号\"引号\"", "两行", "文字", "-3",
+        for (const QString part : {"单据号", "金额", "张三", "李四<&>", "12.5", "含,逗号\"引号\"", "两行", "文字", "-3",
                                     "{\\}", "合计：", "9.5"})
             QVERIFY2(text.contains(part), qPrintable(part));
         QVERIFY(text.indexOf(QStringLiteral("张三")) < text.indexOf(QStringLiteral("王𠀀五")));
