@@ -124,8 +124,11 @@ void AppendGeneralNumberText(CellTextBuffer& out, double value)
     if (!std::isfinite(value))
         return;
     // The same general form as the number fields of the bill pages, in the workbook locale.
+    // Whole numbers of at most 15 digits (day numbers, counts) are their own digits.
     char text[48];
-    const qsizetype n = FloatToChars(value, text);
+    const qsizetype n = std::trunc(value) == value && std::fabs(value) < 1e15
+                            ? std::to_chars(text, text + sizeof text, static_cast<long long>(value)).ptr - text
+                            : FloatToChars(value, text);
     const qsizetype at = out.size();
     out.resize(at + n);
     for (qsizetype i = 0; i < n; ++i)

@@ -317,6 +317,9 @@ void TestExcelMask::generalForm_data()
     QTest::newRow("1E-5") << 0.00001 << "1E-5";
     QTest::newRow("0.0001") << 0.0001 << "0.0001";
     QTest::newRow("1E15") << 1e15 << "1E15";
+    QTest::newRow("largest 15-digit whole") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("negative whole") << -45678.0 << "-45678";
+    QTest::newRow("day number") << 45000.0 << "45000";
     QTest::newRow("2E20") << 2e20 << "2E20";
     QTest::newRow("-0.5") << -0.5 << "-0.5";
     QTest::newRow("zero") << 0.0 << "0";
