@@ -8,6 +8,7 @@
 // a scroll to the last row, and the peak memory of the process while the result is shown
 // (goal: under 200 MB).
 #include "../Median.h"
+#include "../ProcessMemory.h"
 #include "common/Rights.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/Schema.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -73,12 +73,7 @@ void Populate(const QString& file)
     Sqlite3(file, sql);
 }
 
-double PeakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+double PeakMb() { return Status("VmHWM:") / 1024.0; }
 
 } // namespace
 

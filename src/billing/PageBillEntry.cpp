@@ -587,12 +587,7 @@ bool TPageBillEntry::BitBtn23Click()
 {
     bool saved = false;
     EndsOnRefusal([&] {
-        if (ui->Edit1->text().isEmpty()) {
-            lanhe::Dialogs().ShowMessage(QStringLiteral("您已经打印过了，请先关闭打印界面！"));
-            return;
-        }
-        if (!CheckFilled(ui->Edit42, "实收金额不能为空！") || !CheckFilled(ui->Edit3, "单据编号不能为空！")
-            || !CheckFilled(ui->Edit2, "填单日期不能为空！"))
+        if (!CheckPrintable())
             return;
         if (!m_previewBillNumber.isEmpty() && m_previewBillNumber != ui->Edit3->text()) {
             lanhe::Dialogs().ShowMessage(QString::fromUtf8(lanhe::TakenBillNumberError().what()));
@@ -630,12 +625,7 @@ void TPageBillEntry::BitBtn19Click()
 
 void TPageBillEntry::BitBtn18Click()
 {
-    if (ui->Edit1->text().isEmpty()) {
-        lanhe::Dialogs().ShowMessage(QStringLiteral("您已经打印过了，请先关闭打印界面！"));
-        return;
-    }
-    if (!CheckFilled(ui->Edit42, "实收金额不能为空！") || !CheckFilled(ui->Edit3, "单据编号不能为空！")
-        || !CheckFilled(ui->Edit2, "填单日期不能为空！"))
+    if (!CheckPrintable())
         return;
     GlobalSettings->strdj1 = ui->Edit35->text();
     GlobalSettings->strdj2 = ui->Edit36->text();
@@ -662,6 +652,17 @@ bool TPageBillEntry::CheckFilled(QLineEdit* field, const char* message)
         return true;
     lanhe::Dialogs().ShowMessage(QString::fromUtf8(message));
     return false;
+}
+
+bool TPageBillEntry::CheckPrintable()
+{
+    // The household number is emptied by the save of a print: a second print finds it empty.
+    if (ui->Edit1->text().isEmpty()) {
+        lanhe::Dialogs().ShowMessage(QStringLiteral("您已经打印过了，请先关闭打印界面！"));
+        return false;
+    }
+    return CheckFilled(ui->Edit42, "实收金额不能为空！") && CheckFilled(ui->Edit3, "单据编号不能为空！")
+        && CheckFilled(ui->Edit2, "填单日期不能为空！");
 }
 
 bool TPageBillEntry::CheckPaidAndArea()

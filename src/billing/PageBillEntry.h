@@ -84,6 +84,8 @@ private:
     bool CheckFilled(QLineEdit* field, const char* message);
     // The paid state and the area of the bill, both required before a save or a print.
     bool CheckPaidAndArea();
+    // The checks of a print and of the save inside it, in the order the operator meets them.
+    bool CheckPrintable();
     bool Save(bool askZeroReceived, lanhe::TakenNumber taken);
     void WriteLastRemarks();
     void ApplyRemarkSettings();
