@@ -1,0 +1,164 @@
+#pragma once
+// Side-by-side timing: the work under test (A) and its baseline (B) run in turn, A B B A A B …,
+// in one process, and each pair gives one ratio A/B. A machine that speeds up or slows down
+// during the run moves both sides of a pair alike, so the ratios hold where absolute times drift.
+//
+//   const PairFigures f = RunPairs(9, [&] { return TimeOurs(); }, [&] { return TimeBaseline(); });
+//   PrintPairs("save one bill", f, 1.3);
+//
+// Each side returns the seconds of its own work, so it can leave out its own set-up.
+// Whole-process peak memory is read from the kernel's accounting of this process (RUSAGE_SELF),
+// or of a child process run by RunChild, as /usr/bin/time -v reports it.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs f once and returns its wall-clock seconds.
+template <class F>
+double Time(F&& f)
+{
+    const double t0 = Seconds();
+    f();
+    return Seconds() - t0;
+}
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+inline Spread SpreadOf(std::vector<double> v)
+{
+    Spread s;
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    s.min = v.front();
+    s.max = v.back();
+    const size_t n = v.size();
+    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return s;
+}
+
+struct PairFigures {
+    Spread a, b, ratio;   // seconds of A, seconds of B, A/B pair by pair
+    int pairs = 0;
+};
+
+// `pairs` pairs after one unmeasured warm-up of each side; the side that goes first alternates.
+inline PairFigures RunPairs(int pairs, const std::function<double()>& a, const std::function<double()>& b)
+{
+    a();
+    b();
+    std::vector<double> ta, tb, r;
+    for (int i = 0; i < pairs; ++i) {
+        double x, y;
+        if (i % 2 == 0) {
+            x = a();
+            y = b();
+        } else {
+            y = b();
+            x = a();
+        }
+        ta.push_back(x);
+        tb.push_back(y);
+        r.push_back(y > 0 ? x / y : 0);
+    }
+    return {SpreadOf(ta), SpreadOf(tb), SpreadOf(r), pairs};
+}
+
+// Peak resident memory of this whole process so far, in kB.
+inline long PeakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// "tmpfs" or "disk" for the file system holding `path`.
+inline const char* FileSystemKind(const char* path)
+{
+    struct statfs s {};
+    if (statfs(path, &s) != 0)
+        return "?";
+    return s.f_type == 0x01021994 ? "tmpfs" : "disk";   // TMPFS_MAGIC
+}
+
+// The folder a bench writes its files in: the first argument `--dir FOLDER`, else $LANHE_BENCH_DIR,
+// else /var/tmp (a real disk where /tmp is tmpfs). Run once with --dir /dev/shm for the CPU alone.
+inline std::string BenchDir(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--dir") == 0)
+            return argv[i + 1];
+    if (const char* e = std::getenv("LANHE_BENCH_DIR"); e && *e)
+        return e;
+    return "/var/tmp";
+}
+
+inline void PrintPairs(const char* what, const PairFigures& f, double goal, long peakKb = PeakKb())
+{
+    std::printf("%s: %d pairs\n", what, f.pairs);
+    std::printf("  ours      median %9.3f ms  (min %9.3f, max %9.3f)\n", f.a.median * 1e3, f.a.min * 1e3, f.a.max * 1e3);
+    std::printf("  baseline  median %9.3f ms  (min %9.3f, max %9.3f)\n", f.b.median * 1e3, f.b.min * 1e3, f.b.max * 1e3);
+    std::printf("  ratio     median %9.3f     (min %9.3f, max %9.3f)  goal at most %.2f: %s\n", f.ratio.median,
+                f.ratio.min, f.ratio.max, goal, f.ratio.median <= goal ? "met" : "not met");
+    std::printf("  whole-process peak memory %.1f MB\n", peakKb / 1024.0);
+    std::fflush(stdout);
+}
+
+struct ChildRun {
+    double seconds = 0;   // wall clock, fork to reap
+    double cpu = 0;       // user + system seconds of the child
+    long peakKb = 0;      // the child's peak resident memory
+    int status = -1;      // exit status, or -1 when it did not exit normally
+};
+
+// Runs argv[0] with its arguments as a process of its own, its output sent to /dev/null unless
+// `keepOutput`, and reads the kernel's accounting of it when it ends.
+inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput = false)
+{
+    ChildRun r;
+    std::vector<char*> args;
+    for (const std::string& s : argv)
+        args.push_back(const_cast<char*>(s.c_str()));
+    args.push_back(nullptr);
+    const double t0 = Seconds();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!keepOutput) {
+            if (FILE* n = std::freopen("/dev/null", "w", stdout); !n)
+                _exit(126);
+        }
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage u{};
+    if (pid < 0 || wait4(pid, &status, 0, &u) < 0)
+        return r;
+    r.seconds = Seconds() - t0;
+    r.cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    r.peakKb = u.ru_maxrss;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+} // namespace bench
