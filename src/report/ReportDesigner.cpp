@@ -1,6 +1,7 @@
 #include "report/ReportDesigner.h"
 
 #include "common/Dialogs.h"
+#include "common/widgets/Guarded.h"
 #include "report/Report.h"
 #include "report/ReportPageSetup.h"
 #include "report/ReportPainter.h"
@@ -28,6 +29,7 @@
 #include <QUndoCommand>
 #include <QVBoxLayout>
 #include <cmath>
+#include <type_traits>
 
 namespace lanhe::report {
 namespace {
@@ -283,7 +285,13 @@ void TReportDesigner::buildToolBar()
         QAction* a = bar->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
+        // The preview lays the template out over the print tables, which a database error can end.
+        lanhe::ConnectGuarded(a, &QAction::triggered, this, [this, slot] {
+            if constexpr (std::is_member_function_pointer_v<decltype(slot)>)
+                (this->*slot)();
+            else
+                slot();
+        });
         return a;
     };
     add("addText", QStringLiteral("文本"), [this] { AddObject(ObjectKind::Text); });
@@ -737,11 +745,12 @@ bool TReportDesigner::Save()
 
 void TReportDesigner::ShowPreview()
 {
+    // A preview of the design is never the entry page's bill: printing it only prints, whatever
+    // BatchPrintFlag says, so it gets the printer but not the print step that saves that bill.
     TReport preview;
     preview.SetTemplate(m_tpl);
     preview.SetFileName(m_report.FileName());
     preview.SetDatasets(m_report.Datasets());
-    preview.PreviewPrintHook = m_report.PreviewPrintHook;
     preview.PrinterInstalled = m_report.PrinterInstalled;
     preview.AskPrintOptions = m_report.AskPrintOptions;
     preview.ShowReport(this);

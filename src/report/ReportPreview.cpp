@@ -1,6 +1,7 @@
 #include "report/ReportPreview.h"
 
 #include "common/Dialogs.h"
+#include "common/widgets/Guarded.h"
 #include "report/Report.h"
 #include "report/ReportPageSetup.h"
 #include "report/ReportPainter.h"
@@ -80,13 +81,15 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     m_zoom->addItems({QStringLiteral("整页"), QStringLiteral("页宽"), QStringLiteral("50%"), QStringLiteral("75%"),
                       QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     bar->addWidget(m_zoom);
-    connect(m_zoom, &QComboBox::activated, this, &TReportPreview::zoomChosen);
+    // Every command of the toolbar runs guarded: the print step saves the entry page's bill and
+    // draws the next bill number, and laying pages out reads the print tables.
+    lanhe::ConnectGuarded(m_zoom, &QComboBox::activated, this, [this] { zoomChosen(m_zoom->currentIndex()); });
     bar->addSeparator();
 
     auto addAction = [&](const char* name, const QString& caption, auto slot) {
         QAction* a = bar->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
+        lanhe::ConnectGuarded(a, &QAction::triggered, this, slot);
         return a;
     };
     addAction("firstPage", QStringLiteral("首页"), [this] { GoToPage(0); });
@@ -96,7 +99,7 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     bar->addWidget(m_pageBox);
     m_pageLabel = new QLabel(bar);
     bar->addWidget(m_pageLabel);
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { GoToPage(v - 1); });
+    lanhe::ConnectGuarded(m_pageBox, &QSpinBox::valueChanged, this, [this] { GoToPage(m_pageBox->value() - 1); });
     addAction("nextPage", QStringLiteral("下页"), [this] { GoToPage(m_page + 1); });
     addAction("lastPage", QStringLiteral("末页"), [this] { GoToPage(PageCount() - 1); });
     bar->addSeparator();
@@ -105,13 +108,13 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     m_find->setPlaceholderText(QStringLiteral("查找内容"));
     m_find->setMaximumWidth(160);
     bar->addWidget(m_find);
-    addAction("find", QStringLiteral("查找"), &TReportPreview::findClicked);
-    connect(m_find, &QLineEdit::returnPressed, this, &TReportPreview::findClicked);
+    addAction("find", QStringLiteral("查找"), [this] { findClicked(); });
+    lanhe::ConnectGuarded(m_find, &QLineEdit::returnPressed, this, [this] { findClicked(); });
     bar->addSeparator();
-    addAction("pageSetup", QStringLiteral("页面设置"), &TReportPreview::pageSetupClicked);
-    addAction("export", QStringLiteral("导出"), &TReportPreview::exportClicked);
+    addAction("pageSetup", QStringLiteral("页面设置"), [this] { pageSetupClicked(); });
+    addAction("export", QStringLiteral("导出"), [this] { exportClicked(); });
     addAction("print", QStringLiteral("打印"), [this] { PrintCommand(); })->setShortcut(QKeySequence::Print);
-    addAction("exit", QStringLiteral("退出"), &QDialog::reject);
+    addAction("exit", QStringLiteral("退出"), [this] { reject(); });
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

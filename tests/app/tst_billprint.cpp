@@ -4,6 +4,7 @@
 #include "TestSql.h"
 #include "billing/PageBillEntry.h"
 #include "common/Numbering.h"
+#include "report/ReportDesigner.h"
 #include "report/ReportPreview.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ private slots:
     void databaseErrorPrintsAndSavesNothing();
     void enterPathEndsOnPrint();
     void batchPreviewSavesNoBill();
+    void designerPreviewPrintsAndSavesNothing_data();
+    void designerPreviewPrintsAndSavesNothing();
+    void failingNextNumberEndsOnlyThePrint();
 
 private:
     // Clicks "打印并保存" (or presses Enter on it) and runs `inPreview` inside the modal preview.
@@ -234,6 +238,74 @@ void TestBillPrint::batchPreviewSavesNoBill()
     QVERIFY(m_fixture.main->PreviewPrintHook());
     QCOMPARE(Scalar(QStringLiteral("select count(*) from x_dfdjb")), QStringLiteral("0"));
     QCOMPARE(edit("Edit1")->text(), QStringLiteral("A01"));
+}
+
+void TestBillPrint::designerPreviewPrintsAndSavesNothing_data()
+{
+    QTest::addColumn<bool>("billTyped");
+    QTest::newRow("unsaved bill on the page") << true;
+    QTest::newRow("empty page") << false;
+}
+
+// "报表设计" -> 预览 -> 打印 prints the design over the bill print table and leaves the entry page
+// alone, also right after a single-bill preview left BatchPrintFlag clear.
+void TestBillPrint::designerPreviewPrintsAndSavesNothing()
+{
+    QFETCH(bool, billTyped);
+    if (billTyped) {
+        typeBill();
+        printAndSave([](TReportPreview&) {});   // a single-bill preview closed without printing
+    } else {
+        BatchPrintFlag = false;                 // as at start
+    }
+    const QString household = edit("Edit1")->text();
+    const QString number = edit("Edit3")->text();
+    m_fixture.dialogs->clear();
+    bool printed = false;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        auto* designer = qobject_cast<lanhe::report::TReportDesigner*>(QApplication::activeModalWidget());
+        QVERIFY(designer);
+        QTimer::singleShot(0, &scope, [&] {
+            if (auto* preview = qobject_cast<TReportPreview*>(QApplication::activeModalWidget())) {
+                preview->findChild<QAction*>(QStringLiteral("print"))->trigger();
+                printed = QFile::exists(m_pdf);
+                preview->reject();
+            }
+        });
+        designer->findChild<QAction*>(QStringLiteral("preview"))->trigger();
+        designer->reject();
+    });
+    FindControl<QPushButton>(*m_page, QStringLiteral("BitBtn39"))->click();
+    QVERIFY(printed);
+    QVERIFY(m_fixture.dialogs->texts().isEmpty());
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from x_dfdjb")), QStringLiteral("0"));
+    QCOMPARE(edit("Edit1")->text(), household);
+    QCOMPARE(edit("Edit3")->text(), number);
+    QVERIFY(!BatchPrintFlag);   // the design commands leave the flag as it was
+}
+
+// The bill is saved, then the next bill number cannot be drawn: the error is shown, nothing is
+// printed, the preview stays open and the program goes on.
+void TestBillPrint::failingNextNumberEndsOnlyThePrint()
+{
+    typeBill();
+    const QString number = edit("Edit3")->text();
+    // The save takes the month's last number behind the operator's back.
+    ExecSql(QStringLiteral("create trigger last_number after insert on x_dfdjb when new.djh not like '%999999' "
+                           "begin insert into x_dfdjb (djh, yhbh) values (substr(new.djh, 1, 6) || '999999', 'X'); end"));
+    bool stillOpen = false;
+    printAndSave([&](TReportPreview& preview) {
+        preview.findChild<QAction*>(QStringLiteral("print"))->trigger();
+        stillOpen = preview.isVisible();
+    });
+    QVERIFY(stillOpen);
+    QVERIFY(!QFile::exists(m_pdf));
+    QCOMPARE(m_fixture.dialogs->texts().size(), 1);
+    QVERIFY(m_fixture.dialogs->texts().at(0).contains(QStringLiteral("本月单据号已用完")));
+    QCOMPARE(m_fixture.dialogs->shown.at(0).icon, lanhe::TMessageIcon::Error);
+    QCOMPARE(Scalar(QStringLiteral("select count(*) from x_dfdjb where djh = '%1'").arg(number)), QStringLiteral("1"));
+    QVERIFY(m_fixture.main->isVisible());
 }
 
 QTEST_MAIN(TestBillPrint)

@@ -5,6 +5,8 @@
 #include "report/ReportPreview.h"
 #include "report/TemplatePrint.h"
 
+#include "data/dbware.h"
+
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"
 
@@ -84,6 +86,9 @@ private slots:
     void exportsPagesAsPictures_data();
     void exportsPagesAsPictures();
     void previewPrintButtonRunsTheCommand();
+    void failingPrintStepEndsOnlyThatPrint();
+    void designerPreviewPrintsWithoutThePrintStep();
+    void failingDesignerPreviewEndsWithAMessage();
     void showTemplatePreviewReadsRowsAtTheCall();
     void designingAMissingTemplateStartsItEmpty();
 
@@ -122,8 +127,11 @@ void TestReportPrint::init()
     m_stepAnswer = m_dialogOk = true;
     m_answer = TPrintOptions();
     m_report->PrinterInstalled = [] { return true; };
-    m_report->AskPrintOptions = [this](QPrinter&, TPrintOptions& options, int, int, QWidget*) {
+    m_report->AskPrintOptions = [this](QPrinter& printer, TPrintOptions& options, int, int, QWidget*) {
         ++m_asked;
+        // Also the printer of a preview with a report of its own (the designer's).
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdf);
         m_preset = options;
         options = m_answer;
         return m_dialogOk;
@@ -355,6 +363,92 @@ void TestReportPrint::previewPrintButtonRunsTheCommand()
     QCOMPARE(m_stepRuns, 1);
     QVERIFY(QFile::exists(m_pdf));
     QVERIFY(preview.isVisible());   // the preview stays open
+}
+
+// A database error in the print step (the entry page's save, the next bill number) is shown; the
+// preview prints nothing, stays open and prints once the step goes through.
+void TestReportPrint::failingPrintStepEndsOnlyThatPrint()
+{
+    feed(1);
+    m_report->PrepareReport();
+    m_report->PreviewPrintHook = [this]() -> bool {
+        if (++m_stepRuns == 1)
+            throw TDbError("database is locked");
+        return true;
+    };
+    TReportPreview preview(*m_report);
+    preview.show();
+    ScriptedDialogs dialogs;
+    QAction* print = preview.findChild<QAction*>(QStringLiteral("print"));
+    print->trigger();
+    QCOMPARE(dialogs.texts(), QStringList{"database is locked"});
+    QCOMPARE(dialogs.shown.at(0).icon, lanhe::TMessageIcon::Error);
+    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(preview.isVisible());
+    print->trigger();
+    QCOMPARE(m_stepRuns, 2);
+    QVERIFY(QFile::exists(m_pdf));
+}
+
+namespace {
+
+// Opens the designer's preview from inside the modal designer and runs `inPreview` inside it.
+void InDesignerPreview(TReport& report, const std::function<void(TReportPreview&)>& inPreview)
+{
+    QObject scope;   // a preview that never opened leaves no step behind for a later test
+    QTimer::singleShot(0, &scope, [&] {
+        auto* designer = qobject_cast<TReportDesigner*>(QApplication::activeModalWidget());
+        QVERIFY(designer);
+        QTimer::singleShot(0, &scope, [&] {
+            if (auto* preview = qobject_cast<TReportPreview*>(QApplication::activeModalWidget())) {
+                inPreview(*preview);
+                preview->reject();
+            }
+        });
+        designer->findChild<QAction*>(QStringLiteral("preview"))->trigger();
+        designer->reject();
+    });
+    report.DesignReport();
+}
+
+// A dataset that cannot be read: the print table is missing or the file is locked.
+class TUnreadableDataset final : public TReportDataset
+{
+public:
+    void Open() override { throw TDbError("no such table: tb_fhzb"); }
+    int RowCount() const override { return 0; }
+    QStringList FieldNames() const override { return {QStringLiteral("yhbh")}; }
+    int FieldIndex(const QString&) const override { return -1; }
+    QVariant Value(int, int) const override { return {}; }
+};
+
+} // namespace
+
+// The designer's preview shows the design over the rows now in the print tables; printing it
+// prints them and never runs the step that saves the entry page's bill.
+void TestReportPrint::designerPreviewPrintsWithoutThePrintStep()
+{
+    feed(2);
+    bool printed = false;
+    InDesignerPreview(*m_report, [&](TReportPreview& preview) {
+        preview.findChild<QAction*>(QStringLiteral("print"))->trigger();
+        printed = QFile::exists(m_pdf);
+    });
+    QVERIFY(printed);
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_stepRuns, 0);
+    QVERIFY(pdfText(m_pdf).contains(QStringLiteral("户号：A-2")));
+}
+
+void TestReportPrint::failingDesignerPreviewEndsWithAMessage()
+{
+    TUnreadableDataset unreadable;
+    m_report->SetDataset(QStringLiteral("qkdst_s"), &unreadable);
+    ScriptedDialogs dialogs;
+    bool previewOpened = false;
+    InDesignerPreview(*m_report, [&](TReportPreview&) { previewOpened = true; });
+    QVERIFY(!previewOpened);
+    QCOMPARE(dialogs.texts(), QStringList{"no such table: tb_fhzb"});
 }
 
 void TestReportPrint::showTemplatePreviewReadsRowsAtTheCall()
