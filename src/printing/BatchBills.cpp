@@ -40,8 +40,9 @@ void FillBatchBills(const TQuery& bills, const std::vector<int>& rows, const TBa
             row.insert(QLatin1String(c), number(c));
         for (const char* c : PropertyColumns)
             row.insert(QLatin1String(c), number(c) != 0 ? QVariant(number(c)) : QVariant(QString()));
+        // The balances print also when zero; a bill without one prints nothing there.
         for (const char* c : {"scjy", "bcjy"})
-            row.insert(QLatin1String(c), ShortText(number(c)));
+            row.insert(QLatin1String(c), value(c).isNull() ? QString() : ShortText(number(c)));
         for (const char* c : {"nf", "yf"})
             row.insert(QLatin1String(c), value(c).isNull() ? QString() : QString::number(value(c).toLongLong()));
         row.insert(QStringLiteral("pyzjh"), PinyinInitials(value("yhmc").toString()));

@@ -370,6 +370,12 @@ std::vector<int> TPageBillQuery::ListedRows(bool tickedOnly) const
     return rows;
 }
 
+// The bill the grid lists first: after a title-click sort that is not the query's first row.
+void TPageBillQuery::GoToFirstListed()
+{
+    Bills().SetRecNo(ui->dbgrid1->Model()->SourceRow(0));
+}
+
 void TPageBillQuery::BitBtn11Click() { pop1.popup(QCursor::pos()); }
 
 void TPageBillQuery::N1Click() { BatchPrint(false); }
@@ -382,7 +388,7 @@ void TPageBillQuery::BatchPrint(bool tickedOnly)
         return;
     lanhe::printing::FillBatchBills(Bills(), ListedRows(tickedOnly),
                                     {GlobalSettings->str_dwz, GlobalSettings->ss_gsmc, QDate::currentDate()});
-    Bills().First();
+    GoToFirstListed();
     lanhe::printing::ShowPrintPreview(*m_report, lanhe::printing::TPrintTable::Bills,
                                       lanhe::printing::BillTemplateFile(GlobalSettings->strdydx), window());
 }
@@ -398,7 +404,7 @@ void TPageBillQuery::LedgerPrint(bool tickedOnly)
     if (!Listed())
         return;
     lanhe::printing::FillLedger(Bills(), ListedRows(tickedOnly), QDate::currentDate());
-    Bills().First();
+    GoToFirstListed();
     lanhe::printing::ShowPrintPreview(*m_report, lanhe::printing::TPrintTable::Ledger,
                                       lanhe::printing::LedgerTemplateFile, window());
 }

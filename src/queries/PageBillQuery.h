@@ -80,6 +80,7 @@ private:
     // Rows of the result in the grid's order (a sort by a title click included), ticked ones only
     // when asked.
     std::vector<int> ListedRows(bool tickedOnly) const;
+    void GoToFirstListed();
     void BatchPrint(bool tickedOnly);
     void LedgerPrint(bool tickedOnly);
 

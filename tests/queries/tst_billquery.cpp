@@ -615,6 +615,58 @@ private slots:
                  QStringList{"|0|" + lanhe::MoneyToChineseCapitals("0") + "|0|-160|面积:88.5|2.5|1|120|物业费|3月|卫生费|0|物业处|岚禾小区"});
     }
 
+    // The balances print as their short texts, "0" included; a bill stored without one (an
+    // import of an older program) prints nothing there.
+    void batchPrintBalances_data()
+    {
+        QTest::addColumn<QVariant>("scjy");
+        QTest::addColumn<QVariant>("bcjy");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("zero") << QVariant(0.0) << QVariant(0.0) << "0|0";
+        QTest::newRow("amounts") << QVariant(12.5) << QVariant(-3.0) << "12.5|-3";
+        QTest::newRow("none") << QVariant() << QVariant() << "|";
+        QTest::newRow("previous only") << QVariant(7.0) << QVariant() << "7|";
+    }
+
+    void batchPrintBalances()
+    {
+        QFETCH(QVariant, scjy);
+        QFETCH(QVariant, bcjy);
+        QFETCH(QString, printed);
+        ExecSql(QStringLiteral("delete from x_dfdjb"));
+        AddBill("0001", {{"scjy", scjy}, {"bcjy", bcjy}});
+        listAll();
+        button("BitBtn6").click();
+        menu("N1");
+        QCOMPARE(SqlRows("select scjy, bcjy from tb_fhzb"), QStringList{printed});
+    }
+
+    // After a print the grid's current bill is the first one it lists, also after a title click
+    // turned the order around.
+    void printsEndOnTheFirstListedBill_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("batch") << "N1";
+        QTest::newRow("ticked batch") << "N2";
+        QTest::newRow("ledger") << "MenuItem5";
+        QTest::newRow("ticked ledger") << "MenuItem6";
+    }
+
+    void printsEndOnTheFirstListedBill()
+    {
+        QFETCH(QString, item);
+        listAll();
+        button("BitBtn6").click();
+        const int column = grid().Model()->ColumnOfField("djh");
+        grid().horizontalHeader()->sectionClicked(column);
+        grid().horizontalHeader()->sectionClicked(column);   // descending: 0005 first
+        TQuery& q = dbhouse->qdjcx;
+        q.SetRecNo(2);
+        menu(qPrintable(item));
+        QCOMPARE(q.AsString(QStringLiteral("djh")), QStringLiteral("0005"));
+        QCOMPARE(grid().currentIndex().row(), 0);
+    }
+
     void batchPrintNeedsItsRight()
     {
         Memo2.Fill(QStringLiteral("修改删除|"));
