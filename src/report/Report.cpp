@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "report/PreparedFile.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreview.h"
@@ -121,6 +122,20 @@ void TReport::SetDataset(const QString& name, TReportDataset* dataset)
 void TReport::PrepareReport()
 {
     m_prepared = report::PrepareReport(m_template, m_datasets, QFileInfo(m_fileName).absolutePath());
+    m_pagesFromFile = false;
+}
+
+bool TReport::SavePrepared(const QString& path, QString* error) const
+{
+    return WritePreparedReport(path, m_prepared, error);
+}
+
+bool TReport::LoadPrepared(const QString& path, QString* error)
+{
+    if (!ReadPreparedReport(path, m_prepared, error))
+        return false;
+    m_pagesFromFile = true;
+    return true;
 }
 
 void TReport::ShowReport(QWidget* parent)
@@ -152,7 +167,7 @@ bool TReport::PrintFromPreview(int currentPage, QWidget* parent)
     const std::vector<int> pages = ChosenPages(options, m_prepared.pageCount(), currentPage);
     if (pages.empty())
         return false;
-    if (PreviewPrintHook && !PreviewPrintHook())
+    if (PreviewPrintHook && !m_pagesFromFile && !PreviewPrintHook())
         return false;
     return PrintPages(Printer(), m_prepared, pages, options.copies, options.collate);
 }

@@ -51,6 +51,12 @@ public:
     // Builds the pages from the held template and the datasets' rows as they now stand.
     void PrepareReport();
     const TPreparedReport& Prepared() const { return m_prepared; }
+    // A prepared report kept in a file (report/PreparedFile.h). Loaded pages take the place of
+    // the prepared ones; the held template stays. False with the reason when the file is none.
+    bool SavePrepared(const QString& path, QString* error = nullptr) const;
+    bool LoadPrepared(const QString& path, QString* error = nullptr);
+    // True while the pages are loaded from a file rather than prepared here.
+    bool PagesFromFile() const { return m_pagesFromFile; }
 
     // Prepares and shows the modal preview; returns when it is closed.
     void ShowReport(QWidget* parent = nullptr);
@@ -64,7 +70,8 @@ public:
     // True when pages went to the printer.
     bool PrintFromPreview(int currentPage, QWidget* parent = nullptr);
 
-    // The step the caller inserts between the print dialog and the printing; false refuses.
+    // The step the caller inserts between the print dialog and the printing; false refuses. Pages
+    // loaded from a file are no print of the caller's: they print without it.
     std::function<bool()> PreviewPrintHook;
     // Seams over the printer: whether one is installed, and the print dialog (false: not OK).
     std::function<bool()> PrinterInstalled;
@@ -77,6 +84,7 @@ private:
     QString m_fileName;
     TDatasetMap m_datasets;
     TPreparedReport m_prepared;
+    bool m_pagesFromFile = false;
     std::unique_ptr<QPrinter> m_printer;
 };
 

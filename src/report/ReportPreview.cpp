@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,9 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
         lanhe::ConnectGuarded(a, &QAction::triggered, this, slot);
         return a;
     };
+    addAction("load", QStringLiteral("打开"), [this] { loadClicked(); });
+    addAction("save", QStringLiteral("保存"), [this] { saveClicked(); });
+    bar->addSeparator();
     addAction("firstPage", QStringLiteral("首页"), [this] { GoToPage(0); });
     addAction("priorPage", QStringLiteral("上页"), [this] { GoToPage(m_page - 1); });
     m_pageBox = new QSpinBox(bar);
@@ -111,7 +115,7 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent) : QDialog(paren
     addAction("find", QStringLiteral("查找"), [this] { findClicked(); });
     lanhe::ConnectGuarded(m_find, &QLineEdit::returnPressed, this, [this] { findClicked(); });
     bar->addSeparator();
-    addAction("pageSetup", QStringLiteral("页面设置"), [this] { pageSetupClicked(); });
+    m_pageSetup = addAction("pageSetup", QStringLiteral("页面设置"), [this] { pageSetupClicked(); });
     addAction("export", QStringLiteral("导出"), [this] { exportClicked(); });
     addAction("print", QStringLiteral("打印"), [this] { PrintCommand(); })->setShortcut(QKeySequence::Print);
     addAction("exit", QStringLiteral("退出"), [this] { reject(); });
@@ -255,6 +259,38 @@ void TReportPreview::exportClicked()
         Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("导出失败：%1").arg(path), TMessageIcon::Error);
 }
 
+namespace {
+const QString PreparedFilter = QStringLiteral("已保存的报表 (*.prp)");
+}
+
+void TReportPreview::saveClicked()
+{
+    QString path = Dialogs().SaveFileName(QStringLiteral("保存报表"), ProgramFolder(), PreparedFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".prp");
+    if (!m_report.SavePrepared(path))
+        Dialogs().Inform(QStringLiteral("错误"), QStringLiteral("报表保存失败：%1").arg(QDir::toNativeSeparators(path)),
+                         TMessageIcon::Error);
+}
+
+void TReportPreview::loadClicked()
+{
+    const QString path = Dialogs().OpenFileName(QStringLiteral("打开报表"), ProgramFolder(), PreparedFilter);
+    if (path.isEmpty())
+        return;
+    if (!m_report.LoadPrepared(path)) {
+        Dialogs().Inform(QStringLiteral("错误"),
+                         QStringLiteral("无法打开“%1”：它不是保存的报表，或已经损坏。").arg(QDir::toNativeSeparators(path)),
+                         TMessageIcon::Error);
+        return;
+    }
+    m_page = 0;
+    m_foundPage = m_foundItem = -1;
+    refresh();
+}
+
 bool TReportPreview::PrintCommand()
 {
     const bool printed = m_report.PrintFromPreview(m_page, this);
@@ -270,6 +306,8 @@ void TReportPreview::resizeEvent(QResizeEvent* event)
 
 void TReportPreview::refresh()
 {
+    // Loaded pages carry no rows to lay out again on other paper.
+    m_pageSetup->setEnabled(!m_report.PagesFromFile());
     m_view->report = &m_report.Prepared();
     m_view->page = m_page;
     m_view->scale = Scale();

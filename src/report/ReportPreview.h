@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QScrollArea;
@@ -14,8 +15,8 @@ namespace lanhe::report {
 class TReport;
 class TPreviewPageView;
 
-// The modal preview of a report's prepared pages: zoom, page navigator, find, page setup,
-// export of pages as pictures, print and exit.
+// The modal preview of a report's prepared pages: zoom, the pages saved to a file and loaded from
+// one, page navigator, find, page setup, export of pages as pictures, print and exit.
 class TReportPreview : public QDialog
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ private:
     void findClicked();
     void pageSetupClicked();
     void exportClicked();
+    void saveClicked();
+    void loadClicked();
     void refresh();
 
     TReport& m_report;
@@ -60,6 +63,7 @@ private:
     QSpinBox* m_pageBox;
     QLabel* m_pageLabel;
     QLineEdit* m_find;
+    QAction* m_pageSetup;
 };
 
 } // namespace lanhe::report

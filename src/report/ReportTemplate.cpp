@@ -221,16 +221,15 @@ bool BandKindFromName(const QString& name, BandKind& kind)
 
 QString ObjectKindName(ObjectKind kind) { return QLatin1String(kObjectNames[size_t(kind)].name); }
 
-bool ReadTemplateXml(const QByteArray& xml, TReportTemplate& out, QString* error)
+bool ReadTemplateElement(QXmlStreamReader& r, TReportTemplate& out, QString* error)
 {
-    QXmlStreamReader r(xml);
     TReportTemplate tpl;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    if (!r.readNextStartElement() || r.name() != u"report")
+    if (!r.isStartElement() || r.name() != u"report")
         return fail(QStringLiteral("not a report template"));
     while (r.readNextStartElement()) {
         const QXmlStreamAttributes a = r.attributes();
@@ -270,6 +269,13 @@ bool ReadTemplateXml(const QByteArray& xml, TReportTemplate& out, QString* error
     return true;
 }
 
+bool ReadTemplateXml(const QByteArray& xml, TReportTemplate& out, QString* error)
+{
+    QXmlStreamReader r(xml);
+    r.readNextStartElement();
+    return ReadTemplateElement(r, out, error);
+}
+
 bool ReadTemplate(const QString& path, TReportTemplate& out, QString* error)
 {
     QFile f(path);
@@ -281,13 +287,8 @@ bool ReadTemplate(const QString& path, TReportTemplate& out, QString* error)
     return ReadTemplateXml(f.readAll(), out, error);
 }
 
-QByteArray TemplateXml(const TReportTemplate& tpl)
+void WriteTemplateElement(QXmlStreamWriter& w, const TReportTemplate& tpl)
 {
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
-    w.writeStartDocument();
     w.writeStartElement(QStringLiteral("report"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
     w.writeStartElement(QStringLiteral("page"));
@@ -311,6 +312,16 @@ QByteArray TemplateXml(const TReportTemplate& tpl)
         w.writeEndElement();
     }
     w.writeEndElement();
+}
+
+QByteArray TemplateXml(const TReportTemplate& tpl)
+{
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    WriteTemplateElement(w, tpl);
     w.writeEndDocument();
     return xml;
 }

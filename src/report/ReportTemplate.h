@@ -4,6 +4,9 @@
 #include <QString>
 #include <vector>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
 // The template of a printed sheet (bill, ledger, meter sheet): the page, its bands and the
 // objects on them, all measured in millimetres. A plain value: the designer's undo keeps copies.
 namespace lanhe::report {
@@ -79,6 +82,11 @@ QString BandKindName(BandKind kind);          // the XML name: "reportTitle", "m
 QString BandKindCaption(BandKind kind);       // the designer's caption
 bool BandKindFromName(const QString& name, BandKind& kind);
 QString ObjectKindName(ObjectKind kind);      // "text", "line", "rect", "picture"
+
+// The <report> element of a template, for files that carry one inside (saved prepared reports):
+// the reader stands on its start element and is left on its end element.
+bool ReadTemplateElement(QXmlStreamReader& reader, TReportTemplate& out, QString* error = nullptr);
+void WriteTemplateElement(QXmlStreamWriter& writer, const TReportTemplate& tpl);
 
 // Reads a template; false with a reason in error when the file is not one.
 bool ReadTemplate(const QString& path, TReportTemplate& out, QString* error = nullptr);

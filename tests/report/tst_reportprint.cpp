@@ -1,3 +1,4 @@
+#include "report/PreparedFile.h"
 #include "report/Report.h"
 #include "report/ReportPageSetup.h"
 #include "report/ReportDesigner.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +91,11 @@ private slots:
     void failingPrintStepEndsOnlyThatPrint();
     void designerPreviewPrintsWithoutThePrintStep();
     void failingDesignerPreviewEndsWithAMessage();
+    void savedPagesLoadBackTheSame();
+    void loadedPagesPrintWithoutThePrintStep();
+    void damagedFilesGiveAMessage_data();
+    void damagedFilesGiveAMessage();
+    void saveThatFailsGivesAMessage();
     void showTemplatePreviewReadsRowsAtTheCall();
     void designingAMissingTemplateStartsItEmpty();
 
@@ -449,6 +456,186 @@ void TestReportPrint::failingDesignerPreviewEndsWithAMessage()
     InDesignerPreview(*m_report, [&](TReportPreview&) { previewOpened = true; });
     QVERIFY(!previewOpened);
     QCOMPARE(dialogs.texts(), QStringList{"no such table: tb_fhzb"});
+}
+
+namespace {
+
+// Every page painted as a picture: two reports whose pictures match show the same pages.
+QList<QImage> PagePictures(const TPreparedReport& report)
+{
+    QList<QImage> pictures;
+    for (int p = 0; p < report.pageCount(); ++p)
+        pictures << PageImage(report, p, 1);
+    return pictures;
+}
+
+// What a page holds, in words: each band's place and each item's object, place and text.
+QStringList PageTexts(const TPreparedReport& report)
+{
+    QStringList texts;
+    for (const TPreparedPage& page : report.pages) {
+        for (const TPlacedBand& band : page.bands)
+            texts << QStringLiteral("band %1 %2 %3").arg(BandKindName(band.kind)).arg(band.top).arg(band.row);
+        for (const TPageItem& item : page.items)
+            texts << QStringLiteral("item %1 %2,%3 %4 %5")
+                         .arg(item.object->name + item.object->text)
+                         .arg(item.origin.x())
+                         .arg(item.origin.y())
+                         .arg(item.text)
+                         .arg(item.highlighted);
+        texts << QStringLiteral("--");
+    }
+    return texts;
+}
+
+} // namespace
+
+// The preview's "保存" writes the prepared pages; "打开" shows them again, page for page, when the
+// print table holds other rows by then. A name without a suffix gets ".prp".
+void TestReportPrint::savedPagesLoadBackTheSame()
+{
+    TReportTemplate tpl = billSheet();
+    tpl.bands[0].objects[2].highlightWhen = QStringLiteral("qkdst_s.yhbh = 'A-2'");
+    m_report->SetTemplate(tpl);
+    feed(4);
+    m_bills->AddRow({QStringLiteral("A-5"), QStringLiteral("多行\n备注\t\x01\u00ff"), QStringLiteral("7.5")});
+    m_report->PrepareReport();
+    const TPreparedReport before = m_report->Prepared();
+    QCOMPARE(before.pageCount(), 2);
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    dialogs.files = {dir.filePath(QStringLiteral("bills")), dir.filePath(QStringLiteral("bills.prp"))};
+    TReportPreview preview(*m_report);
+    preview.findChild<QAction*>(QStringLiteral("save"))->trigger();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("bills.prp"))));
+
+    feed(1);
+    m_report->PrepareReport();   // the print table has moved on
+    preview.findChild<QAction*>(QStringLiteral("load"))->trigger();
+    QCOMPARE(dialogs.shown.size(), size_t(2));   // the two file choosers, no error box
+    QCOMPARE(dialogs.shown[1].kind, QStringLiteral("open"));
+    QCOMPARE(preview.PageCount(), 2);
+    QVERIFY(m_report->PagesFromFile());
+    QVERIFY(!preview.findChild<QAction*>(QStringLiteral("pageSetup"))->isEnabled());
+    QCOMPARE(PageTexts(m_report->Prepared()), PageTexts(before));
+    QVERIFY(PageTexts(before).join(u'\n').contains(QStringLiteral("多行\n备注\t\x01\u00ff")));
+    QVERIFY(PagePictures(m_report->Prepared()) == PagePictures(before));
+    QVERIFY(preview.FindText(QStringLiteral("A-4")));
+    QCOMPARE(preview.CurrentPage(), 1);
+
+    m_report->PrepareReport();   // a report laid out again is the report's own once more
+    QVERIFY(!m_report->PagesFromFile());
+}
+
+// Pages loaded into the entry page's single-bill preview are not that bill: they print, and the
+// step that saves the bill does not run.
+void TestReportPrint::loadedPagesPrintWithoutThePrintStep()
+{
+    feed(2);
+    m_report->PrepareReport();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("old.prp"));
+    QVERIFY(m_report->SavePrepared(file));
+    feed(1);
+    m_report->PrepareReport();
+    QVERIFY(m_report->LoadPrepared(file));
+    QVERIFY(m_report->PrintFromPreview(0));
+    QCOMPARE(m_stepRuns, 0);
+    QCOMPARE(pdfPages(m_pdf), 1);
+    QVERIFY(pdfText(m_pdf).contains(QStringLiteral("户号：A-2")));
+    m_report->PrepareReport();
+    QVERIFY(m_report->PrintFromPreview(0));
+    QCOMPARE(m_stepRuns, 1);
+}
+
+void TestReportPrint::damagedFilesGiveAMessage_data()
+{
+    QTest::addColumn<QString>("damage");   // what is done to a good file
+    QTest::newRow("missing") << "remove";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("cut in half") << "truncate";
+    QTest::newRow("a template, not pages") << "template";
+    QTest::newRow("object beyond the band") << "object=\"0\"|object=\"99\"";
+    QTest::newRow("negative object") << "object=\"0\"|object=\"-1\"";
+    QTest::newRow("unknown band") << "band=\"masterData\"|band=\"middle\"";
+    QTest::newRow("position not a number") << " x=\"[^\"]*\"| x=\"nan\"";
+    QTest::newRow("position off any paper") << " y=\"[^\"]*\"| y=\"99999\"";
+    QTest::newRow("band row") << "row=\"0\"|row=\"-7\"";
+    QTest::newRow("broken text") << "(<item [^>]*) text=\"|\\1 utf16=\"@@@";
+    QTest::newRow("unknown version") << "version=\"1\"|version=\"9\"";
+    QTest::newRow("stray element") << "<page>|<page><cell/>";
+    QTest::newRow("junk after the end") << "append";
+    QTest::newRow("random bytes") << "random";
+}
+
+// A damaged or foreign file is named in a message; the preview keeps its pages.
+void TestReportPrint::damagedFilesGiveAMessage()
+{
+    QFETCH(QString, damage);
+    feed(2);
+    m_report->PrepareReport();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bad.prp"));
+    QVERIFY(m_report->SavePrepared(file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    if (damage == u"remove") {
+        QFile::remove(file);
+    } else {
+        if (damage == u"empty")
+            bytes.clear();
+        else if (damage == u"truncate")
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == u"template")
+            bytes = TemplateXml(billSheet());
+        else if (damage == u"append")
+            bytes += "<page/>";
+        else if (damage == u"random") {
+            QRandomGenerator noise(20);
+            for (int i = 0; i < 4096; ++i)
+                bytes[i % bytes.size()] = char(noise.bounded(256));
+        } else {
+            const QString text = QString::fromUtf8(bytes);
+            const QString damaged = QString(text).replace(QRegularExpression(damage.section(u'|', 0, 0)),
+                                                          damage.section(u'|', 1));
+            QVERIFY(damaged != text);
+            bytes = damaged.toUtf8();
+        }
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+    }
+    const QStringList before = PageTexts(m_report->Prepared());
+    TPreparedReport untouched;
+    QVERIFY(!ReadPreparedReport(file, untouched));
+    QVERIFY(!untouched.tpl);
+
+    TReportPreview preview(*m_report);
+    ScriptedDialogs dialogs;
+    dialogs.files = {file};
+    preview.findChild<QAction*>(QStringLiteral("load"))->trigger();
+    QCOMPARE(dialogs.shown.size(), size_t(2));
+    QCOMPARE(dialogs.shown[1].icon, lanhe::TMessageIcon::Error);
+    QVERIFY(dialogs.shown[1].text.contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(PageTexts(m_report->Prepared()), before);
+    QVERIFY(!m_report->PagesFromFile());
+}
+
+void TestReportPrint::saveThatFailsGivesAMessage()
+{
+    feed(1);
+    m_report->PrepareReport();
+    QTemporaryDir dir;
+    const QString missingFolder = dir.filePath(QStringLiteral("gone/bills.prp"));
+    TReportPreview preview(*m_report);
+    ScriptedDialogs dialogs;
+    dialogs.files = {missingFolder};
+    preview.findChild<QAction*>(QStringLiteral("save"))->trigger();
+    QCOMPARE(dialogs.shown.size(), size_t(2));
+    QVERIFY(dialogs.shown[1].text.contains(QStringLiteral("报表保存失败")));
+    QVERIFY(!QFile::exists(missingFolder));
 }
 
 void TestReportPrint::showTemplatePreviewReadsRowsAtTheCall()
