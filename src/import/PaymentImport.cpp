@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -74,22 +75,22 @@ QStringView TrimText(QStringView text)
     return text;
 }
 
-// Cell numbers at or beyond this are no readings or amounts; larger ones would overflow the
-// rounding of the amounts they enter.
-constexpr long double kLargestCellNumber = 1e15L;
-
-// A number cell: anything that is no number in range counts as 0.
+// A number cell: a text that is no number counts as 0. A number too large for the bill's
+// amounts stops the import where that amount is rounded, not here.
 double CellNumber(QStringView text)
 {
     if (text.isEmpty())
         return 0;
     try {
         const long double value = StrToFloat(text.toString());
-        if (std::fabs(value) < kLargestCellNumber)
-            return static_cast<double>(value);
+        // Beyond a double's range (a typed text, or the largest numbers shown to 15 digits):
+        // as unroundable an amount as infinity.
+        if (std::fabs(value) > std::numeric_limits<double>::max())
+            return value < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return static_cast<double>(value);
     } catch (const ConversionError&) {
+        return 0;
     }
-    return 0;
 }
 
 // A year or month cell: a text that is no whole number stands for today's.

@@ -188,7 +188,7 @@ private slots:
         QTest::newRow("text number with blanks") << QJsonValue(" 7 ") << "7";
         QTest::newRow("exponent text") << QJsonValue("1E3") << "1000";
         QTest::newRow("negative") << QJsonValue(-3.25) << "-3.25";
-        QTest::newRow("out of range") << QJsonValue(1e300) << "0";
+        QTest::newRow("16 digits") << QJsonValue(1234567890123456.0) << "1234567890123460";
         QTest::newRow("no cell") << QJsonValue() << "0";
     }
     void amountCells()
@@ -198,6 +198,39 @@ private slots:
         QVERIFY(Import(Book({WithCell(SheetRow({{0, 2026}, {1, 3}, {3, "H02"}, {13, "卫生费"}}), 14, cell)})));
         QCOMPARE(One(QStringLiteral("select kxje1 from x_dfdjb")), stored);
         QCOMPARE(Count(QStringLiteral("x_djmxb")), stored == "0" ? 0 : 1);
+    }
+
+    // Numbers are numbers however large: a long identifier in a reading makes a bill of it;
+    // an amount that cannot be rounded stops the import and writes nothing.
+    void largeNumbers_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QJsonValue>("cell");
+        QTest::addColumn<QString>("outcome"); // zm1|je1|kxje1, or the message of the stop
+        const QString stop = QStringLiteral("导入没有完成，数据库保持导入前的样子。");
+        QTest::newRow("16-digit reading") << 7 << QJsonValue(1234567890123456.0) << "1234567890123460|3703703670370380|0";
+        QTest::newRow("16-digit text in a reading") << 7 << QJsonValue("1234567890123456") << "1234567890123456|3703703670370368|0";
+        QTest::newRow("1E15 reading") << 7 << QJsonValue(1e15) << "1e+15|3e+15|0";
+        QTest::newRow("1E15 fee amount") << 14 << QJsonValue(1e15) << "0|0|1e+15";
+        QTest::newRow("reading too large to round") << 7 << QJsonValue(1e18) << stop + "第2行：金额3E18超出可以计算的范围";
+        QTest::newRow("reading beyond a double") << 7 << QJsonValue("1E400") << stop + "第2行：金额NAN超出可以计算的范围";
+        QTest::newRow("fee amount too large to round") << 14 << QJsonValue(1e300) << stop + "金额1E300超出可以计算的范围";
+    }
+    void largeNumbers()
+    {
+        QFETCH(int, column);
+        QFETCH(QJsonValue, cell);
+        QFETCH(QString, outcome);
+        const QStringList before = ImportTables();
+        const bool imported = Import(Book({WithCell(SheetRow({{0, 2026}, {1, 3}, {3, "H02"}, {13, "卫生费"}}), column, cell)}));
+        if (outcome.startsWith(QStringLiteral("导入"))) {
+            QVERIFY(!imported);
+            QCOMPARE(program->dialogs.texts(), QStringList{outcome});
+            QCOMPARE(ImportTables(), before);
+        } else {
+            QVERIFY(imported);
+            QCOMPARE(One(QStringLiteral("select zm1,je1,kxje1 from x_dfdjb")), outcome);
+        }
     }
 
     // Year and month cells: a text that is no whole number stands for today's.
