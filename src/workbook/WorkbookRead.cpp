@@ -245,9 +245,10 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
     }
     case biff::CodePage:
         m_owner.Codepage = rec.Word(0) == 0 ? 1252 : rec.Word(0);
-        // UTF-16 cannot apply to the 8-bit strings of the older versions (Gnumeric's BIFF5 says
-        // it all the same): their texts then have no option byte, whatever their first byte is.
-        m_bytesOnly = m_version < xvExcel97 && m_owner.Codepage == 1200;
+        // UTF-16 cannot apply to the 8-bit strings of BIFF5 (Gnumeric's says it all the same):
+        // their texts then have no option byte, whatever their first byte is. A BIFF8 stream
+        // outside a compound file says it rightly and keeps its option bytes.
+        m_bytesOnly = m_version == xvExcel50 && m_owner.Codepage == 1200;
         return;
     case biff::DateMode:
         if (rec.Word(0) == 1)

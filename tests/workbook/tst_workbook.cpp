@@ -321,9 +321,11 @@ private slots:
     }
 
     // A BIFF5 workbook whose CODEPAGE says UTF-16 has 8-bit texts all the same: a first byte of
-    // 0 or 1 is a character, not an option byte. Other code pages keep the option-byte rule.
+    // 0 or 1 is a character, not an option byte. Other code pages keep the option-byte rule, and
+    // so does a BIFF8 stream outside a compound file (version 0), which says UTF-16 rightly.
     void olderTextsUnderUtf16CodePage_data()
     {
+        QTest::addColumn<bool>("plain"); // a BIFF8 stream outside a compound file, else BIFF5
         QTest::addColumn<int>("codepage"); // 0: no CODEPAGE record
         QTest::addColumn<QByteArray>("records");
         QTest::addColumn<QString>("error");
@@ -333,29 +335,36 @@ private slots:
                                                    + Le16(3) + QByteArray("\x1e\x05\0", 3))
                                  + Rec(0x0207, Le16(2) + QByteArray("\0Z", 2));
         const QString tooShort = QStringLiteral("Error on reading record # 5\rRecord 0x%1 is too short for its data");
-        QTest::newRow("LABEL, 1200") << 1200 << label << QString() << QString(QChar(0)) + 'A';
-        QTest::newRow("LABEL, 936") << 936 << label << tooShort.arg("0204") << QString();
-        QTest::newRow("LABEL, no code page") << 0 << Rec(0x0204, Cell(0, 0, 15) + Le16(2) + QByteArray("\0AB", 3)) << QString() << "AB";
-        QTest::newRow("STRING, 1200") << 1200 << formula << QString() << QString(QChar(0)) + 'Z';
-        QTest::newRow("STRING, 1252") << 1252 << formula << tooShort.arg("0207") << QString();
+        QTest::newRow("LABEL, 1200") << false << 1200 << label << QString() << QString(QChar(0)) + 'A';
+        QTest::newRow("LABEL, 936") << false << 936 << label << tooShort.arg("0204") << QString();
+        QTest::newRow("LABEL, no code page") << false << 0 << Rec(0x0204, Cell(0, 0, 15) + Le16(2) + QByteArray("\0AB", 3)) << QString() << "AB";
+        QTest::newRow("STRING, 1200") << false << 1200 << formula << QString() << QString(QChar(0)) + 'Z';
+        QTest::newRow("STRING, 1252") << false << 1252 << formula << tooShort.arg("0207") << QString();
+        QTest::newRow("BIFF8 outside a compound file, LABEL, 1200")
+            << true << 1200 << Rec(0x0204, Cell(0, 0, 15) + Le16(3) + QByteArray("\0abc", 4)) << QString() << "abc";
+        QTest::newRow("BIFF8 outside a compound file, wide LABEL, 1200")
+            << true << 1200 << Rec(0x0204, Cell(0, 0, 15) + Le16(2) + QByteArray("\1", 1) + Le16(0x6C34) + Le16(0x8D39)) << QString() << "水费";
     }
     void olderTextsUnderUtf16CodePage()
     {
+        QFETCH(bool, plain);
         QFETCH(int, codepage);
         QFETCH(QByteArray, records);
         QFETCH(QString, error);
         QFETCH(QString, text);
         const auto bof5 = [](int kind) { return Rec(0x0809, Le16(0x0500) + Le16(kind) + Le16(0x0DBB) + Le16(0x07CC)); };
-        QByteArray globals = bof5(0x0005);
+        const auto bof = [&](int kind) { return plain ? Bof8(kind) : bof5(kind); };
+        QByteArray globals = bof(0x0005);
         if (codepage)
             globals += Rec(0x0042, Le16(codepage));
         else
             records.prepend(Rec(0x0012, Le16(0))); // the record count stays that of the other rows
         globals += Rec(0x0085, Le32(0) + QByteArray("\0\0\1S", 4)) + Eof;
         TLoaded l;
-        Load(l, Compound({{QStringLiteral("Book"), globals + bof5(0x0010) + records + Eof}}).Data);
+        const QByteArray stream = globals + bof(0x0010) + records + Eof;
+        Load(l, plain ? stream : Compound({{QStringLiteral("Book"), stream}}).Data);
         QCOMPARE(l.error, error);
-        QCOMPARE(int(l.book.Version()), int(xvExcel50));
+        QCOMPARE(int(l.book.Version()), int(plain ? xvNone : xvExcel50));
         QCOMPARE(l.book.SheetByIndex(0).CellText(0, 0), text);
     }
 
