@@ -49,19 +49,30 @@ std::uint8_t ErrorCodeToIndex(std::uint8_t code)
     }
 }
 
+QString RecordTooShortMessage(std::uint16_t id)
+{
+    return QString::fromLatin1(MsgRecordTooShort).arg(id, 4, 16, QLatin1Char('0'));
+}
+
 void TRecord::RaiseTooShort() const
 {
-    throw EWorkbookError(QString::fromLatin1(MsgRecordTooShort).arg(m_id, 4, 16, QLatin1Char('0')));
+    throw EWorkbookError(RecordTooShortMessage(m_id));
+}
+
+TInlineText TRecord::BiffStringText(TExcelVersion version, qsizetype at) const
+{
+    if (Byte(at) == 0)
+        return {at + 1, false, true};
+    if (version >= xvExcel97)
+        return {at + 1, true, true};
+    return {at, false, false};
 }
 
 QString TRecord::BiffString(TExcelVersion version, qsizetype at, qsizetype count) const
 {
-    const std::uint8_t first = Byte(at);
-    if (first == 0)
-        return DecodeByteText(Bytes(at + 1, count), version);
-    if (version >= xvExcel97)
-        return Utf16LeText(Bytes(at + 1, 2 * count));
-    return DecodeByteText(Bytes(at, count), version);
+    const TInlineText text = BiffStringText(version, at);
+    const QByteArrayView chars = Bytes(text.At, text.Wide ? 2 * count : count);
+    return text.Wide ? Utf16LeText(chars) : DecodeByteText(chars, version);
 }
 
 } // namespace lanhe

@@ -72,6 +72,16 @@ double DecodeRK(std::uint32_t rk);
 // Index into ErrorValueTexts for a BIFF error code.
 std::uint8_t ErrorCodeToIndex(std::uint8_t code);
 
+// Where the characters of a text carried inline in a record start and how they are stored.
+struct TInlineText
+{
+    qsizetype At = 0;
+    bool Wide = false;        // UTF-16
+    bool OptionBytes = false; // a BIFF8 text: each CONTINUE record going on with it starts with an option byte
+};
+
+QString RecordTooShortMessage(std::uint16_t id);
+
 // Checked access to one record's data: every read outside the bytes the record holds raises.
 class TRecord
 {
@@ -108,6 +118,7 @@ public:
     }
     // A string with the BIFF8 option byte (version 6) or plain bytes (older versions).
     QString BiffString(TExcelVersion version, qsizetype at, qsizetype count) const;
+    TInlineText BiffStringText(TExcelVersion version, qsizetype at) const;
 
 private:
     void Need(qsizetype at, qsizetype count) const

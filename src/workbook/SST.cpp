@@ -1,90 +1,19 @@
 #include "workbook/SST.h"
 
 #include "common/Gbk.h"
+#include "workbook/ContinueRecords.h"
 #include "workbook/WorkbookMessages.h"
 #include "workbook/WorkbookStream.h"
 
 #include <QtEndian>
 
-#include <algorithm>
-
 namespace lanhe {
 
 namespace {
 
-// Reads the SST record and its CONTINUE records piece by piece, knowing how much of the current
-// record is left.
-class TSstReader
-{
-public:
-    explicit TSstReader(TWorkbookStream& stream) : m_stream(stream) {}
-
-    void NextRecord(bool first)
-    {
-        unsigned char h[4];
-        if (m_stream.ReadRecordHeader(h) != 4 || (!first && qFromLittleEndian<quint16>(h) != biff::Continue))
-            throw EWorkbookError(QString::fromLatin1(MsgContinueMissing));
-        m_left = qFromLittleEndian<quint16>(h + 2);
-    }
-    qint64 Left() const { return m_left; }
-    // Bytes that may cross into CONTINUE records without an option byte (counts, runs, phonetics).
-    void Raw(char* out, qint64 count)
-    {
-        while (count > 0) {
-            if (m_left == 0)
-                NextRecord(false);
-            const qint64 take = std::min(count, m_left);
-            const QByteArrayView piece = Piece(take);
-            std::copy(piece.begin(), piece.end(), out);
-            out += take;
-            count -= take;
-        }
-    }
-    template <typename T> T Number()
-    {
-        char bytes[sizeof(T)];
-        Raw(bytes, sizeof(T));
-        return qFromLittleEndian<T>(bytes);
-    }
-    void Skip(qint64 count)
-    {
-        while (count > 0) {
-            if (m_left == 0)
-                NextRecord(false);
-            const qint64 take = std::min(count, m_left);
-            Piece(take);
-            count -= take;
-        }
-    }
-    // Bytes of the current record only, in place in the stream.
-    QByteArrayView Piece(qint64 count)
-    {
-        const QByteArrayView view = m_stream.ReadStreamView(count);
-        if (view.size() != count)
-            throw EWorkbookError(QString::fromLatin1(MsgContinueMissing));
-        m_left -= count;
-        return view;
-    }
-
-private:
-    TWorkbookStream& m_stream;
-    qint64 m_left = 0;
-};
-
 bool KnownOption(std::uint8_t option)
 {
     return (option & ~0x0D) == 0;
-}
-
-// Appends 8-bit characters widened to UTF-16 units of the same value.
-void AppendWidened(QByteArray& out, QByteArrayView bytes)
-{
-    const qsizetype at = out.size();
-    out.resize(at + bytes.size() * 2);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        out[at + 2 * i] = bytes[i];
-        out[at + 2 * i + 1] = '\0';
-    }
 }
 
 } // namespace
@@ -106,7 +35,7 @@ void TSST2::Append(TEntry entry)
 
 void TSST2::LoadSharedStrings(TWorkbookStream& stream)
 {
-    TSstReader in(stream);
+    TContinueReader in(stream, QString::fromLatin1(MsgContinueMissing));
     in.NextRecord(true);
     m_total = in.Number<quint32>();
     const std::uint32_t unique = in.Number<quint32>();
@@ -127,39 +56,11 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
             phonetic = in.Number<quint32>();
 
         // The characters come in pieces, one per record, each with its own width.
-        qint64 remaining = e.CharCount;
-        bool wide = e.Option & 0x01;
-        bool anyWide = false;
-        QByteArray& chars = e.Chars;
-        chars.reserve(wide ? 2 * remaining : remaining);
-        while (true) {
-            const qint64 fits = wide ? in.Left() / 2 : in.Left();
-            const qint64 take = std::min(remaining, fits);
-            const QByteArrayView piece = in.Piece(wide ? 2 * take : take);
-            if (wide && !anyWide) {
-                QByteArray widened;
-                widened.reserve(2 * e.CharCount);
-                AppendWidened(widened, chars);
-                chars = std::move(widened);
-                anyWide = true;
-            }
-            if (wide || !anyWide)
-                chars.append(piece);
-            else
-                AppendWidened(chars, piece);
-            remaining -= take;
-            if (remaining == 0)
-                break;
-            // A UTF-16 piece never ends inside a character; a stray byte of a damaged file is dropped.
-            in.Piece(in.Left());
-            in.NextRecord(false);
-            wide = static_cast<std::uint8_t>(in.Piece(1)[0]) == 1;
-        }
+        if (in.Chars(e.CharCount, e.Option & 0x01, true, e.Chars))
+            e.Option |= 0x01;
         in.Skip(4 * qint64(runs));
         in.Skip(phonetic);
 
-        if (anyWide)
-            e.Option |= 0x01;
         e.Hash = StringHash16(e.Chars);
         Append(std::move(e));
     }

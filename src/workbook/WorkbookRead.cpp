@@ -1,5 +1,6 @@
 #include "workbook/WorkbookRead.h"
 
+#include "workbook/ContinueRecords.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookMessages.h"
 
@@ -155,13 +156,13 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
         Sheet().SetFloatCell(rec.Byte(2), rec.Word(0), rec.Double(7), -1);
         return;
     case biff::Label2:
-        Sheet().SetStringCell(rec.Byte(2), rec.Word(0), rec.Bytes(8, rec.Byte(7)), m_version, -1);
+        SetTextCell(rec.Byte(2), rec.Word(0), rec, {8, false, false}, rec.Byte(7), -1);
         return;
     case biff::Label:
         HandleLabel(rec);
         return;
     case biff::Rstring:
-        Sheet().SetStringCell(rec.Word(2), rec.Word(0), rec.Bytes(8, rec.Word(6)), m_version, rec.Word(4));
+        SetTextCell(rec.Word(2), rec.Word(0), rec, {8, false, false}, rec.Word(6), rec.Word(4));
         return;
     case biff::LabelSst:
         Sheet().SetSharedStringCell(rec.Word(2), rec.Word(0), rec.Dword(6), rec.Word(4));
@@ -310,15 +311,40 @@ void TWorkbookRead::SkipChart()
 
 void TWorkbookRead::HandleLabel(const TRecord& rec)
 {
-    const int row = rec.Word(0), col = rec.Word(2), xf = rec.Word(4);
     const std::uint16_t count = rec.Word(6);
     const std::uint8_t option = count > 0 && !m_bytesOnly ? rec.Byte(8) : 0xFF;
-    if (option == 1)
-        Sheet().SetWideStringCell(col, row, Utf16LeText(rec.Bytes(9, 2 * qsizetype(count))), xf);
-    else if (option == 0)
-        Sheet().SetStringCell(col, row, rec.Bytes(9, count), m_version, xf);
+    // 0 or 1: the option byte of a BIFF8 text; anything else is already a character (BIFF5).
+    const TInlineText text = option <= 1 ? TInlineText{9, option == 1, true} : TInlineText{8, false, false};
+    SetTextCell(rec.Word(2), rec.Word(0), rec, text, count, rec.Word(4));
+}
+
+QByteArrayView TWorkbookRead::InlineChars(const TRecord& rec, TInlineText text, qsizetype count, bool& wide)
+{
+    wide = text.Wide;
+    const qsizetype bytes = text.Wide ? 2 * count : count;
+    const qsizetype left = rec.Size() - text.At;
+    if (bytes <= left)
+        return rec.Bytes(text.At, bytes);
+    // The writer went on in CONTINUE records; without them the record is too short for its text.
+    if (left < 0)
+        throw EWorkbookError(RecordTooShortMessage(rec.Id()));
+    StepBack(left);
+    TContinueReader in(m_stream, RecordTooShortMessage(rec.Id()), left);
+    m_continued.clear();
+    wide = in.Chars(count, text.Wide, text.OptionBytes, m_continued);
+    in.Piece(in.Left()); // what follows the text in its last record (formatting runs)
+    return m_continued;
+}
+
+void TWorkbookRead::SetTextCell(int col, int row, const TRecord& rec, TInlineText text, qsizetype count, std::int32_t xf)
+{
+    TSheet& sheet = Sheet();
+    bool wide = false;
+    const QByteArrayView chars = InlineChars(rec, text, count, wide);
+    if (wide)
+        sheet.SetWideStringCell(col, row, Utf16LeText(chars), xf);
     else
-        Sheet().SetStringCell(col, row, rec.Bytes(8, count), m_version, xf);
+        sheet.SetStringCell(col, row, chars, m_version, xf);
 }
 
 void TWorkbookRead::HandleFormula2(const TRecord& rec)
@@ -406,10 +432,10 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
         }
         if (id == biff::String) {
             const TRecord s = ReadData(id, length);
-            Sheet().SetStringFormulaCell(col, row, ByteString(s, 2, s.Word(0)), tokens, xf);
+            Sheet().SetStringFormulaCell(col, row, StringRecordText(s, 2, s.Word(0)), tokens, xf);
         } else if (id == biff::String2) {
             const TRecord s = ReadData(id, length);
-            Sheet().SetStringFormulaCell(col, row, ByteString(s, 1, s.Byte(0)), tokens, xf);
+            Sheet().SetStringFormulaCell(col, row, StringRecordText(s, 1, s.Byte(0)), tokens, xf);
         } else {
             StepBack(got);
         }
@@ -420,9 +446,11 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
     }
 }
 
-QString TWorkbookRead::ByteString(const TRecord& rec, qsizetype at, qsizetype count) const
+QString TWorkbookRead::StringRecordText(const TRecord& rec, qsizetype at, qsizetype count)
 {
-    return m_bytesOnly ? DecodeByteText(rec.Bytes(at, count), m_version) : rec.BiffString(m_version, at, count);
+    bool wide = false;
+    const QByteArrayView chars = InlineChars(rec, m_bytesOnly ? TInlineText{at, false, false} : rec.BiffStringText(m_version, at), count, wide);
+    return wide ? Utf16LeText(chars) : DecodeByteText(chars, m_version);
 }
 
 void TWorkbookRead::HandleHeaderFooter(const TRecord& rec, const char* message)

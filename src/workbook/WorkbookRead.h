@@ -49,8 +49,12 @@ private:
                                  const QByteArray& tokens, std::int32_t xf);
     void ReadSharedFormula(const TRecord& rec);
     void HandleHeaderFooter(const TRecord& rec, const char* message);
+    // The characters of a text carried inline: in the record, or, where it ends before them,
+    // going on in CONTINUE records piece by piece (then kept in m_continued). `wide`: UTF-16.
+    QByteArrayView InlineChars(const TRecord& rec, TInlineText text, qsizetype count, bool& wide);
+    void SetTextCell(int col, int row, const TRecord& rec, TInlineText text, qsizetype count, std::int32_t xf);
     // The text of a STRING record: with or without its option byte (see m_bytesOnly).
-    QString ByteString(const TRecord& rec, qsizetype at, qsizetype count) const;
+    QString StringRecordText(const TRecord& rec, qsizetype at, qsizetype count);
     TSheet& Sheet();
 
     TWorkbook& m_owner;
@@ -64,7 +68,8 @@ private:
     bool m_insideWorksheet = false;
     std::vector<TSharedFormula> m_sharedFormulas;
     int m_recordCount = 0;
-    bool m_bytesOnly = false; // an older version's CODEPAGE says UTF-16: texts have no option byte
+    bool m_bytesOnly = false; // a BIFF5 CODEPAGE says UTF-16: texts have no option byte
+    QByteArray m_continued;   // a text read across CONTINUE records
     bool m_done = false;
 };
 

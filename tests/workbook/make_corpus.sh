@@ -14,9 +14,15 @@ mkdir -p "$out"
 cp "$work/source.xls" "$out/xlwt_biff8.xls"
 ssconvert --recalc -T Gnumeric_Excel:excel_biff8 "$work/source.xls" "$out/gnumeric_biff8.xls" 2>/dev/null
 ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/source.xls" "$out/gnumeric_biff5.xls" 2>/dev/null
-# Gnumeric's BIFF5 says code page 1200 (UTF-16); without texts longer than a record it reads through.
+# Gnumeric's BIFF5 says code page 1200 (UTF-16) yet its texts have no option byte; the short
+# file holds one whose first byte is 0.
 "$py" "$here/make_source.py" "$work/short.xls" short
 ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/short.xls" "$out/gnumeric_biff5_short.xls" 2>/dev/null
+# Its texts longer than a record go on in CONTINUE records, plain and as rich text.
+"$py" "$here/make_long_texts.py" "$work/long.xls"
+ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/long.xls" "$out/gnumeric_biff5_long.xls" 2>/dev/null
+"$py" "$here/make_long_texts.py" "$work/rich.xls" rich
+ssconvert --recalc -T Gnumeric_Excel:excel_biff7 "$work/rich.xls" "$out/gnumeric_biff5_rich.xls" 2>/dev/null
 # LibreOffice converts the recalculated file, so its formulas carry results too.
 cp "$out/gnumeric_biff8.xls" "$work/lo_source.xls"
 HOME="$work" soffice --headless --norestore --convert-to 'xls:MS Excel 97' --outdir "$work/lo" \

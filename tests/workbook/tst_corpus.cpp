@@ -115,9 +115,11 @@ private slots:
         QTest::newRow("xlwt") << "xlwt_biff8.xls" << "" << 6 << 46 << made + QStringList{"43,0="};
         QTest::newRow("Gnumeric BIFF8") << "gnumeric_biff8.xls" << "" << 6 << 46 << made + QStringList{"1,4=1247.25", "43,0=abc", "43,1=#DIV/0!", "43,3=TRUE"};
         QTest::newRow("LibreOffice BIFF8") << "libreoffice_biff8.xls" << "" << 6 << 46 << made + QStringList{"1,4=1247.25", "43,2=#N/A"};
-        // Gnumeric writes its BIFF5 texts longer than the LABEL record that holds them.
-        QTest::newRow("Gnumeric BIFF5") << "gnumeric_biff5.xls" << readError.arg(536) + QStringLiteral("Record 0x0204 is too short for its data")
-                                        << 5 << 46 << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE"};
+        // Gnumeric writes its BIFF5 texts longer than the LABEL record that holds them on in
+        // CONTINUE records; the cells after them are read too.
+        QTest::newRow("Gnumeric BIFF5") << "gnumeric_biff5.xls" << "" << 5 << 46
+                                        << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE",
+                                                       "42,0=" + QString(9000, QLatin1Char('x')), "43,0=abc", "43,3=TRUE", "45,0=123456789012345", "45,2=1E20"};
         // Its code page says UTF-16; without the long texts the whole file reads.
         QTest::newRow("Gnumeric BIFF5, code page 1200") << "gnumeric_biff5_short.xls" << "" << 5 << 45
                                                         << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE",
@@ -161,19 +163,64 @@ private slots:
         QCOMPARE(book.SheetByIndex(2).CellText(3, 2), QStringLiteral("last"));
     }
 
+    // Gnumeric's BIFF5 texts that do not fit their record, as LABEL or as rich text (RSTRING),
+    // and a long formula result (STRING), read whole from their CONTINUE records.
+    void longInlineTexts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "gnumeric_biff5_long.xls";
+        QTest::newRow("rich text") << "gnumeric_biff5_rich.xls";
+    }
+    void longInlineTexts()
+    {
+        QFETCH(QString, file);
+        // The texts make_long_texts.py writes: no two stretches alike, so a piece read twice or
+        // skipped shows.
+        const auto text = [](int n, int seed) {
+            const char* alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+            QString t;
+            for (int i = 0; i < n; ++i)
+                t += QLatin1Char(alphabet[(i * 7 + seed + i / 36) % 36]);
+            return t;
+        };
+        TWorkbook book;
+        QCOMPARE(Load(book, CorpusDir() + '/' + file), QString());
+        QCOMPARE(int(book.Version()), int(xvExcel50));
+        TSheet& sheet = book.SheetByIndex(0);
+        const int lengths[] = {3000, 2072, 2073, 9000, 255, 256};
+        for (int r = 1; r <= 6; ++r) {
+            QCOMPARE(sheet.CellText(0, r), text(lengths[r - 1], r));
+            QCOMPARE(sheet.CellText(1, r), QString::number(r * 1.5));
+            QCOMPARE(sheet.CellText(2, r), QStringLiteral("row %1").arg(r));
+        }
+        QCOMPARE(sheet.CellText(0, 7), QStringLiteral("xy").repeated(1500) + 'z');
+        QCOMPARE(sheet.CellText(1, 7), QStringLiteral("42"));
+        QCOMPARE(sheet.CellText(0, 8), QStringLiteral("end"));
+        QCOMPARE(book.Sheets().Count(), 2);
+        QCOMPARE(book.SheetByIndex(1).CellText(0, 0), QStringLiteral("second sheet"));
+        QCOMPARE(book.SheetByIndex(1).CellText(1, 1), QStringLiteral("7"));
+    }
+
     // What another reader makes of the same files: texts, booleans, errors and plain numbers agree.
     void agreesWithXlrd_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("encoding"); // what xlrd is told the 8-bit texts are
         for (const char* f : {"xlwt_biff8.xls", "gnumeric_biff8.xls", "libreoffice_biff8.xls"})
-            QTest::newRow(f) << f;
+            QTest::newRow(f) << f << "";
+        // xlrd takes code page 1200 at its word and cannot read the file without being told.
+        QTest::newRow("gnumeric_biff5_long.xls") << "gnumeric_biff5_long.xls" << "cp1252";
     }
     void agreesWithXlrd()
     {
         QFETCH(QString, file);
+        QFETCH(QString, encoding);
         const QString path = CorpusDir() + '/' + file;
         QProcess py;
-        py.start(Python(), {qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/workbook/xlrd_cells.py"), path});
+        QStringList args{qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/workbook/xlrd_cells.py"), path};
+        if (!encoding.isEmpty())
+            args << encoding;
+        py.start(Python(), args);
         if (!py.waitForStarted())
             QSKIP("python3 is not installed");
         py.waitForFinished(60000);
@@ -198,12 +245,16 @@ private slots:
                 bool ok = false;
                 const double have = got.toDouble(&ok);
                 QVERIFY2(ok && std::fabs(have - want) <= 1e-14 * std::fabs(want), qPrintable(where + ": " + got + " vs " + expected));
-            } else {
+            } else if (encoding.isEmpty() || got.size() <= expected.size()) {
                 QVERIFY2(got == expected, qPrintable(where + ": " + got + " vs " + expected));
+            } else {
+                // xlrd stops a BIFF5 LABEL at the end of its record (2080 bytes, 2072 of them
+                // characters) and leaves its CONTINUE records unread.
+                QVERIFY2(expected.size() == 2072 && got.startsWith(expected), qPrintable(where + ": " + got + " vs " + expected));
             }
             ++compared;
         }
-        QVERIFY(compared > 300);
+        QVERIFY(compared > (encoding.isEmpty() ? 300 : 20));
     }
 };
 

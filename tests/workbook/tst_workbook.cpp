@@ -301,6 +301,21 @@ private slots:
         QTest::newRow("wide LABEL") << Rec(0x0204, Cell(0, 0, 15) + Le16(2) + QByteArray("\1", 1) + Le16(0x6C34) + Le16(0x8D39)) << QStringList{"0,0=水费"};
         QTest::newRow("8-bit LABEL is Latin-1") << Rec(0x0204, Cell(0, 0, 15) + Le16(3) + QByteArray("\0Z\xEB\xFC", 4)) << QStringList{"0,0=Zëü"};
         QTest::newRow("XF past the formats") << Number(0, 0, 40, 5) << QStringList{"0,0="};
+        // Texts carried inline go on in CONTINUE records, each piece of a BIFF8 text with its
+        // own option byte; the cell after them is read.
+        const QByteArray after = Number(1, 0, 15, 4);
+        QTest::newRow("LABEL going on") << Rec(0x0204, Cell(0, 0, 15) + Le16(5) + QByteArray("\0abc", 4)) + Rec(0x003C, QByteArray("\0de", 3)) + after
+                                        << QStringList{"0,0=abcde", "1,0=4"};
+        QTest::newRow("LABEL going on in UTF-16") << Rec(0x0204, Cell(0, 0, 15) + Le16(4) + QByteArray("\0ab", 3)) + Rec(0x003C, QByteArray("\1", 1) + Le16(0x6C34) + Le16(0x8D39)) + after
+                                                  << QStringList{"0,0=ab水费", "1,0=4"};
+        QTest::newRow("wide LABEL going on in 8-bit") << Rec(0x0204, Cell(0, 0, 15) + Le16(3) + QByteArray("\1", 1) + Le16(0x6C34)) + Rec(0x003C, QByteArray("\0xy", 3)) + after
+                                                      << QStringList{"0,0=水xy", "1,0=4"};
+        QTest::newRow("LABEL over two CONTINUE records") << Rec(0x0204, Cell(0, 0, 15) + Le16(5) + QByteArray("\0a", 2)) + Rec(0x003C, QByteArray("\0bc", 3)) + Rec(0x003C, QByteArray("\0de", 3)) + after
+                                                         << QStringList{"0,0=abcde", "1,0=4"};
+        QTest::newRow("STRING going on") << formula(QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), tokens) + Rec(0x0207, Le16(5) + QByteArray("\0abc", 4)) + Rec(0x003C, QByteArray("\0de", 3)) + after
+                                         << QStringList{"0,0=abcde", "1,0=4"};
+        QTest::newRow("RSTRING going on, runs after it") << Rec(0x00D6, Cell(0, 0, 15) + Le16(5) + "abc") + Rec(0x003C, "de" + QByteArray("\1\0\0\1", 4)) + after
+                                                         << QStringList{"0,0=abcde", "1,0=4"};
     }
     void cellsOfRecords()
     {
@@ -457,6 +472,8 @@ private slots:
                                                         << ReadError(20, "Record 0x0203 is too short for its data");
         QTest::newRow("label longer than its record") << Compound({{"Workbook", Book(Rec(0x0204, Cell(0, 0, 15) + Le16(5000) + QByteArray("\0ab", 3)))}}).Data
                                                       << ReadError(20, "Record 0x0204 is too short for its data");
+        QTest::newRow("label longer than its CONTINUE") << Compound({{"Workbook", Book(Rec(0x0204, Cell(0, 0, 15) + Le16(9) + QByteArray("\0ab", 3)) + Rec(0x003C, QByteArray("\0cd", 3)))}}).Data
+                                                        << ReadError(20, "Record 0x0204 is too short for its data");
         QTest::newRow("cell in the globals") << Compound({{"Workbook", Bof8(5) + Number(0, 0, 0, 1) + Eof}}).Data
                                              << ReadError(1, "List index out of bounds (-1)");
         QTest::newRow("BIFF4 workbook") << QByteArray(Rec(0x0409, Le16(0x0400) + Le16(0x0100) + Le16(0)) + Rec(0x0409, Le16(0x0400) + Le16(0x0010) + Le16(0)) + Eof)

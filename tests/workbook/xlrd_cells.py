@@ -2,7 +2,8 @@
 """Prints what python3-xlrd reads from a workbook, one cell a line, for comparison with our
 reader: sheet, row, column, kind and value, tab-separated. Kinds: text, bool, error, general
 (a number under General, value as repr), fixed (a number under "0", "0.00", "#,##0" and
-"#,##0.00": the expected text), empty."""
+"#,##0.00": the expected text), empty.
+xlrd_cells.py FILE [ENCODING]: ENCODING overrides the code page the file names."""
 import decimal
 import sys
 
@@ -16,7 +17,7 @@ def fixed(value, decimals, thousands):
     return "{:,.{}f}".format(q, decimals) if thousands else "{:.{}f}".format(q, decimals)
 
 
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True, encoding_override=sys.argv[2] if len(sys.argv) > 2 else None)
 for si in range(book.nsheets):
     sheet = book.sheet_by_index(si)
     for r in range(sheet.nrows):
