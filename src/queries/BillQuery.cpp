@@ -3,6 +3,8 @@
 #include "common/TextToValue.h"
 #include "data/dbware.h"
 
+#include <numeric>
+
 namespace lanhe {
 namespace {
 
@@ -94,7 +96,16 @@ void OpenBills(TQuery& q, const TBillFilter& f, TBillOrder order)
     q.First();
 }
 
-void SetBillTick(qlonglong iid, bool ticked)
+const QString StaleBillsMessage = QStringLiteral("该单据已被其他操作员修改或删除，请重新查询。");
+
+namespace {
+
+qlonglong RowKey(const TQuery& q, int row) { return q.Value(row, q.FieldIndex(QStringLiteral("iid"))).toLongLong(); }
+
+QString RowNumber(const TQuery& q, int row) { return q.Value(row, q.FieldIndex(QStringLiteral("djh"))).toString(); }
+
+// Writes the tick of one bill; the caller has checked that the bill is as listed.
+void WriteTick(qlonglong iid, bool ticked)
 {
     TQuery& up = dbhouse->qup;
     up.Close();
@@ -104,73 +115,103 @@ void SetBillTick(qlonglong iid, bool ticked)
     up.ExecSQL();
 }
 
-int SetListedTicks(const TQuery& q, bool ticked)
+} // namespace
+
+bool BillsAsListed(const TQuery& q, const std::vector<int>& rows)
 {
-    const int iid = q.FieldIndex(QStringLiteral("iid"));
-    int failed = 0;
+    TQuery& stored = dbhouse->qcx;
+    stored.Close();
+    stored.SetSql(QStringLiteral("select * from x_dfdjb where iid= :iid "));
+    for (const int row : rows) {
+        stored.ParamByName(QStringLiteral("iid"), RowKey(q, row));
+        stored.Open();
+        if (stored.RecordCount() != 1 || stored.FieldCount() != q.FieldCount()) {
+            stored.Close();
+            return false;
+        }
+        for (int column = 0; column < q.FieldCount(); ++column) {
+            const QString field = q.FieldName(column);
+            if (field.compare(QLatin1String("sfxz"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (stored.Value(0, stored.FieldIndex(field)) != q.Value(row, column)) {
+                stored.Close();
+                return false;
+            }
+        }
+    }
+    stored.Close();
+    return true;
+}
+
+bool SetBillTick(const TQuery& q, int row, bool ticked)
+{
     TTransaction transaction;
-    for (int row = 0; row < q.RecordCount(); ++row) {
+    if (!BillsAsListed(q, {row}))
+        return false;
+    WriteTick(RowKey(q, row), ticked);
+    transaction.Commit();
+    return true;
+}
+
+bool SetListedTicks(const TQuery& q, bool ticked)
+{
+    std::vector<int> rows(size_t(q.RecordCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    TTransaction transaction;
+    if (!BillsAsListed(q, rows))
+        return false;
+    for (const int row : rows) {
         try {
-            SetBillTick(q.Value(row, iid).toLongLong(), ticked);
+            WriteTick(RowKey(q, row), ticked);
         } catch (const TDbError&) {
-            ++failed;
         }
     }
     transaction.Commit();
-    return failed;
+    return true;
 }
 
-void DeleteBill(const QString& djh, qlonglong iid)
+bool DeleteBill(const TQuery& q, int row)
 {
     TTransaction transaction;
+    if (!BillsAsListed(q, {row}))
+        return false;
+    // The bill is as listed and the write lock is held: its lines are those of its number.
     TQuery& up = dbhouse->qup;
     up.Close();
     up.SetSql(QStringLiteral("delete from x_djmxb where djh= :djh "));
-    up.ParamByName(QStringLiteral("djh"), djh);
+    up.ParamByName(QStringLiteral("djh"), RowNumber(q, row));
     up.ExecSQL();
     up.Close();
     up.SetSql(QStringLiteral("delete from x_dfdjb where iid= :iid "));
-    up.ParamByName(QStringLiteral("iid"), iid);
+    up.ParamByName(QStringLiteral("iid"), RowKey(q, row));
     up.ExecSQL();
     transaction.Commit();
+    return true;
 }
 
-std::vector<TBillKey> ListedBills(const TQuery& q, bool tickedOnly)
-{
-    std::vector<TBillKey> bills;
-    if (!q.Active())
-        return bills;
-    const int iid = q.FieldIndex(QStringLiteral("iid"));
-    const int djh = q.FieldIndex(QStringLiteral("djh"));
-    const int sfxz = q.FieldIndex(QStringLiteral("sfxz"));
-    for (int row = 0; row < q.RecordCount(); ++row) {
-        if (tickedOnly && !q.Value(row, sfxz).toBool())
-            continue;
-        bills.push_back({q.Value(row, iid).toLongLong(), q.Value(row, djh).toString()});
-    }
-    return bills;
-}
-
-void SetPaidStatus(const std::vector<TBillKey>& bills, const QString& status, const std::optional<QDate>& paidOn)
+bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString& status, const std::optional<QDate>& paidOn)
 {
     const QVariant sfrq = paidOn ? QVariant(*paidOn) : QVariant();
     TTransaction transaction;
+    if (!BillsAsListed(q, rows))
+        return false;
     TQuery& up = dbhouse->qup;
-    for (const TBillKey& bill : bills) {
+    for (const int row : rows) {
         up.Close();
         up.SetSql(QStringLiteral("update x_dfdjb set dyf= :dyf,sfrq= :sfrq where iid= :iid "));
         up.ParamByName(QStringLiteral("dyf"), status);
         up.ParamByName(QStringLiteral("sfrq"), sfrq);
-        up.ParamByName(QStringLiteral("iid"), bill.iid);
+        up.ParamByName(QStringLiteral("iid"), RowKey(q, row));
         up.ExecSQL();
         up.Close();
         up.SetSql(QStringLiteral("update x_djmxb set dyf= :dyf,sfrq= :sfrq where djh= :djh "));
         up.ParamByName(QStringLiteral("dyf"), status);
         up.ParamByName(QStringLiteral("sfrq"), sfrq);
-        up.ParamByName(QStringLiteral("djh"), bill.djh);
+        up.ParamByName(QStringLiteral("djh"), RowNumber(q, row));
         up.ExecSQL();
     }
     transaction.Commit();
+    return true;
 }
 
 void ReopenBills(TQuery& q)

@@ -52,29 +52,32 @@ void ClearBillTicks(std::optional<int> year);
 // Lists the bills of the filter in `q` (every column of x_dfdjb), its first bill current.
 void OpenBills(TQuery& q, const TBillFilter& filter, TBillOrder order);
 
-// Sets or clears the tick of one bill.
-void SetBillTick(qlonglong iid, bool ticked);
+// Told to the operator when a bill of the list was corrected, deleted or otherwise changed by
+// another counter since it was listed; nothing was written and the list is to be shown again.
+extern const QString StaleBillsMessage;
 
-// Sets or clears the tick of every bill listed in `q` in one transaction and returns how many
-// could not be written (a bill that fails is skipped).
-int SetListedTicks(const TQuery& q, bool ticked);
+// Whether the bills in these rows of the list `q` are in the file as they were listed: every
+// column the same, the tick mark aside (it is this counter's selection, and another counter's
+// query clears the marks in the file). A corrected bill is stored under a new key, so it is
+// no longer as listed either.
+bool BillsAsListed(const TQuery& q, const std::vector<int>& rows);
 
-// Deletes the bill and every bill line of its number in one transaction.
-void DeleteBill(const QString& djh, qlonglong iid);
+// The writes on listed bills. Each runs in one transaction, first checks that the bills it acts
+// on are as listed and otherwise writes nothing and returns false.
 
-// One bill whose paid status changes: its key and its number (for its lines).
-struct TBillKey
-{
-    qlonglong iid = 0;
-    QString djh;
-};
+// Sets or clears the tick of the bill in one row of the list.
+bool SetBillTick(const TQuery& q, int row, bool ticked);
 
-// The bills of `q`, every listed one or only those ticked, in the listed order.
-std::vector<TBillKey> ListedBills(const TQuery& q, bool tickedOnly);
+// Sets or clears the tick of every listed bill; a bill whose tick cannot be written is skipped.
+bool SetListedTicks(const TQuery& q, bool ticked);
 
-// Writes the paid status ("是" with the payment date, "否" with none) into the bills and all
-// their lines, in one transaction.
-void SetPaidStatus(const std::vector<TBillKey>& bills, const QString& status, const std::optional<QDate>& paidOn);
+// Deletes the bill of one row of the list and every bill line of its number.
+bool DeleteBill(const TQuery& q, int row);
+
+// Writes the paid status ("是" with the payment date, "否" with none) into the bills of these
+// rows and all their lines.
+bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString& status,
+                   const std::optional<QDate>& paidOn);
 
 // Opens the result again with its statement and parameters; the first bill is current.
 void ReopenBills(TQuery& q);

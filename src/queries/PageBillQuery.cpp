@@ -255,7 +255,8 @@ void TPageBillQuery::cbxz1Click()
 {
     if (!Listed())
         return;
-    lanhe::SetListedTicks(Bills(), ui->cbxz1->isChecked());
+    if (!lanhe::SetListedTicks(Bills(), ui->cbxz1->isChecked()))
+        lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);
     BitBtn44Click();
 }
 
@@ -273,7 +274,10 @@ void TPageBillQuery::dbgrid1CellClick(const QModelIndex& index)
         return;
     const int sfxz = q.FieldIndex(QStringLiteral("sfxz"));
     const bool ticked = !q.Value(row, sfxz).toBool();
-    lanhe::SetBillTick(iid, ticked);
+    if (!lanhe::SetBillTick(q, row, ticked)) {
+        ShowListAgain();
+        return;
+    }
     q.SetValue(row, sfxz, ticked ? 1 : 0);
 }
 
@@ -303,6 +307,8 @@ void TPageBillQuery::BitBtn7Click()
 {
     if (!lanhe::HasRight(CorrectRight) || !Listed())
         return;
+    if (!RowsAsListed({Bills().RecNo()}))
+        return;
     if (m_loadBill)
         m_loadBill(Bills());
 }
@@ -314,7 +320,10 @@ void TPageBillQuery::BitBtn10Click()
     if (!lanhe::Dialogs().Ask(QStringLiteral("询问"), QStringLiteral("您确定要删除此条选中的记录吗？")))
         return;
     TQuery& q = Bills();
-    lanhe::DeleteBill(q.AsString(QStringLiteral("djh")), q.AsInteger(QStringLiteral("iid")));
+    if (!lanhe::DeleteBill(q, q.RecNo())) {
+        ShowListAgain();
+        return;
+    }
     lanhe::ReopenBills(q);
 }
 
@@ -348,12 +357,28 @@ void TPageBillQuery::ChangePaidStatus(bool tickedOnly)
     if (lanhe::ExecModal(dialog) != TFormdyzt::mrYes)
         return;
     const QString status = dialog.ui->ComboBox1->currentText();
-    if (status == Paid) {
-        const QDate paidOn = lanhe::StrToDate(dialog.ui->Edit1->text());
-        lanhe::SetPaidStatus(lanhe::ListedBills(q, tickedOnly), status, paidOn);
-    } else if (status == Unpaid) {
-        lanhe::SetPaidStatus(lanhe::ListedBills(q, tickedOnly), status, std::nullopt);
-    }
+    if (status != Paid && status != Unpaid)
+        return;
+    const std::optional<QDate> paidOn = status == Paid ? std::optional(lanhe::StrToDate(dialog.ui->Edit1->text())) : std::nullopt;
+    // The list is shown again by the refresh above.
+    if (!lanhe::SetPaidStatus(q, ListedRows(tickedOnly), status, paidOn))
+        lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);
+}
+
+void TPageBillQuery::ShowListAgain()
+{
+    lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);
+    TQuery& q = Bills();
+    lanhe::ReopenBills(q);
+    q.Locate(QStringLiteral("iid"), CurrentRowId);
+}
+
+bool TPageBillQuery::RowsAsListed(const std::vector<int>& rows)
+{
+    if (lanhe::BillsAsListed(Bills(), rows))
+        return true;
+    ShowListAgain();
+    return false;
 }
 
 std::vector<int> TPageBillQuery::ListedRows(bool tickedOnly) const
@@ -386,7 +411,10 @@ void TPageBillQuery::BatchPrint(bool tickedOnly)
 {
     if (!lanhe::HasRight(BatchPrintRight) || !Listed())
         return;
-    lanhe::printing::FillBatchBills(Bills(), ListedRows(tickedOnly),
+    const std::vector<int> rows = ListedRows(tickedOnly);
+    if (!RowsAsListed(rows))
+        return;
+    lanhe::printing::FillBatchBills(Bills(), rows,
                                     {GlobalSettings->str_dwz, GlobalSettings->ss_gsmc, QDate::currentDate()});
     GoToFirstListed();
     lanhe::printing::ShowPrintPreview(*m_report, lanhe::printing::TPrintTable::Bills,
@@ -403,7 +431,10 @@ void TPageBillQuery::LedgerPrint(bool tickedOnly)
 {
     if (!Listed())
         return;
-    lanhe::printing::FillLedger(Bills(), ListedRows(tickedOnly), QDate::currentDate());
+    const std::vector<int> rows = ListedRows(tickedOnly);
+    if (!RowsAsListed(rows))
+        return;
+    lanhe::printing::FillLedger(Bills(), rows, QDate::currentDate());
     GoToFirstListed();
     lanhe::printing::ShowPrintPreview(*m_report, lanhe::printing::TPrintTable::Ledger,
                                       lanhe::printing::LedgerTemplateFile, window());

@@ -83,6 +83,10 @@ private:
     void GoToFirstListed();
     void BatchPrint(bool tickedOnly);
     void LedgerPrint(bool tickedOnly);
+    // A listed bill was changed by another counter: the operator is told and the list shown again.
+    void ShowListAgain();
+    // Whether the bills of these rows are as listed; otherwise ShowListAgain.
+    bool RowsAsListed(const std::vector<int>& rows);
 
     const std::unique_ptr<Ui::TPageBillQuery> ui;
     std::function<void(const TQuery&)> m_loadBill;

@@ -13,6 +13,7 @@
 #include "settings/Global.h"
 
 #include "Control.h"
+#include "OtherConnection.h"
 #include "TestBills.h"
 #include "TestProgram.h"
 #include "TestSql.h"
@@ -23,11 +24,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -814,6 +817,103 @@ private slots:
         QCOMPARE(SqlRows("select djh from x_dfdjb where sfxz<>0 order by djh").join(u','),
                  QStringLiteral("0001,0003,0004,0005"));
         QVERIFY(program->dialogs.texts().isEmpty());
+    }
+
+    // Counter B changes bill X after this counter listed it: B corrects it in a process of its
+    // own (stored again under a new key), deletes it, or sets it paid. Whatever this counter then
+    // does with X, it writes nothing, says so, and lists the bills again as they are now.
+    void actionOnABillAnotherCounterChanged_data()
+    {
+        QTest::addColumn<QString>("change");   // corrected, deleted, paid
+        QTest::addColumn<QString>("action");
+        for (const char* change : {"corrected", "deleted", "paid"}) {
+            for (const char* action : {"删除", "更改收费状态", "钩选好的的记录更改状态", "钩选", "选择", "批量打印",
+                                       "选择好的记录打印", "打印台账", "修改"})
+                QTest::addRow("%s, then %s", change, action) << change << action;
+        }
+    }
+
+    void actionOnABillAnotherCounterChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, action);
+        const QString x = QStringLiteral("202403000007");
+        AddBill(x, {{"yhbh", "A01"}, {"yhmc", "张三"}, {"nf", 2024}, {"yf", 3}, {"ssje", 180}});
+        AddBillLine(x, QStringLiteral("水费"), 60.38);
+        AddBillLine(x, QStringLiteral("物业费"), 96);
+        listAll();
+        button("BitBtn6").click();
+        TQueryModel& model = *grid().Model();
+        QVERIFY(dbhouse->qdjcx.Locate("djh", x));
+        const int rowX = dbhouse->qdjcx.RecNo();
+        grid().clicked(model.index(rowX, model.ColumnOfField("sfxz")));   // ticks X, remembers it
+        QVERIFY(program->dialogs.texts().isEmpty());
+        QVERIFY(dbhouse->qdjcx.Locate("djh", x));
+
+        if (change == QLatin1String("corrected")) {
+            QProcess other;
+            other.start(QStringLiteral(LANHE_OTHERCOUNTER), {program->folder.path(), x});
+            QVERIFY(other.waitForFinished(30000));
+            QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+            QVERIFY(other.readAllStandardOutput().trimmed().toLongLong() > dbhouse->qdjcx.AsInteger("iid"));
+        } else {
+            OtherConnection counter(program->db.path());
+            counter.Exec(change == QLatin1String("deleted")
+                             ? QStringLiteral("delete from x_dfdjb where djh='%1'").arg(x)
+                             : QStringLiteral("update x_dfdjb set dyf='是', sfrq='2024-03-20' where djh='%1'").arg(x));
+        }
+        const QStringList bills = SqlRows("select * from x_dfdjb order by iid");
+        const QStringList lines = SqlRows("select * from x_djmxb order by iid");
+
+        program->dialogs.answers = {true};
+        lanhe::SetModalRunner([&](QDialog& d) {
+            Control<QComboBox>(d, "ComboBox1").setEditText(QStringLiteral("是"));
+            Control<QLineEdit>(d, "Edit1").setText(QStringLiteral("2024-05-01"));
+            Control<QPushButton>(d, "BitBtn1").click();
+            return d.result();
+        });
+        int loaded = 0;
+        page->SetCorrection([&](const TQuery&) { ++loaded; });
+        const QHash<QString, std::function<void()>> actions = {
+            {QStringLiteral("删除"), [&] { button("BitBtn10").click(); }},
+            {QStringLiteral("更改收费状态"), [&] { menu("MenuItem1"); }},
+            {QStringLiteral("钩选好的的记录更改状态"), [&] { menu("MenuItem2"); }},
+            {QStringLiteral("钩选"), [&] { grid().clicked(model.index(rowX, model.ColumnOfField("sfxz"))); }},
+            {QStringLiteral("选择"), [&] { Control<QCheckBox>(*page, "cbxz1").setChecked(true); }},
+            {QStringLiteral("批量打印"), [&] { menu("N1"); }},
+            {QStringLiteral("选择好的记录打印"), [&] { menu("N2"); }},
+            {QStringLiteral("打印台账"), [&] { menu("MenuItem5"); }},
+            {QStringLiteral("修改"), [&] { button("BitBtn7").click(); }},
+        };
+        actions.value(action)();
+
+        QCOMPARE(program->dialogs.texts().filter(QStringLiteral("该单据已被其他操作员修改或删除，请重新查询。")).size(), 1);
+        QCOMPARE(program->dialogs.texts().size(), action == QStringLiteral("删除") ? 2 : 1);   // and the question
+        QCOMPARE(SqlRows("select * from x_dfdjb order by iid"), bills);
+        QCOMPARE(SqlRows("select * from x_djmxb order by iid"), lines);
+        QCOMPARE(SqlRows("select count(*) from tb_fhzb"), QStringList{"0"});
+        QCOMPARE(SqlRows("select count(*) from x_tzdyb"), QStringList{"0"});
+        QCOMPARE(loaded, 0);
+        QStringList listed = Listed("iid").split(u',');
+        listed.sort();
+        QStringList stored = SqlRows("select iid from x_dfdjb");
+        stored.sort();
+        QCOMPARE(listed, stored);
+    }
+
+    // A change by another counter to one listed bill does not hold up the work on another one.
+    void unchangedBillActedOnWhileAnotherChanged()
+    {
+        AddBillLine("0003", QStringLiteral("水费"), 5);
+        listAll();
+        button("BitBtn6").click();
+        ExecSql(QStringLiteral("update x_dfdjb set dyf='是' where djh='0001'"));
+        QVERIFY(dbhouse->qdjcx.Locate("djh", QStringLiteral("0003")));
+        program->dialogs.answers = {true};
+        button("BitBtn10").click();
+        QCOMPARE(program->dialogs.texts(), QStringList{"您确定要删除此条选中的记录吗？"});
+        QCOMPARE(SqlRows("select djh from x_dfdjb order by djh").join(u','), QStringLiteral("0001,0002,0004,0005"));
+        QCOMPARE(SqlRows("select count(*) from x_djmxb"), QStringList{"0"});
     }
 
     void failedPrintKeepsTheEarlierTable_data()
