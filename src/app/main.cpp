@@ -76,8 +76,9 @@ int main(int argc, char* argv[])
     GlobalSettings = settings.get();
     QApplication::setApplicationName(QStringLiteral("岚禾账通"));
     // Copies left behind by an instance that was stopped in the middle of a backup or restore.
-    lanhe::RemoveStaleCopies({lanhe::ProgramFolder(), lanhe::ProgramFolder() + QStringLiteral("backup"),
-                              GlobalSettings->strautopath},
+    lanhe::RemoveStaleCopies(QStringList{lanhe::ProgramFolder(), lanhe::ProgramFolder() + QStringLiteral("backup"),
+                                         GlobalSettings->strautopath}
+                                 + lanhe::CopyFolders(),
                              QDateTime::currentDateTime());
 
     TFormmain formmain;

@@ -2,6 +2,7 @@
 
 #include "data/Schema.h"
 #include "data/dbware.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ public:
         const int rc = sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK)
             throw TDbError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc))).toStdString());
-        sqlite3_busy_timeout(m_db, Tdbhouse::BusyTimeoutMs);
+        sqlite3_busy_timeout(m_db, Tdbhouse::BusyTimeoutMs());
     }
     ~TFileConnection() { sqlite3_close_v2(m_db); }
     TFileConnection(const TFileConnection&) = delete;
@@ -62,6 +63,26 @@ bool Sound(const TFileConnection& db)
     return db.Column(QStringLiteral("PRAGMA quick_check")) == QStringList{QStringLiteral("ok")};
 }
 
+// A database file of our own making and the files SQLite keeps beside it.
+void RemoveFileSet(const QString& path)
+{
+    for (const char* ending : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(ending));
+}
+
+QString CopyFolderList() { return ProgramFolder() + QStringLiteral("lanhe.copies"); }
+
+// Adds a folder to the list once; several instances may append at the same moment, and a line
+// written twice does no harm. A list that cannot be written leaves the copy to go on.
+void RememberCopyFolder(const QString& folder)
+{
+    if (CopyFolders().contains(folder))
+        return;
+    QFile list(CopyFolderList());
+    if (list.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        list.write(folder.toUtf8() + '\n');
+}
+
 } // namespace
 
 void CopyDatabase(const QString& source, const QString& target)
@@ -79,25 +100,47 @@ void CopyDatabase(const QString& source, const QString& target)
 
 bool SnapshotDatabase(const QString& live, const QString& target)
 {
+    RememberCopyFolder(QFileInfo(target).absolutePath());
     QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return false;
     temp.close();
+    // A copy that fails (a full disk) takes its journal with it; the connections are closed by then.
+    const auto failed = [&temp] {
+        RemoveFileSet(temp.fileName());
+        return false;
+    };
     try {
         CopyDatabase(live, temp.fileName());
         if (!Sound(TFileConnection(temp.fileName(), SQLITE_OPEN_READONLY)))
-            return false;
+            return failed();
     } catch (const TDbError&) {
-        return false;
+        return failed();
     }
     // rename() replaces the target in one step: readers see the old copy or the new one.
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp.fileName()).toStdString()),
                             std::filesystem::path(QFile::encodeName(target).toStdString()), error);
     if (error)
-        return false;
+        return failed();
     temp.setAutoRemove(false);
     return true;
+}
+
+QStringList CopyFolders()
+{
+    QFile list(CopyFolderList());
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList folders;
+    while (!list.atEnd()) {
+        QString folder = QString::fromUtf8(list.readLine());
+        if (folder.endsWith(u'\n'))
+            folder.chop(1);
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
 }
 
 TRestoreSource CheckRestoreSource(const QString& path)
@@ -106,7 +149,13 @@ TRestoreSource CheckRestoreSource(const QString& path)
         const TFileConnection db(path, SQLITE_OPEN_READONLY);
         if (!Sound(db))
             return TRestoreSource::Damaged;
+        // A view of the same name and columns is no table: the program's writes would fail on it.
+        QStringList tables = db.Column(QStringLiteral("select name from sqlite_schema where type='table'"));
+        for (QString& table : tables)
+            table = table.toLower();
         for (const QString& table : TableNames()) {
+            if (!tables.contains(table.toLower()))
+                return TRestoreSource::WrongShape;
             std::set<QString> present;
             for (const QString& column : db.Column(QStringLiteral("select name from pragma_table_info('%1')").arg(table)))
                 present.insert(column.toLower());

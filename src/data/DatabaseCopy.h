@@ -15,13 +15,19 @@ void CopyDatabase(const QString& source, const QString& target);
 
 // A snapshot of the database `live` as the file `target`: copied into a temporary file beside
 // it (owner-only), checked with quick_check, then renamed over `target`. False when any step
-// fails; `target` is then exactly as it was and no temporary file is left.
+// fails; `target` is then exactly as it was and no temporary file or journal is left.
+// The folder of `target` is first added to CopyFolders(), so that a copy cut off part-way by
+// the end of the program is found there by a later start.
 bool SnapshotDatabase(const QString& live, const QString& target);
+
+// Every folder SnapshotDatabase has written into from this program folder (the list
+// "lanhe.copies" in the program folder), whatever the backup and exit-copy folders are now.
+QStringList CopyFolders();
 
 // What a file offered for a restore is.
 enum class TRestoreSource { Fits, Damaged, WrongShape, NoOperator };
-// A restore source fits when it is a sound database (quick_check), has every column of every
-// table of this system, and at least one operator to log in with.
+// A restore source fits when it is a sound database (quick_check), has every table of this
+// system as a table (not a view) with every column, and at least one operator to log in with.
 TRestoreSource CheckRestoreSource(const QString& path);
 
 // Removes the temporary copies this program leaves beside database files when it is stopped

@@ -1,10 +1,80 @@
-// Copies of the database left behind by an instance stopped mid-copy.
+// Snapshots of the database: a copy that fails leaves nothing of its own behind, and the copies
+// left behind by an instance stopped mid-copy are found by a later start.
+#include "OtherConnection.h"
+#include "TestDatabase.h"
 #include "TestFolder.h"
 #include "data/DatabaseCopy.h"
+#include "data/dbware.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+namespace {
+
+QByteArray Digest(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// A small filesystem of its own mounted on a folder while it lives, so that a copy runs out of
+// room. Mounting needs the right to mount (root); `error` tells why it failed otherwise.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = QByteArray("mode=0700,size=") + size;
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
+            m_mounted = true;
+        else
+            error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    QString error;
+
+    // Writes a file "other files" that leaves about `bytes` free.
+    void FillLeaving(qint64 bytes)
+    {
+        struct statvfs disk{};
+        if (::statvfs(m_folder.constData(), &disk) != 0)
+            qFatal("cannot read the free room");
+        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        QFile other(QFile::decodeName(m_folder) + QStringLiteral("/other files"));
+        if (!other.open(QIODevice::WriteOnly))
+            qFatal("cannot fill the disk");
+        other.write(QByteArray(qMax<qint64>(0, free - bytes), '\0'));
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// Remarks of about `kilobytes` in all, so the database file grows to that size.
+void GrowDatabase(const QString& path, int kilobytes)
+{
+    OtherConnection(path).Exec(QStringLiteral("insert into x_kxlbb (kxlb) with recursive n(i) as (select 1 union all "
+                                              "select i + 1 from n where i < %1) select hex(randomblob(512)) from n")
+                                   .arg(kilobytes));
+}
+
+} // namespace
 
 class TestDatabaseCopy : public QObject
 {
@@ -40,6 +110,59 @@ private slots:
         file.close();
         lanhe::RemoveStaleCopies({QString(), folder.path()}, now);
         QCOMPARE(QFile::exists(folder.file(name)), !removed);
+    }
+
+    // A backup onto a disk that fills up part-way, with more or less room left by the other files
+    // on it: the earlier copy stays as it was, and neither the unfinished copy nor its journal is
+    // left beside it.
+    void copyOntoAFullDiskLeavesNothing_data()
+    {
+        QTest::addColumn<int>("roomKb");
+        QTest::newRow("no room") << 0;
+        QTest::newRow("room for a journal") << 64;
+        QTest::newRow("room for part of the copy") << 512;
+    }
+
+    void copyOntoAFullDiskLeavesNothing()
+    {
+        QFETCH(int, roomKb);
+        TestFolder folder;
+        TestDatabase db;
+        dbhouse->CloseConnection();
+        const QString disk = folder.file(QStringLiteral("stick"));
+        SmallDisk small(disk, "1m");
+        if (!small.mounted())
+            QSKIP(qPrintable(QStringLiteral("a small filesystem cannot be mounted here (%1); the full disk is not tried").arg(small.error)));
+        const QString copy = disk + QStringLiteral("/qmkDemo.db");
+        QVERIFY(lanhe::SnapshotDatabase(db.path(), copy));
+        const QByteArray earlier = Digest(copy);
+        small.FillLeaving(qint64(roomKb) * 1024);
+        GrowDatabase(db.path(), 1500);
+        QVERIFY(!lanhe::SnapshotDatabase(db.path(), copy));
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), (QStringList{"other files", "qmkDemo.db"}));
+        QCOMPARE(Digest(copy), earlier);
+        QCOMPARE(OtherConnection(copy).Value("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+    }
+
+    // A copy cut off in a backup folder chosen anywhere is removed by a start a day later, though
+    // that folder is neither the program's nor the exit copy's.
+    void staleCopyInAChosenFolderFound()
+    {
+        TestFolder folder;
+        TestDatabase db;
+        const QString chosen = folder.file(QStringLiteral("elsewhere/backups"));
+        QDir().mkpath(chosen);
+        QVERIFY(lanhe::SnapshotDatabase(db.path(), chosen + QStringLiteral("/qmkDemo.db")));
+        QVERIFY(lanhe::SnapshotDatabase(db.path(), chosen + QStringLiteral("/qmkDemo.db")));
+        QCOMPARE(lanhe::CopyFolders(), QStringList{QDir(chosen).absolutePath()});
+        const QString cutOff = chosen + QStringLiteral("/qmkDemo.db.Ab12Cd");
+        QVERIFY(QFile::copy(db.path(), cutOff));
+        const QDateTime now = QDateTime::currentDateTime();
+        QFile file(cutOff);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(now.addDays(-2), QFileDevice::FileModificationTime));
+        file.close();
+        lanhe::RemoveStaleCopies(lanhe::CopyFolders(), now);
+        QCOMPARE(QDir(chosen).entryList(QDir::Files), QStringList{"qmkDemo.db"});
     }
 };
 
