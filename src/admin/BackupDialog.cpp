@@ -268,7 +268,9 @@ void TFormxtbf::BitBtn2Click()
         restored = false;
     }
     SettlePause();
-    if (!restored || !dbhouse->OpenDatabaseConnection()) {
+    // A failed restore leaves the live database as it was: the program goes on working on it.
+    const bool reopened = dbhouse->OpenDatabaseConnection();
+    if (!restored || !reopened) {
         lanhe::Dialogs().ShowMessage(
             QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
         return;

@@ -824,6 +824,14 @@ Tdbhouse::~Tdbhouse()
 
 QString Tdbhouse::DatabasePath() const { return lanhe::ProgramFolder() + DatabaseFileName(); }
 
+namespace {
+int BusyTimeout = 10000;
+} // namespace
+
+int Tdbhouse::BusyTimeoutMs() { return BusyTimeout; }
+
+void Tdbhouse::SetBusyTimeoutMs(int milliseconds) { BusyTimeout = milliseconds; }
+
 bool Tdbhouse::OpenDatabaseConnection()
 {
     CloseConnection();
@@ -833,7 +841,7 @@ bool Tdbhouse::OpenDatabaseConnection()
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     // mode=rw: a file that vanished in the meantime is not created empty.
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs()));
     if (!db.open())
         return false;
     // A file that is no database, or a database of another program, is refused.

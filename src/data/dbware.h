@@ -158,8 +158,10 @@ public:
     // True while democnn is inside a transaction, as SQLite itself reports it.
     bool InTransaction() const;
 
-    // How long a statement waits for another program's lock before it fails.
-    static constexpr int BusyTimeoutMs = 10000;
+    // How long a statement waits for another program's lock before it fails: 10 s. Tests that
+    // wait on a held lock on purpose shorten it; it applies to connections opened afterwards.
+    static int BusyTimeoutMs();
+    static void SetBusyTimeoutMs(int milliseconds);
 
     TQuery qin{QStringLiteral("qin"), this};
     TQuery qup{QStringLiteral("qup"), this};

@@ -470,6 +470,7 @@ void TstBackup::unfitSourceRefused_data()
     QTest::newRow("database of another program") << "foreign" << shape;
     QTest::newRow("the tables, other columns") << "columns" << shape;
     QTest::newRow("one column missing") << "column" << shape;
+    QTest::newRow("views in place of the tables") << "views" << shape;
     QTest::newRow("no operator") << "operators" << QStringLiteral("所选备份中没有操作员，恢复后将无法登录，不能恢复！");
 }
 
@@ -494,6 +495,12 @@ void TstBackup::unfitSourceRefused()
         file.write(QByteArray(8192, 'x'));
     } else if (kind == QLatin1String("operators")) {
         OtherConnection(source).Exec("delete from zgxxb");
+    } else if (kind == QLatin1String("views")) {
+        OtherConnection other(source);
+        for (const QString& table : lanhe::TableNames()) {
+            other.Exec(QStringLiteral("alter table %1 rename to %1_rows").arg(table));
+            other.Exec(QStringLiteral("create view %1 as select * from %1_rows").arg(table));
+        }
     } else if (kind == QLatin1String("column")) {
         OtherConnection other(source);
         other.Exec("drop index if exists ix_dfdjb_ticked");   // an index on the column keeps it
@@ -521,31 +528,41 @@ void TstBackup::unfitSourceRefused()
     QCOMPARE(f.Remarks(), QStringList{"live"});
 }
 
-// Another program reads the live database all through the restore: the restore cannot finish
-// and the live database stays whole.
+// Another program reads the live database all through the restore, longer than the restore
+// waits: the restore fails, the live database stays whole and the program goes on working on it.
 void TstBackup::failedRestoreKeepsTheDatabase()
 {
+    struct ShortWait
+    {
+        ShortWait() { Tdbhouse::SetBusyTimeoutMs(300); }
+        ~ShortWait() { Tdbhouse::SetBusyTimeoutMs(10000); }
+    } shortWait;
     Fixture f;
     f.AddRemark(QStringLiteral("live"));
     const QString source = f.MakeBackup();
     f.AddRemark(QStringLiteral("live"));
     const QByteArray before = Digest(f.live());
-    OtherConnection reader(f.live());
-    reader.HoldReadLock();
+    ReadLockProgram reader(f.live());
     f.dialogs.answers = {true};
     TFormxtbf dialog;
     ShowRestore(dialog, source);
     Click(dialog, "BitBtn2");
-    reader.Release();
     QCOMPARE(f.dialogs.texts().last(),
              QStringLiteral("出错!系统恢复数据时,应关闭所有数据表,建议您先退出本系统,再登录进行恢复!"));
     QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("岚禾账通"));
     QVERIFY(dialog.isVisible());
-    QVERIFY(!dbhouse->Connected());
+    QVERIFY(dbhouse->Connected());
+    QCOMPARE(f.Remarks(), QStringList{"live"});
+    reader.Release();
     QCOMPARE(Digest(f.live()), before);
     QCOMPARE(f.Strays(), QStringList());
-    QVERIFY(dbhouse->OpenDatabaseConnection());
-    QCOMPARE(f.Remarks(), QStringList{"live"});
+    // The next save is stored.
+    TTransaction save;
+    dbhouse->qin.SetSql(QStringLiteral("insert into x_kxlbb (kxlb) values (:kxlb)"));
+    dbhouse->qin.ParamByName(QStringLiteral("kxlb"), QStringLiteral("after"));
+    dbhouse->qin.ExecSQL();
+    save.Commit();
+    QCOMPARE(RemarksIn(f.live()), QStringLiteral("after|live"));
 }
 
 // A journal left beside the live database by a program that stopped mid-write belongs to the

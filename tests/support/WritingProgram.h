@@ -18,3 +18,19 @@ public:
 private:
     QProcess m_process;
 };
+
+// Another program (a child process) reading a database file in a transaction: from its
+// construction until Release it holds a read lock, so no one can write the file meanwhile.
+class ReadLockProgram
+{
+public:
+    explicit ReadLockProgram(const QString& database);
+    ~ReadLockProgram();
+    ReadLockProgram(const ReadLockProgram&) = delete;
+    ReadLockProgram& operator=(const ReadLockProgram&) = delete;
+
+    void Release();
+
+private:
+    QProcess m_process;
+};

@@ -1,11 +1,32 @@
-// Another program writing into a database file: for the given milliseconds, transactions that
-// each add rows of a few kilobytes and remove older ones, so that many pages change. Prints
-// "writing" after its first commit and the number of its commits at the end.
+// Another program using a database file.
+//   DbWriter <database> <milliseconds>: for that long, transactions that each add rows of a few
+//     kilobytes and remove older ones, so that many pages change. Prints "writing" after its first
+//     commit and the number of its commits at the end.
+//   DbWriter <database> hold: reads in a transaction and keeps its read lock until a line or the
+//     end comes on its input. Prints "holding" once it holds the lock.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int HoldReadLock(sqlite3* db)
+{
+    if (sqlite3_exec(db, "BEGIN; select count(*) from sqlite_schema;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    char line[16];
+    (void)!std::fgets(line, sizeof line, stdin);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -15,6 +36,8 @@ int main(int argc, char** argv)
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     sqlite3_busy_timeout(db, 10000);
+    if (std::strcmp(argv[2], "hold") == 0)
+        return HoldReadLock(db);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
     int commits = 0;
     while (std::chrono::steady_clock::now() < end) {
