@@ -2,6 +2,7 @@
 
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
+#include "common/StringUtil.h"
 #include "common/XlsWriter.h"
 
 #include <QtEndian>
@@ -141,11 +142,18 @@ public:
             recordStart = out.size();
         };
         for (quint32 i = 0; i < count; ++i) {
-            const QStringView text = Text(i).first(std::min<qsizetype>(m_spans[i].size, MaxStringChars));
+            QStringView text = Text(i);
+            text = text.first(WholeCharacterCount(text, MaxStringChars));
             const bool oneByte = FitsOneByte(text);
+            QString repaired;
+            if (!oneByte && HasLonePairHalf(text)) {
+                repaired = WithLonePairHalvesReplaced(text);
+                text = repaired;
+            }
             const int charSize = oneByte ? 1 : 2;
-            // The count and option byte stay with the first character.
-            if (data.size() + 3 + charSize > MaxRecordData)
+            // The count and option byte stay with the first character (both halves of a pair).
+            const qsizetype firstUnits = WholeCharacterCount(text, 1) == 0 ? 2 : 1;
+            if (data.size() + 3 + firstUnits * charSize > MaxRecordData)
                 flush();
             if (i % bucket == 0) {
                 const qsizetype offset = 4 + data.size();
@@ -157,13 +165,13 @@ public:
             data.append(static_cast<char>(oneByte ? 0 : 1));
             QStringView rest(text);
             while (!rest.isEmpty()) {
-                qsizetype room = (MaxRecordData - data.size()) / charSize;
-                if (room == 0) {
+                // A character pair stays in one record: readers decode each record's part alone.
+                const qsizetype n = WholeCharacterCount(rest, (MaxRecordData - data.size()) / charSize);
+                if (n == 0) {
                     flush();
                     data.append(static_cast<char>(oneByte ? 0 : 1));
-                    room = (MaxRecordData - 1) / charSize;
+                    continue;
                 }
-                const qsizetype n = std::min(room, rest.size());
                 PutChars(data, rest.first(n), oneByte);
                 rest = rest.sliced(n);
             }

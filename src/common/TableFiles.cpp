@@ -3,6 +3,7 @@
 #include "common/Biff8Writer.h"
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
+#include "common/StringUtil.h"
 #include "common/XlsWriter.h"
 
 #include <QFileInfo>
@@ -175,23 +176,25 @@ void WriteCsv(TXlsFile& out, const TExportTable& table)
 void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
 {
     out.Append(ByteOrderMark);
-    out.Append(QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>%1</title>\r\n"
-                              "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n")
-                   .arg(title.toHtmlEscaped())
-                   .toUtf8());
-    ForEachLine(table, [&out](int columns, auto cellOf, bool titles) {
-        QString line = QStringLiteral("<tr>");
+    TLine line;
+    line.Add(QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>%1</title>\r\n"
+                            "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n")
+                 .arg(title.toHtmlEscaped()));
+    out.Append(line.Bytes());
+    ForEachLine(table, [&out, &line](int columns, auto cellOf, bool titles) {
+        line.Clear();
+        line.Add(u"<tr>");
         for (int c = 0; c < columns; ++c) {
             const QVariant& cell = cellOf(c);
             if (titles)
-                line += QStringLiteral("<th>");
+                line.Add(u"<th>");
             else
-                line += IsNumberType(cell) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
-            line += DisplayText(cell).toHtmlEscaped();
-            line += titles ? QStringLiteral("</th>") : QStringLiteral("</td>");
+                line.Add(IsNumberType(cell) ? u"<td align=\"right\">" : u"<td>");
+            line.Add(DisplayText(cell).toHtmlEscaped());
+            line.Add(titles ? u"</th>" : u"</td>");
         }
-        line += QStringLiteral("</tr>\r\n");
-        out.Append(line.toUtf8());
+        line.Add(u"</tr>\r\n");
+        out.Append(line.Bytes());
     });
     out.Append("</table>\r\n</body>\r\n</html>\r\n");
 }
@@ -199,6 +202,11 @@ void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
 // Plain ASCII: markup characters escaped, everything else a Unicode escape.
 QByteArray RtfText(QStringView text)
 {
+    QString repaired;
+    if (HasLonePairHalf(text)) {
+        repaired = WithLonePairHalvesReplaced(text);
+        text = repaired;
+    }
     QByteArray out;
     for (QChar ch : text) {
         const char16_t u = ch.unicode();

@@ -76,6 +76,12 @@ char* WriteGbk(QStringView text, char* out)
             *out++ = char(code & 0xFF);
         } else {
             const bool pair = QChar::isHighSurrogate(u) && p + 1 != end && QChar::isLowSurrogate(p[1]);
+            if (QChar::isSurrogate(u) && !pair) {
+                // Half a character pair (damaged text) is a character GBK lacks; the converter
+                // would swallow a first half without a trace.
+                *out++ = '?';
+                continue;
+            }
             out = WriteByConverter(QStringView(p, pair ? 2 : 1), out);
             if (pair)
                 ++p;

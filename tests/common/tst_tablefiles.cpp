@@ -81,6 +81,18 @@ QJsonArray SampleTexts(bool lineBreaksKept)
     };
 }
 
+// Damaged text: halves of character pairs without their other halves, in cells and the footer.
+TExportTable DamagedTable()
+{
+    static const std::vector<QVariant> cells = {QStringLiteral("甲") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("乙")};
+    TExportTable t;
+    t.titles = {QStringLiteral("a"), QStringLiteral("b")};
+    t.rowCount = 1;
+    t.value = [](int, int c) { return &cells[c]; };
+    t.footer = {QString(QChar(0xD800)), QVariant()};
+    return t;
+}
+
 QJsonArray Rows(const QString& kind, const QString& file)
 {
     return QJsonDocument::fromJson(RunPython(QString::fromLatin1(ReadRows), {kind, file}).toUtf8()).array();
@@ -160,13 +172,69 @@ private slots:
     {
         QFETCH(TExportFormat, format);
         QFETCH(QByteArray, bytes);
-        static const std::vector<QVariant> cells = {QStringLiteral("甲") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("乙")};
+        QCOMPARE(FileBytes(write(QStringLiteral("broken"), format, DamagedTable())), bytes);
+    }
+
+    // The same damaged text in the other formats: U+FFFD where the half stood, and the rest of
+    // the file readable (a half written as it is makes the whole workbook unreadable).
+    void brokenCharacterReadsBack_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xls") << TExportFormat::Xls << "xls";
+        QTest::newRow("htm") << TExportFormat::Html << "htm";
+    }
+
+    void brokenCharacterReadsBack()
+    {
+        QFETCH(TExportFormat, format);
+        QFETCH(QString, kind);
+        if (kind == QStringLiteral("xls") && !HasPythonModule(QStringLiteral("xlrd")))
+            QSKIP("no python3 with xlrd");
+        const QString file = write(QStringLiteral("broken.") + kind, format, DamagedTable());
+        const QJsonArray text = {"a", "b", "甲\uFFFD", "\uFFFD乙", "\uFFFD", ""};
+        QJsonArray cells;
+        for (const QJsonValue row : Rows(kind, file))
+            for (const QJsonValue cell : row.toArray())
+                cells.append(cell.isArray() ? cell.toArray()[1] : cell);
+        QCOMPARE(cells, text);
+    }
+
+    void brokenCharacterInRtf()
+    {
+        const QString file = write(QStringLiteral("broken.rtf"), TExportFormat::Rtf, DamagedTable());
+        QVERIFY(!FileBytes(file).contains("\\u-10240"));
+        QDir().mkpath(m_folder->file(QStringLiteral("out")));
+        const QString txt = OfficeConvert(file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"),
+                                          m_folder->file(QStringLiteral("out")));
+        if (txt.isNull())
+            QSKIP("no office suite to convert with");
+        const QString text = QString::fromUtf8(FileBytes(txt));
+        QVERIFY2(text.contains(QStringLiteral("甲\uFFFD")) && text.contains(QStringLiteral("\uFFFD乙")), qPrintable(text));
+    }
+
+    // A string of characters outside the basic plane long enough to go on in a further record,
+    // split where a pair would be cut in two unless the writer keeps it whole.
+    void characterPairsStayWholeAcrossRecords()
+    {
         TExportTable t;
-        t.titles = {QStringLiteral("a"), QStringLiteral("b")};
+        t.titles = {QStringLiteral("abc")};
+        QString pairs;
+        for (int i = 0; i < 5000; ++i)
+            pairs += QString::fromUcs4(U"\U00020000");
+        static std::vector<QVariant> cells;
+        cells = {pairs};
         t.rowCount = 1;
-        t.value = [](int, int c) { return &cells[c]; };
-        t.footer = {QString(QChar(0xD800)), QVariant()};
-        QCOMPARE(FileBytes(write(QStringLiteral("broken"), format, t)), bytes);
+        t.value = [](int, int) { return &cells[0]; };
+        const QString file = write(QStringLiteral("pairs.xls"), TExportFormat::Xls, t);
+        lanhe::TWorkbook book;
+        book.SetNoticeHandler([](const QString&) {});
+        book.SetFilename(file);
+        book.LoadWorkbook();
+        QCOMPARE(book.SheetByIndex(0).CellText(0, 1), pairs);
+        if (!HasPythonModule(QStringLiteral("xlrd")))
+            QSKIP("no python3 with xlrd");
+        QCOMPARE(Rows(QStringLiteral("xls"), file), (QJsonArray{QJsonArray{QJsonArray{1, "abc"}}, QJsonArray{QJsonArray{1, pairs}}}));
     }
 
     void xlsReadsBackWithXlrd()

@@ -298,6 +298,13 @@ void XlsWriterTest::cellRecords_data()
 
     QTest::newRow("two Chinese characters") << QVariant(QStringLiteral("张三")) << true << 4
                                             << CellHead(1, 0) + Counted("\xD5\xC5\xC8\xFD");
+    // Damaged text: half of a character pair is a character GBK lacks, as is U+FFFD.
+    QTest::newRow("first half of a pair alone") << QVariant(QStringLiteral("甲") + QChar(0xD800) + QStringLiteral("乙"))
+                                                << true << 4 << CellHead(1, 0) + Counted("\xBC\xD7?\xD2\xD2");
+    QTest::newRow("second half of a pair alone") << QVariant(QChar(0xDC00) + QStringLiteral("乙")) << true << 4
+                                                 << CellHead(1, 0) + Counted("?\xD2\xD2");
+    QTest::newRow("whole pair GBK lacks") << QVariant(QString::fromUcs4(U"a\U0001F600b")) << true << 4
+                                          << CellHead(1, 0) + Counted("a?b");
     QTest::newRow("integer 0") << QVariant(0) << true << 2 << CellHead(1, 0) + Word(0);
     QTest::newRow("integer 65535") << QVariant(65535) << true << 2 << CellHead(1, 0) + Word(65535);
     QTest::newRow("integer 65536") << QVariant(65536) << true << 3 << CellHead(1, 0) + Double(65536);
