@@ -3,14 +3,13 @@
 #include "common/Biff8Writer.h"
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
-#include "common/StringUtil.h"
+#include "common/TableFilesRtf.h"
 #include "common/XlsWriter.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
 
 namespace lanhe {
 namespace {
@@ -199,87 +198,6 @@ void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
     out.Append("</table>\r\n</body>\r\n</html>\r\n");
 }
 
-// Plain ASCII: markup characters escaped, everything else a Unicode escape.
-QByteArray RtfText(QStringView text)
-{
-    QString repaired;
-    if (HasLonePairHalf(text)) {
-        repaired = WithLonePairHalvesReplaced(text);
-        text = repaired;
-    }
-    QByteArray out;
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            out += '\\';
-            out += char(u);
-        } else if (u == u'\n')
-            out += "\\line ";
-        else if (u >= 0x20 && u < 0x80)
-            out += char(u);
-        else if (u >= 0x80)
-            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
-    }
-    return out;
-}
-
-// Width of a text in half-character units: a Chinese character is as wide as two Latin ones.
-int TextWidth(QStringView text)
-{
-    return int(std::accumulate(text.begin(), text.end(), qsizetype(0),
-                               [](qsizetype sum, QChar ch) { return sum + (ch.unicode() < 0x1100 ? 1 : 2); }));
-}
-
-// The columns share the width of a landscape A4 page by the width of their titles and first rows.
-std::vector<int> RtfColumnEdges(const TExportTable& table, int pageWidth)
-{
-    constexpr int SampleRows = 100;
-    const int columns = int(table.titles.size());
-    std::vector<int> weights(columns);
-    for (int c = 0; c < columns; ++c) {
-        int widest = TextWidth(table.titles[c]);
-        for (int r = 0; r < std::min(SampleRows, table.rowCount); ++r)
-            if (const QVariant* value = table.value(r, c))
-                widest = std::max(widest, TextWidth(DisplayText(*value)));
-        weights[c] = std::clamp(widest, 4, 24);
-    }
-    const int total = std::accumulate(weights.begin(), weights.end(), 0);
-    std::vector<int> edges(columns);
-    for (int c = 0, sum = 0; c < columns; ++c) {
-        sum += weights[c];
-        edges[c] = int(qint64(pageWidth) * sum / std::max(total, 1));
-    }
-    return edges;
-}
-
-void WriteRtf(TXlsFile& out, const TExportTable& table)
-{
-    // Landscape A4 with 1.27 cm margins, in twips; 宋体 in the file's code page, GBK.
-    constexpr int PageWidth = 16838, PageHeight = 11906, Margin = 720;
-    out.Append(QByteArray("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n")
-               + "\\paperw" + QByteArray::number(PageWidth) + "\\paperh" + QByteArray::number(PageHeight)
-               + "\\margl" + QByteArray::number(Margin) + "\\margr" + QByteArray::number(Margin)
-               + "\\landscape\\f0\\fs18\r\n");
-    QByteArray row = "\\trowd\\trgaph40";
-    for (int edge : RtfColumnEdges(table, PageWidth - 2 * Margin))
-        row += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(edge);
-    row += "\r\n";
-    ForEachLine(table, [&out, &row](int columns, auto cellOf, bool titles) {
-        QByteArray line = row;
-        for (int c = 0; c < columns; ++c) {
-            const QVariant& cell = cellOf(c);
-            line += IsNumberType(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
-            if (titles)
-                line += "\\b ";
-            line += RtfText(DisplayText(cell));
-            line += titles ? "\\b0\\cell " : "\\cell ";
-        }
-        line += "\\row\r\n";
-        out.Append(line);
-    });
-    out.Append("\\pard\\par\r\n}\r\n");
-}
-
 } // namespace
 
 QString ExportLimitError(TExportFormat format, const TExportTable& table)
@@ -319,7 +237,7 @@ QString WriteExportFile(const QString& fileName, TExportFormat format, const TEx
         WriteHtml(out, table, QFileInfo(fileName).completeBaseName());
         break;
     case TExportFormat::Rtf:
-        WriteRtf(out, table);
+        WriteRtfTable(out, table);
         break;
     }
     if (!out.Commit())

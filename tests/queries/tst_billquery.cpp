@@ -2,7 +2,9 @@
 // footer, the tick marks, the checks before a query, the paid filter, the grid's colours and
 // rows handed out in batches, deletion and the paid-status change.
 #include "common/ChineseCapitals.h"
+#include "common/DisplayText.h"
 #include "common/Rights.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
@@ -14,6 +16,7 @@
 
 #include "Control.h"
 #include "OtherConnection.h"
+#include "OtherReaders.h"
 #include "TestBills.h"
 #include "TestProgram.h"
 #include "TestSql.h"
@@ -22,6 +25,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -29,6 +35,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -43,6 +50,42 @@ QString Listed(const QString& field = QStringLiteral("djh"))
         values << q.Value(r, q.FieldIndex(field)).toString();
     return values.join(u',');
 }
+
+// The pages of a PDF and the texts on them as they are printed: words of one line that touch
+// are one text, so a number or title broken over two lines, or squeezed into its neighbour,
+// does not come back whole. Also counts words drawn over one another. The office suite sets
+// Chinese and Latin letters 1.8 points apart; a blank is wider.
+const char* const PrintedTexts = R"py(
+import html, json, re, subprocess, sys
+out = subprocess.run(['pdftotext', '-bbox', sys.argv[1], '-'], capture_output=True, text=True, check=True).stdout
+pages, texts, overlaps = [], set(), 0
+for page in re.finditer(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', out, re.S):
+    pages.append([round(float(page.group(1))), round(float(page.group(2)))])
+    words = sorted(((float(y0) + float(y1)) / 2, float(x0), float(x1), html.unescape(t)) for x0, y0, x1, y1, t in
+                   re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>',
+                              page.group(3)))
+    lines = []
+    for y, x0, x1, t in words:
+        if lines and abs(lines[-1][0] - y) < 3:
+            lines[-1][1].append((x0, x1, t))
+        else:
+            lines.append((y, [(x0, x1, t)]))
+    for _, line in lines:
+        line.sort()
+        text, end = None, None
+        for x0, x1, t in line:
+            if end is not None and x0 < end - 0.5:
+                overlaps += 1
+            if end is not None and x0 - end < 2.2:
+                text += t
+            else:
+                if text is not None:
+                    texts.add(text)
+                text = t
+            end = max(end or x1, x1)
+        texts.add(text)
+print(json.dumps({'pages': pages, 'overlaps': overlaps, 'texts': sorted(texts)}))
+)py";
 
 } // namespace
 
@@ -939,6 +982,68 @@ private slots:
         QCOMPARE(program->dialogs.texts().size(), 1);   // the error, and no preview step after it
         QVERIFY(program->dialogs.texts().first().contains(QStringLiteral("table full")));
         QCOMPARE(SqlRows(QStringLiteral("select %1 from %2").arg(column, table)), QStringList{"earlier"});
+    }
+
+    // The 55 columns of the list in an RTF file as the office suite prints it: every title, number
+    // and date whole on one line and nothing drawn over its neighbour; the columns that do not
+    // fit beside each other go on over further landscape A4 pages.
+    void wideListToRtfStaysReadable()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("no pdftotext to read the printed pages");
+        QVariantHash bill = {{"yhbh", "A12区3栋405室"}, {"yhmc", "欧阳修远"}, {"ssqy", "东区三期"}, {"skr", "王会计"}, {"dyf", "是"},
+                             {"drq", "2024-01-05"}, {"sfrq", "2024-02-10"}, {"sbzsm", "2024.01.05-2024.02.04"},
+                             {"dbzsm", "一月照明电"}, {"dbzsm3", "一月动力电"}, {"wybzsm", "一季度物业费"},
+                             {"bzsm", "本月水表更换 新表从零开始计数 旧表 2024.01.05-2024.02.04 读数 98765.4 已结清 "
+                                      "表号 WMQ20240000000000000000000000000001"}};
+        const char* const numbers[] = {"qm1", "zm1", "cjdl1", "ss1", "hj1", "dj1", "je1", "qm2", "zm2", "cjdl2",
+                                       "ss2", "hj2", "dj2", "je2", "qm3", "zm3", "cjdl3", "ss3", "hj3", "dj3",
+                                       "je3", "kxje1", "kxje2", "kxje3", "mj", "dj", "wysl", "wyje", "zje",
+                                       "scjy", "ysje", "ssje", "bcjy"};
+        for (size_t i = 0; i < std::size(numbers); ++i)
+            bill.insert(QString::fromLatin1(numbers[i]), 12345678.25 + 1111.11 * double(i));
+        for (int i = 1; i <= 3; ++i) {
+            bill.insert(QStringLiteral("kxnr%1").arg(i), QStringLiteral("垃圾清运费"));
+            bill.insert(QStringLiteral("kxlb%1").arg(i), QStringLiteral("全年"));
+        }
+        AddBill("0009", bill);
+        listAll();
+        button("BitBtn6").click();
+        program->dialogs.clear();
+        program->dialogs.fileTypes = {5};
+        program->dialogs.files = {program->folder.file(QStringLiteral("单据"))};
+        button("BitBtn8").click();
+        QVERIFY(program->dialogs.texts().contains(QStringLiteral("导出成功  ")));
+        const QString pdf = OfficeConvert(program->folder.file(QStringLiteral("单据.rtf")), QStringLiteral("pdf"),
+                                          QStringLiteral("pdf"), program->folder.path());
+        if (pdf.isNull())
+            QSKIP("no office suite to print with");
+        const QJsonObject printed =
+            QJsonDocument::fromJson(RunPython(QString::fromLatin1(PrintedTexts), {pdf}).toUtf8()).object();
+
+        const QJsonArray pages = printed[QStringLiteral("pages")].toArray();
+        QVERIFY2(pages.size() > 1, "the columns do not go on over further pages");
+        for (const QJsonValue page : pages)
+            QCOMPARE(page.toArray(), (QJsonArray{842, 595}));
+        QCOMPARE(printed[QStringLiteral("overlaps")].toInt(), 0);
+        QSet<QString> texts;
+        for (const QJsonValue text : printed[QStringLiteral("texts")].toArray())
+            texts.insert(text.toString());
+        const lanhe::TExportTable table = lanhe::GridExportTable(grid());
+        QCOMPARE(table.titles.size(), 55);
+        QStringList expected = table.titles;
+        for (int r = 0; r < table.rowCount; ++r)
+            for (int c = 0; c < int(table.titles.size()); ++c)
+                if (const QVariant* value = table.value(r, c); value && table.titles[c] != QStringLiteral("备注说明"))
+                    expected << lanhe::DisplayText(*value);
+        for (const QVariant& sum : table.footer)
+            expected << lanhe::DisplayText(sum);
+        // The long remark wraps, at blanks (and hyphens), but keeps its numbers and codes whole,
+        // even one wider than a remark's column would be.
+        expected << QStringLiteral("98765.4") << QStringLiteral("WMQ20240000000000000000000000000001");
+        expected.removeAll(QString());
+        for (const QString& text : expected)
+            QVERIFY2(texts.contains(text), qPrintable(text));
     }
 };
 
