@@ -136,9 +136,12 @@ void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks)
         Dialogs().Inform(QStringLiteral("错误"), limit, TMessageIcon::Error);
         return;
     }
-    QString fileName = Dialogs().SaveFileName(QString(), QString(), QStringLiteral("Excel files (*.xls)"));
+    // An existing file is replaced without a question, so the dialog asks none either.
+    int type = 1;
+    QString fileName = Dialogs().SaveFileName(QString(), QString(), {QStringLiteral("Excel files (*.xls)")}, type);
     if (fileName.isEmpty())
         return;
+    // The name as written: a name typed without an extension gets the workbook's.
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
 

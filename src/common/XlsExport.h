@@ -45,6 +45,7 @@ struct TXlsExportHooks
 };
 
 // The user's export: asks for the file, writes it, reports the outcome and shows its folder.
+// A name without an extension gets ".xls"; a file of that name is replaced without a question.
 // An empty table exports nothing and says nothing.
 void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks = {});
 

@@ -161,6 +161,47 @@ private slots:
                                      "2026", "3", "H01", "张三", "东区", "2026-03-15"}));
     }
 
+    // The list goes to the name given, with ".xls" added when the name has no extension, through
+    // the save dialog that asks nothing about an existing file: a file already there is replaced
+    // without a question, and a file named as typed, without the extension, is left alone.
+    void exportReplacesWithoutAQuestion_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("name without extension") << "名单" << "名单.xls";
+        QTest::newRow("name with extension") << "名单.xls" << "名单.xls";
+        QTest::newRow("extension of its own") << "名单.old" << "名单.old";
+    }
+    void exportReplacesWithoutAQuestion()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        ExecSql(QStringLiteral("insert into x_chjlb (nf,yf,yhbh,yhmc,ssqy,drrq) values (2026,3,'H01','张三','东区','2026-03-15')"));
+        form->FormShow();
+        for (const QString& name : {typed, written}) {
+            QFile old(program->folder.file(name));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        program->dialogs.files = {program->folder.file(typed)};
+        Click("SkinButton3");
+        QCOMPARE(program->dialogs.lastFilters, QStringList{QStringLiteral("Excel files (*.xls)")});
+        QStringList kinds;
+        for (const auto& shown : program->dialogs.shown)
+            kinds << shown.kind;
+        QCOMPARE(kinds, (QStringList{"save", "message", "folder"}));
+        QCOMPARE(program->dialogs.shown[1].text, QStringLiteral("数据导出完毕！"));
+        TWorkbook book;
+        book.SetFilename(program->folder.file(written));
+        book.LoadWorkbook();
+        QCOMPARE(book.SheetByIndex(0).CellText(2, 1), QStringLiteral("H01"));
+        if (typed != written) {
+            QFile untouched(program->folder.file(typed));
+            QVERIFY(untouched.open(QIODevice::ReadOnly));
+            QCOMPARE(untouched.readAll(), QByteArray("old"));
+        }
+    }
+
     // The delete dialog starts on today; confirmed, it deletes the import and closes the window;
     // cancelled, it deletes nothing and the window stays.
     void deleteImport_data()

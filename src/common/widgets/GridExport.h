@@ -18,7 +18,8 @@ std::vector<TXlsGridColumn> GridXlsColumns(const TResultGrid& grid);
 // Exports every row of the grid's dataset to an Excel 2.1 file the operator names: titles in
 // row 0, one file column per grid column (a hidden column stays empty). Shows the hourglass and
 // lets pending window messages through while writing, puts the dataset back on its first record,
-// then says "数据导出完毕！" and shows the file's folder. A closed or empty dataset, or a
+// then says "数据导出完毕！" and shows the file's folder. An existing file is replaced without a
+// question. A closed or empty dataset, or a
 // cancelled file dialog, exports nothing and says nothing.
 void ExportDataGridToXls(TQuery& dataset, const TResultGrid& grid);
 // The import window's duplicate list is a result grid too, so its export is the same.
