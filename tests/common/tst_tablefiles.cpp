@@ -121,6 +121,15 @@ class TestTableFiles : public QObject
         return error.isEmpty() ? file : QString();
     }
 
+    // The text the office suite reads from an RTF file; null when there is no office suite.
+    QString rtfText(const QString& file)
+    {
+        QDir().mkpath(m_folder->file(QStringLiteral("out")));
+        const QString txt = OfficeConvert(file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"),
+                                          m_folder->file(QStringLiteral("out")));
+        return txt.isNull() ? QString() : QString::fromUtf8(FileBytes(txt));
+    }
+
 private slots:
     void init() { m_folder = std::make_unique<TestFolder>(); }
     void cleanup() { m_folder.reset(); }
@@ -204,12 +213,9 @@ private slots:
     {
         const QString file = write(QStringLiteral("broken.rtf"), TExportFormat::Rtf, DamagedTable());
         QVERIFY(!FileBytes(file).contains("\\u-10240"));
-        QDir().mkpath(m_folder->file(QStringLiteral("out")));
-        const QString txt = OfficeConvert(file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"),
-                                          m_folder->file(QStringLiteral("out")));
-        if (txt.isNull())
+        const QString text = rtfText(file);
+        if (text.isNull())
             QSKIP("no office suite to convert with");
-        const QString text = QString::fromUtf8(FileBytes(txt));
         QVERIFY2(text.contains(QStringLiteral("甲\uFFFD")) && text.contains(QStringLiteral("\uFFFD乙")), qPrintable(text));
     }
 
@@ -281,13 +287,9 @@ private slots:
 
     void rtfReadsBackWithTheOfficeSuite()
     {
-        const QString file = write(QStringLiteral("list.rtf"), TExportFormat::Rtf);
-        QDir().mkpath(m_folder->file(QStringLiteral("out")));
-        const QString txt = OfficeConvert(file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"),
-                                          m_folder->file(QStringLiteral("out")));
-        if (txt.isNull())
+        const QString text = rtfText(write(QStringLiteral("list.rtf"), TExportFormat::Rtf));
+        if (text.isNull())
             QSKIP("no office suite to convert with");
-        const QString text = QString::fromUtf8(FileBytes(txt));
         for (const QString part : {"单据号", "金额", "张三", "李四<&>", "12.5", "含,逗号\"引号\"", "两行", "文字", "-3",
                                     "{\\}", "合计：", "9.5"})
             QVERIFY2(text.contains(part), qPrintable(part));
