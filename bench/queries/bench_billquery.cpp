@@ -145,8 +145,8 @@ int main(int argc, char** argv)
         lanhe::TBillFilter f;
         f.year = 2024;
         f.area = QStringLiteral("3区");
-        f.dateFrom = QDate(2023, 1, 1);
-        f.dateTo = QDate(2024, 12, 31);
+        f.dateFrom = QDateTime(QDate(2023, 1, 1), QTime(0, 0));
+        f.dateTo = QDateTime(QDate(2024, 12, 31), QTime(0, 0));
         lanhe::OpenBills(q, f, lanhe::TBillOrder::BillNumber);
         const double open = t.nsecsElapsed() / 1e6;
         t.restart();

@@ -540,9 +540,7 @@ bool DeleteImport(const QDateTime& importDate, int year, int month)
         return false;
     }
     // Imported bills carry a date without a time, so a time part matches none of them.
-    const QVariant drrq = importDate.time() == QTime(0, 0)
-                              ? QVariant(importDate.date())
-                              : QVariant(importDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QVariant drrq = DateTimeValue(importDate);
     try {
         TTransaction transaction;
         DeleteBillsOfImport(drrq, year, month);
@@ -570,17 +568,7 @@ bool DeleteImport(const QString& dateText, const QString& yearText, const QStrin
     int year = 0;
     int month = 0;
     try {
-        const QString datePart = dateText.section(u' ', 0, 0, QString::SectionSkipEmpty);
-        const QString timePart = dateText.section(u' ', 1, -1, QString::SectionSkipEmpty);
-        QTime time(0, 0);
-        if (!timePart.isEmpty()) {
-            time = QTime::fromString(timePart, QStringLiteral("H:mm:ss"));
-            if (!time.isValid())
-                time = QTime::fromString(timePart, QStringLiteral("H:mm"));
-            if (!time.isValid())
-                throw ConversionError(QStringLiteral("'%1' is not a valid date and time").arg(dateText).toStdString());
-        }
-        importDate = QDateTime(StrToDate(datePart), time);
+        importDate = StrToDateTime(dateText);
         year = StrToInt(yearText);
         month = StrToInt(monthText);
     } catch (const ConversionError& e) {

@@ -32,8 +32,8 @@ TBillFilter TBillFilter::FromTexts(const TBillFilterTexts& texts)
         f.area = texts.area;
     // Without a date kind the dates are not part of the query, so their texts are not read.
     if (texts.dateKind != TBillDateKind::None) {
-        f.dateFrom = Optional<QDate>(texts.dateFrom, StrToDate);
-        f.dateTo = Optional<QDate>(texts.dateTo, StrToDate);
+        f.dateFrom = Optional<QDateTime>(texts.dateFrom, StrToDateTime);
+        f.dateTo = Optional<QDateTime>(texts.dateTo, StrToDateTime);
     }
     f.dateKind = texts.dateKind;
     f.paid = texts.paid;
@@ -78,11 +78,11 @@ void OpenBills(TQuery& q, const TBillFilter& f, TBillOrder order)
     const bool byBill = f.dateKind == TBillDateKind::BillDate;
     if (f.dateFrom) {
         q.AddSql(byBill ? QStringLiteral(" and drq>= :rq0 ") : QStringLiteral(" and sfrq>= :rq0 "));
-        q.ParamByName(QStringLiteral("rq0"), *f.dateFrom);
+        q.ParamByName(QStringLiteral("rq0"), DateTimeValue(*f.dateFrom));
     }
     if (f.dateTo) {
         q.AddSql(byBill ? QStringLiteral(" and drq<= :rq1 ") : QStringLiteral(" and sfrq<= :rq1 "));
-        q.ParamByName(QStringLiteral("rq1"), *f.dateTo);
+        q.ParamByName(QStringLiteral("rq1"), DateTimeValue(*f.dateTo));
     }
     if (f.paid == TPaidFilter::Paid) {
         q.AddSql(QStringLiteral(" and dyf= :sfdy "));
@@ -189,9 +189,9 @@ bool DeleteBill(const TQuery& q, int row)
     return true;
 }
 
-bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString& status, const std::optional<QDate>& paidOn)
+bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString& status, const std::optional<QDateTime>& paidOn)
 {
-    const QVariant sfrq = paidOn ? QVariant(*paidOn) : QVariant();
+    const QVariant sfrq = paidOn ? DateTimeValue(*paidOn) : QVariant();
     TTransaction transaction;
     if (!BillsAsListed(q, rows))
         return false;

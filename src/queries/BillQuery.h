@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -37,8 +38,8 @@ struct TBillFilter
     std::optional<int> year;
     std::optional<int> month;
     std::optional<QString> area;
-    std::optional<QDate> dateFrom;
-    std::optional<QDate> dateTo;
+    std::optional<QDateTime> dateFrom;
+    std::optional<QDateTime> dateTo;
     TBillDateKind dateKind = TBillDateKind::BillDate;
     TPaidFilter paid = TPaidFilter::All;
 
@@ -77,7 +78,7 @@ bool DeleteBill(const TQuery& q, int row);
 // Writes the paid status ("是" with the payment date, "否" with none) into the bills of these
 // rows and all their lines.
 bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString& status,
-                   const std::optional<QDate>& paidOn);
+                   const std::optional<QDateTime>& paidOn);
 
 // Opens the result again with its statement and parameters; the first bill is current.
 void ReopenBills(TQuery& q);

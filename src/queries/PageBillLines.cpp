@@ -83,9 +83,11 @@ void TPageBillLines::BitBtn32Click()
         lanhe::AddCondition(q, QStringLiteral(" and ssqy= :ssqy "), QStringLiteral("ssqy"), area);
     const QString dateField = ui->ccbb3->isChecked() ? QStringLiteral("drq") : QStringLiteral("sfrq");
     if (const QString from = ui->Edit51->text(); !from.isEmpty())
-        lanhe::AddCondition(q, QStringLiteral(" and %1>= :rq0 ").arg(dateField), QStringLiteral("rq0"), lanhe::StrToDate(from));
+        lanhe::AddCondition(q, QStringLiteral(" and %1>= :rq0 ").arg(dateField), QStringLiteral("rq0"),
+                            lanhe::DateTimeValue(lanhe::StrToDateTime(from)));
     if (const QString to = ui->Edit52->text(); !to.isEmpty())
-        lanhe::AddCondition(q, QStringLiteral(" and %1<= :rq1 ").arg(dateField), QStringLiteral("rq1"), lanhe::StrToDate(to));
+        lanhe::AddCondition(q, QStringLiteral(" and %1<= :rq1 ").arg(dateField), QStringLiteral("rq1"),
+                            lanhe::DateTimeValue(lanhe::StrToDateTime(to)));
     if (const QString charge = ui->ComboBox22->currentText(); charge != QStringLiteral("所有"))
         lanhe::AddCondition(q, QStringLiteral(" and kxnr= :kxnr "), QStringLiteral("kxnr"), charge);
     if (const QString remark = ui->Edit64->text(); !remark.isEmpty())

@@ -359,7 +359,8 @@ void TPageBillQuery::ChangePaidStatus(bool tickedOnly)
     const QString status = dialog.ui->ComboBox1->currentText();
     if (status != Paid && status != Unpaid)
         return;
-    const std::optional<QDate> paidOn = status == Paid ? std::optional(lanhe::StrToDate(dialog.ui->Edit1->text())) : std::nullopt;
+    const std::optional<QDateTime> paidOn =
+        status == Paid ? std::optional(lanhe::StrToDateTime(dialog.ui->Edit1->text())) : std::nullopt;
     // The list is shown again by the refresh above.
     if (!lanhe::SetPaidStatus(q, ListedRows(tickedOnly), status, paidOn))
         lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);

@@ -44,8 +44,8 @@ void TPageReconcile::BitBtn42Click()
     q.Close();
     q.ClearSql();
     q.AddSql(QStringLiteral("select * from x_dfdjb where sfrq>= :rq0 and sfrq<= :rq1 and dyf= :dyf    "));
-    q.ParamByName(QStringLiteral("rq0"), lanhe::StrToDate(ui->Edit56->text()));
-    q.ParamByName(QStringLiteral("rq1"), lanhe::StrToDate(ui->Edit57->text()));
+    q.ParamByName(QStringLiteral("rq0"), lanhe::DateTimeValue(lanhe::StrToDateTime(ui->Edit56->text())));
+    q.ParamByName(QStringLiteral("rq1"), lanhe::DateTimeValue(lanhe::StrToDateTime(ui->Edit57->text())));
     q.ParamByName(QStringLiteral("dyf"), QStringLiteral("是"));
     if (const QString area = ui->ComboBox31->currentText(); area != QStringLiteral("所有")) {
         q.AddSql(QStringLiteral(" and ssqy= :ssqy "));

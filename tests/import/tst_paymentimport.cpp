@@ -439,7 +439,7 @@ private slots:
         QTest::newRow("no year") << "2026-03-15" << "" << "3" << "年份不能为空！" << all;
         QTest::newRow("no month") << "2026-03-15" << "2026" << "" << "月份不能为空！" << all;
         QTest::newRow("blank year") << "2026-03-15" << " " << "3" << "' ' is not a valid integer value" << all;
-        QTest::newRow("bad date") << "2026-13-45" << "2026" << "3" << "'2026-13-45' is not a valid date" << all;
+        QTest::newRow("bad date") << "2026-13-45" << "2026" << "3" << "'2026-13-45' is not a valid date and time" << all;
     }
     void deleteImport()
     {

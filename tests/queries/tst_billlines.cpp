@@ -113,6 +113,9 @@ private slots:
         QTest::newRow("to-date, its own day included") << "Edit52" << "2024-01-05"
                                                         << QStringList{"0001 水费", "0001 照明电费", "0003 物业费"};
         QTest::newRow("from after to") << "Edit51" << "2025-01-01" << QStringList{};
+        QTest::newRow("to-date with a time of day") << "Edit52" << "2024-01-05 10:00"
+                                                    << QStringList{"0001 水费", "0001 照明电费", "0003 物业费"};
+        QTest::newRow("from-date past midnight") << "Edit51" << "2024-01-05 0:00:01" << QStringList{"0002 水费"};
     }
 
     void filters()

@@ -191,6 +191,10 @@ private slots:
         QTest::newRow("payment from-date") << "" << "" << "" << "所有" << "2024-02-01" << "" << "ccbb2" << "rbb1"
                                            << "0002,0003";
         QTest::newRow("payment to-date") << "" << "" << "" << "所有" << "" << "2024-02-28" << "ccbb2" << "rbb1" << "0002";
+        QTest::newRow("bill dates with times") << "" << "" << "" << "所有" << "2024-02-05 08:00" << "2024-02-20 23:59:59"
+                                               << "ccbb1" << "rbb1" << "0003";
+        QTest::newRow("payment to-date with a time") << "" << "" << "" << "所有" << "" << "2024-03-01 10:00" << "ccbb2"
+                                                     << "rbb1" << "0002,0003";
         QTest::newRow("payment kind, no dates") << "" << "" << "" << "所有" << "" << "" << "ccbb2" << "rbb1"
                                                 << "0001,0002,0003,0004,0005";
         QTest::newRow("paid") << "" << "" << "" << "所有" << "" << "" << "ccbb1" << "rbb2" << "0002,0003";
@@ -335,7 +339,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("year") << "20x4" << "" << "" << "'20x4' is not a valid integer value";
         QTest::newRow("month") << "2024" << "1月" << "" << "'1月' is not a valid integer value";
-        QTest::newRow("date") << "2024" << "" << "2024-13-01" << "'2024-13-01' is not a valid date";
+        QTest::newRow("date") << "2024" << "" << "2024-13-01" << "'2024-13-01' is not a valid date and time";
     }
 
     void invalidTextsStopBeforeAnythingChanges()
@@ -494,6 +498,9 @@ private slots:
                                   << "0001|是|2024-05-01 0005|是|2024-05-01" << "";
         QTest::newRow("ticked paid") << true << "是" << "2024-05-01"
                                      << "0001|否|<null> 0004|是|2024-05-01 0005|否|<null>" << "0001|否|<null> 0005|否|<null>" << "0001";
+        QTest::newRow("paid at a time of day") << false << "是" << "2024-05-01 9:30"
+                                               << "0001|是|2024-05-01 09:30:00 0004|是|2024-05-01 09:30:00 0005|是|2024-05-01 09:30:00"
+                                               << "0001|是|2024-05-01 09:30:00 0005|是|2024-05-01 09:30:00" << "";
         QTest::newRow("typed other status") << false << "已收" << "2024-05-01" << "0001|否|<null> 0004|否|<null> 0005|否|<null>"
                                             << "0001|否|<null> 0005|否|<null>" << "0004";
     }
@@ -554,7 +561,7 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<bool>("lockLines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("date not a date") << "2024-5-x" << false << "'2024-5-x' is not a valid date";
+        QTest::newRow("date not a date") << "2024-5-x" << false << "'2024-5-x' is not a valid date and time";
         QTest::newRow("lines cannot be written") << "2024-05-01" << true << "lines kept";
     }
 

@@ -77,6 +77,7 @@ private slots:
         QTest::newRow("March") << "2024-03-01" << "2024-03-31" << "所有" << QStringList{"0003", "0002", "0001"};
         QTest::newRow("one area") << "2024-03-01" << "2024-03-31" << "A区" << QStringList{"0003", "0001"};
         QTest::newRow("from after to") << "2024-03-31" << "2024-03-01" << "所有" << QStringList{};
+        QTest::newRow("times of day") << "2024-03-02 08:00" << "2024-03-31 10:00:00" << "所有" << QStringList{"0002", "0001"};
         QTest::newRow("empty area matches none") << "2024-03-01" << "2024-03-31" << "" << QStringList{};
     }
 
@@ -115,7 +116,7 @@ private slots:
         QTest::addColumn<bool>("closed");
         QTest::newRow("no from-date") << "" << "2024-03-31" << "日期不能为空！" << false;
         QTest::newRow("no to-date") << "2024-03-01" << "" << "日期不能为空！" << false;
-        QTest::newRow("bad date") << "2024-13-01" << "2024-03-31" << "'2024-13-01' is not a valid date" << true;
+        QTest::newRow("bad date") << "2024-13-01" << "2024-03-31" << "'2024-13-01' is not a valid date and time" << true;
     }
 
     void missingOrBadDate()
