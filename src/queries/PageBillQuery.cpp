@@ -129,6 +129,16 @@ TPageBillQuery::TPageBillQuery(QWidget* parent) : QWidget(parent), ui(new Ui::TP
     ConnectGuarded(ui->BitBtn21, &QAbstractButton::clicked, this, [this] { BitBtn21Click(); });
     ConnectGuarded(ui->ccbb1, &QAbstractButton::clicked, this, [this] { ccbb1Click(); });
     ConnectGuarded(ui->ccbb2, &QAbstractButton::clicked, this, [this] { ccbb2Click(); });
+    // The from-label names the ticked date kind however the box was ticked: entering the page
+    // ticks the bill date from code.
+    connect(ui->ccbb1, &QAbstractButton::toggled, ui->Label18, [this](bool on) {
+        if (on)
+            ui->Label18->setText(QStringLiteral("填单日期从"));
+    });
+    connect(ui->ccbb2, &QAbstractButton::toggled, ui->Label18, [this](bool on) {
+        if (on)
+            ui->Label18->setText(QStringLiteral("收费日期从"));
+    });
     for (QAbstractButton* radio : {ui->rbb1, ui->rbb2, ui->rbb3})
         ConnectGuarded(radio, &QAbstractButton::clicked, this, [this] { PaidFilterClick(); });
     ConnectGuarded(ui->BitBtn7, &QAbstractButton::clicked, this, [this] { BitBtn7Click(); });

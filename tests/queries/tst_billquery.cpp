@@ -385,6 +385,18 @@ private slots:
         QVERIFY(dbhouse->qdjcx.Active());
     }
 
+    // The from-label names the date kind ticked, also when entering the page ticks it.
+    void enteringThePageNamesTheBillDate()
+    {
+        auto& ccbb2 = Control<QCheckBox>(*page, "ccbb2");
+        ccbb2.click();
+        ccbb2.click();   // both unticked, the label still naming the payment date
+        QCOMPARE(Control<QLabel>(*page, "Label18").text(), QStringLiteral("收费日期从"));
+        page->Entered();
+        QVERIFY(Control<QCheckBox>(*page, "ccbb1").isChecked());
+        QCOMPARE(Control<QLabel>(*page, "Label18").text(), QStringLiteral("填单日期从"));
+    }
+
     void paidFilterClosesTheList()
     {
         listAll();
