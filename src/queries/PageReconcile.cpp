@@ -3,6 +3,7 @@
 
 #include "common/Dialogs.h"
 #include "common/TextToValue.h"
+#include "common/widgets/FieldWidth.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/LookupButton.h"
 #include "data/dbware.h"
@@ -21,6 +22,9 @@ TPageReconcile::TPageReconcile(QWidget* parent) : QWidget(parent), ui(new Ui::TP
                              {QStringLiteral("skr"), QStringLiteral("收款人")}});
     ui->DBGrid8->SetFooterText(QStringLiteral("ssqy"), QStringLiteral("小区名称"));
     ui->DBGrid8->SetSumFields({QStringLiteral("ssje")});
+    // A whole date stays readable when the ">>>" beside it takes its room on a small screen.
+    for (QLineEdit* date : {ui->Edit56, ui->Edit57})
+        lanhe::KeepWidthFor(*date, QStringLiteral("2024-12-31"));
     new lanhe::TLookupButton(*ui->Edit56, *ui->BitBtn40);
     new lanhe::TLookupButton(*ui->Edit57, *ui->BitBtn41);
     ConnectGuarded(ui->BitBtn42, &QAbstractButton::clicked, this, [this] { BitBtn42Click(); });

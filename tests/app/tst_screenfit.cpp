@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "Control.h"
+#include "FooterCheck.h"
 #include "TestSql.h"
 #include "admin/BackupDialog.h"
 #include "admin/BackupFolderDialog.h"
@@ -27,6 +28,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
@@ -165,6 +167,30 @@ void CollectCut(const QWidget* parent, const QString& path, QStringList& cut)
     }
 }
 
+// Two paid bills and their lines, today, whose amounts add up to 12,345,678.90 in every total of
+// the query pages; neither amount alone is as wide as the total.
+void AddLargeBills()
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const int year = QDate::currentDate().year();
+    const struct
+    {
+        const char* djh;
+        const char* yhbh;
+        const char* amount;
+    } bills[] = {{"000000000001", "A01", "12000000"}, {"000000000002", "A02", "345678.9"}};
+    for (const auto& b : bills) {
+        ExecSql(QStringLiteral("insert into x_dfdjb (djh,yhbh,yhmc,ssqy,nf,yf,drq,dyf,sfrq,skr,zje,scjy,ysje,ssje,bcjy) "
+                               "values ('%1','%2','欧阳建国','幸福家园小区东区第二十八期高层住宅楼',%3,1,'%4','是','%4',"
+                               "'王会计',%5,%5,%5,%5,%5)")
+                    .arg(QLatin1String(b.djh), QLatin1String(b.yhbh)).arg(year).arg(today, QLatin1String(b.amount)));
+        ExecSql(QStringLiteral("insert into x_djmxb (djh,yhbh,yhmc,ssqy,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq) "
+                               "values ('%1','%2','欧阳建国','幸福家园小区东区第二十八期高层住宅楼','水费','水费',%5,%3,1,"
+                               "'%4','是','%4')")
+                    .arg(QLatin1String(b.djh), QLatin1String(b.yhbh)).arg(year).arg(today, QLatin1String(b.amount)));
+    }
+}
+
 QRect Available(const QWidget* window)
 {
     return window->screen()->availableGeometry();
@@ -218,6 +244,7 @@ private slots:
         ExecSql("insert into x_ssqyb (ssqy) values ('幸福家园小区东区第二十八期高层住宅楼')");
         ExecSql("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,lxdh) values "
                 "(1,'幸福家园小区东区第二十八期高层住宅楼','A01','欧阳建国','oyjg',2.5,0.6,0.9,'是',86.5,1.2,'13912345678')");
+        AddLargeBills();
         lanhe::SetModalRunner([](QDialog& d) {
             if (&d != Formdl)
                 return d.exec();
@@ -291,6 +318,56 @@ private slots:
             const int longest = areas.view()->fontMetrics().horizontalAdvance(areas.itemText(0));
             QVERIFY2(areas.view()->minimumWidth() > longest, name);
         }
+    }
+
+    // Totals of many millions on every query page: each sum drawn whole, every footer text too.
+    void queryPageTotals_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("radio");    // clicked first, when given
+        QTest::addColumn<QString>("query");    // its 查询, when entering the page does not query
+        QTest::addColumn<QString>("paid");     // the paid status of the bills meanwhile
+        QTest::newRow("单据查询") << "TabSheet2" << "dbgrid1" << "" << "" << "是";
+        QTest::newRow("单据明细查询") << "TabSheet6" << "dbgrid7" << "" << "" << "是";
+        QTest::newRow("住户费用汇总表, paid") << "TabSheet5" << "dbgrid3" << "rhz2" << "BitBtn22" << "是";
+        QTest::newRow("住户费用汇总表, unpaid") << "TabSheet5" << "DBGrid9" << "rhz3" << "BitBtn22" << "否";
+        QTest::newRow("已收费对帐查询") << "TabSheet7" << "DBGrid8" << "" << "BitBtn42" << "是";
+    }
+
+    void queryPageTotals()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, grid);
+        QFETCH(QString, radio);
+        QFETCH(QString, query);
+        QFETCH(QString, paid);
+        ExecSql(QStringLiteral("update x_dfdjb set dyf='%1'").arg(paid));
+        pages().setCurrentIndex(0);
+        pages().setCurrentWidget(&Control<QWidget>(*m_app.main, page));
+        if (!radio.isEmpty())
+            Control<QAbstractButton>(*m_app.main, radio).click();
+        if (!query.isEmpty())
+            Control<QAbstractButton>(*m_app.main, query).click();
+        ExecSql(QStringLiteral("update x_dfdjb set dyf='是'"));
+        auto& shown = Control<TResultGrid>(*m_app.main, grid);
+        QVERIFY(shown.isVisible());
+        QVERIFY(shown.model()->rowCount() > 0);
+        QVERIFY(!shown.SumFields().isEmpty());
+        for (const QString& field : shown.SumFields())
+            QCOMPARE(shown.FooterCell(shown.Model()->ColumnOfField(field)).drawn, QStringLiteral("12345678.90"));
+        const QString name = QStringLiteral("totals-%1-%2").arg(page, grid);
+        for (const bool right : {false, true}) {
+            QApplication::processEvents();
+            QScrollBar& scroll = *shown.horizontalScrollBar();
+            scroll.setValue(right ? scroll.maximum() : scroll.minimum());
+            QApplication::processEvents();
+            const QStringList cut = CutFooterTexts(shown);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+            Screenshot(right ? name + QStringLiteral("-right") : name);
+        }
+        const QStringList problems = Problems(m_app.main.get(), nullptr);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void everyDialog_data()

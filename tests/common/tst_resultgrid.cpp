@@ -3,8 +3,10 @@
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
+#include "FooterCheck.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSql.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -198,6 +200,81 @@ private slots:
         QVERIFY(footer);
         QVERIFY(footer->height() > 0);
         QVERIFY(footer->geometry().bottom() < grid.height());
+    }
+
+    // Every footer text is drawn whole, however much wider than the title and the values above
+    // it: a total of many millions, a long text under a short column, "合计" under the numbers.
+    void footerTextsAreDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("textField");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sumColumn");
+        QTest::newRow("a large total, 合计 under the numbers") << "" << "" << 3;
+        QTest::newRow("a long text under a short column") << "yhbh" << "小区名称合计：" << 3;
+        QTest::newRow("a text alone") << "mj" << "合计金额（元）：" << -1;
+    }
+
+    void footerTextsAreDrawnWhole()
+    {
+        QFETCH(QString, textField);
+        QFETCH(QString, text);
+        QFETCH(int, sumColumn);
+        ExecSql(QStringLiteral("update x_yhmcb set mj=12000000 where yhbh='001'"));
+        ExecSql(QStringLiteral("update x_yhmcb set mj=345000 where yhbh='002'"));
+        ExecSql(QStringLiteral("update x_yhmcb set mj=678.9 where yhbh='003'"));
+        openHouseholds();
+        TResultGrid grid;
+        makeGrid(grid);
+        if (sumColumn > 0)
+            grid.SetSumFields({QStringLiteral("mj")});
+        if (!textField.isEmpty())
+            grid.SetFooterText(textField, text);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        if (sumColumn > 0)
+            QCOMPARE(grid.FooterCell(sumColumn).drawn, QStringLiteral("12345678.90"));
+        const QStringList cut = CutFooterTexts(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // A column the operator narrows shows its total shortened at the end, its leading digits
+    // kept, and stays as narrow as it was made while the rows change.
+    void narrowedByHandKeepsTheLeadingDigits()
+    {
+        ExecSql(QStringLiteral("update x_yhmcb set mj=case yhbh when '001' then 12345678.9 else 0 end"));
+        openHouseholds();
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.SetSumFields({QStringLiteral("mj")});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int narrow = grid.fontMetrics().horizontalAdvance(QStringLiteral("12345")) + 10;
+        grid.horizontalHeader()->resizeSection(3, narrow);
+        const TResultGrid::TFooterCell cell = grid.FooterCell(3);
+        QCOMPARE(cell.text, QStringLiteral("12345678.90"));
+        QVERIFY2(cell.drawn.startsWith(QStringLiteral("12")) && cell.drawn.endsWith(QChar(0x2026)), qPrintable(cell.drawn));
+        dbhouse->qhz.SetValue(0, dbhouse->qhz.FieldIndex(QStringLiteral("mj")), 99999999.99);
+        QCOMPARE(grid.columnWidth(3), narrow);
+        openHouseholds();   // a new list fits its texts again
+        QVERIFY(CutFooterTexts(grid).isEmpty());
+    }
+
+    // Rows handed to the view as it scrolls widen a column for a longer text further down.
+    void rowsHandedLaterWidenTheirColumn()
+    {
+        ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+                               "insert into x_yhmcb (yhmc,yhbh,mj) select '张三', printf('%03d', i+3), 1 from n"));
+        const QString longName = QStringLiteral("幸福家园东区二十八期高层住宅楼物业管理处");
+        ExecSql(QStringLiteral("update x_yhmcb set yhmc='%1' where yhbh='400'").arg(longName));
+        openHouseholds();
+        TResultGrid grid;
+        makeGrid(grid);
+        const int needs = grid.fontMetrics().horizontalAdvance(longName);
+        QVERIFY(grid.model()->rowCount() < 400);
+        QVERIFY(grid.columnWidth(2) < needs);
+        QVERIFY(dbhouse->qhz.Locate(QStringLiteral("yhbh"), QStringLiteral("400")));
+        QVERIFY(grid.model()->rowCount() >= 400);
+        QVERIFY(grid.columnWidth(2) > needs);
     }
 
     void wheelStepsOneRow_data()

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 qlonglong CurrentRowId = 0;
@@ -13,7 +14,7 @@ qlonglong CurrentRowId = 0;
 class TResultGrid::Footer final : public QWidget
 {
 public:
-    explicit Footer(TResultGrid* grid) : QWidget(grid), m_grid(grid) {}
+    explicit Footer(TResultGrid* grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("footer")); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -23,17 +24,10 @@ protected:
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(rect().topLeft(), rect().topRight());
         p.setPen(palette().color(QPalette::WindowText));
-        const QHeaderView* h = m_grid->horizontalHeader();
-        const int offset = m_grid->viewport()->x() - x();
         for (int c = 0; c < m_grid->m_model->columnCount(); ++c) {
-            if (h->isSectionHidden(c))
-                continue;
-            const QString text = c == 0 ? (m_grid->m_footerTexts.isEmpty() ? QStringLiteral("合计") : QString())
-                                        : m_grid->FooterText(c);
-            if (text.isEmpty())
-                continue;
-            const QRect cell(offset + h->sectionViewportPosition(c) + 3, 0, h->sectionSize(c) - 6, height());
-            p.drawText(cell, Qt::AlignVCenter | (c == 0 ? Qt::AlignHCenter : Qt::AlignRight), text);
+            const TFooterCell cell = m_grid->FooterCell(c);
+            if (!cell.drawn.isEmpty())
+                p.drawText(cell.rect, cell.alignment, cell.drawn);
         }
     }
 
@@ -70,6 +64,17 @@ TResultGrid::TResultGrid(QWidget* parent)
             FollowQueryRow(q->RecNo());
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TResultGrid::ModelReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { FitColumnsToRows(first, last); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { FitColumnsToRows(0, m_model->rowCount() - 1); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        FitColumnsToRows(from.row(), to.row());
+        FitColumnsToFooter();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_fitting)
+            m_sizedByHand.insert(column);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     LayoutFooter();
@@ -100,18 +105,21 @@ void TResultGrid::SetSumFields(const QStringList& fields)
 {
     m_sumFields = fields;
     LayoutFooter();
+    FitColumnsToFooter();
 }
 
 void TResultGrid::SetFooterVisible(bool visible)
 {
     m_footerOn = visible;
     LayoutFooter();
+    FitColumnsToFooter();
 }
 
 void TResultGrid::SetFooterText(const QString& field, const QString& text)
 {
     m_footerTexts.insert(field.toLower(), text);
     LayoutFooter();
+    FitColumnsToFooter();
 }
 
 bool TResultGrid::FooterShown() const { return m_footerOn && !(m_sumFields.isEmpty() && m_footerTexts.isEmpty()); }
@@ -132,6 +140,79 @@ QString TResultGrid::FooterText(int column) const
 {
     const QVariant value = FooterValue(column);
     return value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 2) : value.toString();
+}
+
+QString TResultGrid::FooterCellText(int column) const
+{
+    if (column == 0)
+        return FooterShown() && m_footerTexts.isEmpty() ? QStringLiteral("合计") : QString();
+    return FooterText(column);
+}
+
+int TResultGrid::TextMargin() const
+{
+    // The room a cell keeps on either side of its text.
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+}
+
+TResultGrid::TFooterCell TResultGrid::FooterCell(int column) const
+{
+    const QHeaderView* h = horizontalHeader();
+    if (column < 0 || column >= m_model->columnCount() || h->isSectionHidden(column))
+        return {};
+    const int margin = TextMargin();
+    const QRect rect(viewport()->x() - m_footer->x() + h->sectionViewportPosition(column) + margin, 0,
+                     h->sectionSize(column) - 2 * margin, m_footer->height());
+    const QString text = FooterCellText(column);
+    // Shortened at the end, never at the start: a total keeps its leading digits.
+    return {text, m_footer->fontMetrics().elidedText(text, Qt::ElideRight, rect.width()), rect,
+            Qt::AlignVCenter | (column == 0 ? Qt::AlignHCenter : Qt::AlignRight)};
+}
+
+void TResultGrid::Widen(int column, int width)
+{
+    QHeaderView* h = horizontalHeader();
+    if (m_sizedByHand.contains(column) || h->sectionSize(column) >= width)
+        return;
+    m_fitting = true;
+    h->resizeSection(column, width);
+    m_fitting = false;
+}
+
+void TResultGrid::FitColumnsToFooter()
+{
+    if (!FooterShown())
+        return;
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    // One pixel more than the rounded advance, so the text is never shortened by a fraction.
+    const int room = 2 * TextMargin() + 1;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QString text = FooterCellText(c);
+        if (!text.isEmpty() && !isColumnHidden(c))
+            Widen(c, metrics.horizontalAdvance(text) + room);
+    }
+}
+
+void TResultGrid::FitColumnsToRows(int first, int last)
+{
+    last = std::min(last, m_model->rowCount() - 1);
+    if (first < 0 || first > last)
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    const int room = 2 * TextMargin() + 1;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int widest = 0;
+        for (int r = first; r <= last; ++r) {
+            // Tick boxes have no text; the title and the tick keep the width the reset gave them.
+            const QVariant text = m_model->RowData(r, c, Qt::DisplayRole);
+            if (text.isValid())
+                widest = std::max(widest, metrics.horizontalAdvance(text.toString()));
+        }
+        if (widest > 0)
+            Widen(c, widest + room);
+    }
 }
 
 void TResultGrid::LayoutFooter()
@@ -164,7 +245,12 @@ void TResultGrid::ModelReset()
 {
     m_sortColumn = -1;
     horizontalHeader()->setSortIndicatorShown(false);
+    m_sizedByHand.clear();
+    m_fitting = true;
     resizeColumnsToContents();
+    m_fitting = false;
+    FitColumnsToRows(0, m_model->rowCount() - 1);
+    FitColumnsToFooter();
     if (TQuery* q = Query())
         FollowQueryRow(q->RecNo());
     m_footer->update();

@@ -2,6 +2,8 @@
 #include "common/widgets/QueryModel.h"
 
 #include <QHash>
+#include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
 
@@ -23,6 +25,9 @@ class TQuery;
 // - A sum footer under the rows shows, per field of SetSumFields, the total over all rows, and the
 //   fixed texts of SetFooterText ("合计" under the serial column when there are none);
 //   SetFooterVisible(false) switches it off (done at shutdown).
+// - Every column is at least as wide as its title, the texts of the rows handed to the view and
+//   its footer text, so no total loses digits. Only a column the operator narrows by hand shows
+//   its texts shortened, cut at the end with "…": the leading digits always stay.
 // - With SetWheelStepsRows(true), each wheel notch over the grid while it has the focus moves
 //   the current row by exactly one (up when turned away from the user) instead of scrolling.
 //
@@ -52,6 +57,16 @@ public:
     QString FooterText(int column) const;
     // The same as a value: the sum as a number, the fixed text, or nothing.
     QVariant FooterValue(int column) const;
+    // What the footer draws under a grid column (the serial column included): its whole text,
+    // the text drawn (shortened when the column is narrower), and where.
+    struct TFooterCell
+    {
+        QString text;
+        QString drawn;
+        QRect rect;
+        Qt::Alignment alignment;
+    };
+    TFooterCell FooterCell(int column) const;
 
     void SetWheelStepsRows(bool on) { m_wheelSteps = on; }
     bool WheelStepsRows() const { return m_wheelSteps; }
@@ -71,6 +86,13 @@ private:
     void FollowQueryRow(int queryRow);
     void ModelReset();
     void LayoutFooter();
+    QString FooterCellText(int column) const;
+    int TextMargin() const;
+    // Widens the columns the operator has not sized to their footer texts, or to the texts of
+    // the rows first..last.
+    void FitColumnsToFooter();
+    void FitColumnsToRows(int first, int last);
+    void Widen(int column, int width);
 
     TQueryModel* m_model;
     Footer* m_footer;
@@ -79,6 +101,8 @@ private:
     bool m_footerOn = true;
     bool m_wheelSteps = false;
     bool m_syncing = false;
+    bool m_fitting = false;
+    QSet<int> m_sizedByHand;   // columns the operator resized since the last reset
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -1,0 +1,36 @@
+#pragma once
+// Whether a shown result grid's footer draws every text whole: each column's text against the
+// text drawn, and the footer's picture against the same texts painted without any cut.
+#include "common/widgets/ResultGrid.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+inline QStringList CutFooterTexts(const TResultGrid& grid)
+{
+    QStringList cut;
+    auto* footer = grid.findChild<QWidget*>(QStringLiteral("footer"), Qt::FindDirectChildrenOnly);
+    if (!footer || !footer->isVisible())
+        return {QStringLiteral("no footer shown")};
+    const QImage shown = footer->grab().toImage();
+    QImage whole(shown.size(), shown.format());
+    whole.setDevicePixelRatio(shown.devicePixelRatio());
+    QPainter p(&whole);
+    p.setFont(footer->font());
+    p.fillRect(footer->rect(), footer->palette().window());
+    p.setPen(footer->palette().color(QPalette::Mid));
+    p.drawLine(footer->rect().topLeft(), footer->rect().topRight());
+    p.setPen(footer->palette().color(QPalette::WindowText));
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        const TResultGrid::TFooterCell cell = grid.FooterCell(c);
+        if (cell.drawn != cell.text)
+            cut << QStringLiteral("column %1 draws \"%2\" for \"%3\"").arg(c).arg(cell.drawn, cell.text);
+        if (!cell.text.isEmpty())
+            p.drawText(cell.rect, cell.alignment | Qt::TextDontClip, cell.text);
+    }
+    p.end();
+    if (shown != whole)
+        cut << QStringLiteral("the footer's picture differs from its texts drawn whole");
+    return cut;
+}
