@@ -22,6 +22,7 @@ struct Table
     const char* name;
     const char* columns;   // "name:kind" separated by blanks, in insert order
     bool keyed;            // has the growing key iid
+    bool perConnection = false;   // filled and read back by one action: each connection has its own
 };
 
 const Table Tables[] = {
@@ -44,18 +45,18 @@ const Table Tables[] = {
     {"x_kxlbb", "kxlb:t", true},
     {"zgxxb", "py:t zgxm:t bz:t mm:t qxmc:t", true},
     {"x_chjlb", "nf:i yf:i yhbh:t yhmc:t ssqy:t drrq:dt", true},
-    {"x_tjlsb", "yhbh:t yhmc:t zje:d ssje:d wsje:d ysje:d ssqy:t", false},
+    {"x_tjlsb", "yhbh:t yhmc:t zje:d ssje:d wsje:d ysje:d ssqy:t", false, true},
     {"tb_fhzb",
      "djh:t yhbh:t yhmc:t pyzjh:t qm1:t zm1:t qm2:t zm2:t cjdl1:t cjdl2:t ss1:t ss2:t hj1:t hj2:t "
      "dj1:t dj2:t je1:t je2:t zje:t skr:t drq:t nf:t yf:t dyf:t jedx:t dwz:t scjy:t ssje:t bcjy:t "
      "cbr:t ysje:t kxnr1:t kxlb1:t kxje1:d kxnr2:t kxlb2:t kxje2:d kxnr3:t kxlb3:t kxje3:d bzsm:t "
      "mj:t dj:t wysl:t wyje:t wybzsm:t wymc:t gsmc:t ssqy:t sbzsm:t dbzsm:t qm3:t zm3:t cjdl3:t "
      "ss3:t hj3:t dj3:t je3:t dbzsm3:t",
-     true},
-    {"x_cbmxb", "yhbh:t yhmc:t lxdh:t sqcs:d bqcs:d shsl:d hjsl:d xmmc:t ixh:i dysj:t", true},
+     true, true},
+    {"x_cbmxb", "yhbh:t yhmc:t lxdh:t sqcs:d bqcs:d shsl:d hjsl:d xmmc:t ixh:i dysj:t", true, true},
     {"x_tzdyb",
      "dyrq:dt hh:t hm:t zm1:d qm1:d cjdl:d shsl:d hjsl:d dj:d je:d bzsm:t sfsf:t jesum:d",
-     true},
+     true, true},
 };
 
 // Lookups by bill number, household number, year and month, and import date; a household's
@@ -105,14 +106,14 @@ QString ColumnDefinition(const QString& column)
     return name + QStringLiteral(" INTEGER DEFAULT 0");
 }
 
-QString CreateTableSql(const Table& table)
+QString CreateTableSql(const Table& table, const QString& create = QStringLiteral("create table"))
 {
     QStringList columns;
     for (const QString& column : QString::fromLatin1(table.columns).split(u' ', Qt::SkipEmptyParts))
         columns.append(ColumnDefinition(column));
     if (table.keyed)
         columns.append(QStringLiteral("iid INTEGER PRIMARY KEY AUTOINCREMENT"));
-    return QStringLiteral("create table %1 (%2)").arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 %2 (%3)").arg(create, QLatin1String(table.name), columns.join(QStringLiteral(", ")));
 }
 
 void Run(QSqlQuery& q, const QString& sql)
@@ -184,6 +185,14 @@ void CreateSchema(QSqlDatabase db)
     q.addBindValue(QStringLiteral("所有|"));
     if (!q.exec())
         throw TDbError(q.lastError().text().toStdString());
+}
+
+void CreateConnectionTables(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    for (const Table& table : Tables)
+        if (table.perConnection)
+            Run(q, CreateTableSql(table, QStringLiteral("create temp table if not exists")));
 }
 
 bool CreateDatabaseIfMissing(const QString& path)

@@ -13,6 +13,14 @@ void CreateSchema(QSqlDatabase db);
 // written to. Throws TDbError.
 void CreateMissingIndexes(QSqlDatabase db);
 
+// Gives the connection its own print tables (tb_fhzb, x_tzdyb, x_cbmxb) and summary table
+// (x_tjlsb): temporary tables with the columns of the stored ones, which they shadow, since an
+// unqualified name finds the temporary table first. A print or summary fills its table and reads
+// it back; with two or three counters on one file each then reads what it filled itself, whatever
+// the others fill meanwhile. The stored tables stay for older databases and the restore's check.
+// Throws TDbError.
+void CreateConnectionTables(QSqlDatabase db);
+
 // The twelve tables of this system's database; a file without them is not one of ours.
 QStringList TableNames();
 // The columns of one of those tables, as created; empty for a name that is none of them.

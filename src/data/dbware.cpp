@@ -854,6 +854,12 @@ bool Tdbhouse::OpenDatabaseConnection()
             return false;
         }
     }
+    try {
+        lanhe::CreateConnectionTables(db);
+    } catch (const TDbError&) {
+        db.close();
+        return false;
+    }
     // The bills of one year and area lie scattered over the file: a page cache that holds them
     // lets a query repeated with other filters read them from memory instead of the file.
     QSqlQuery(db).exec(QStringLiteral("pragma cache_size=-32768"));
@@ -935,11 +941,12 @@ std::string RollBackOutermost()
 
 } // namespace
 
-TTransaction::TTransaction()
+TTransaction::TTransaction(TWrites writes)
     : m_level(TransactionDepth() + 1)
 {
-    // BEGIN IMMEDIATE also refuses to start inside a transaction left open by anyone else.
-    RunStatement(m_level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + SavepointName(m_level));
+    // BEGIN also refuses to start inside a transaction left open by anyone else.
+    const QString begin = writes == TWrites::StoredTables ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    RunStatement(m_level == 1 ? begin : QStringLiteral("SAVEPOINT ") + SavepointName(m_level));
     TransactionDepth() = m_level;
 }
 

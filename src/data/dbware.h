@@ -213,7 +213,13 @@ extern bool NoticePrintFlag;
 class TTransaction
 {
 public:
-    TTransaction();                      // throws TDbError when no transaction can begin
+    // What the transaction writes: the stored tables, or only the connection's own print and
+    // summary tables (CreateConnectionTables). The second takes no write lock, so a print neither
+    // waits for the other counters' saves nor holds them up while it fills its table; it still
+    // reads one state of the file throughout.
+    enum class TWrites { StoredTables, ConnectionTables };
+    // Throws TDbError when no transaction can begin.
+    explicit TTransaction(TWrites writes = TWrites::StoredTables);
     ~TTransaction();
     void Commit();                       // throws TDbError
     TTransaction(const TTransaction&) = delete;

@@ -22,7 +22,7 @@ const char* const PropertyColumns[] = {"dj", "wysl", "wyje"};
 
 void FillBatchBills(const TQuery& bills, const std::vector<int>& rows, const TBatchSettings& settings)
 {
-    TTransaction transaction;
+    TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     BeginPrint(TPrintTable::Bills, true);
     for (int r : rows) {
         auto value = [&](const char* column) { return bills.Value(r, bills.FieldIndex(QLatin1String(column))); };

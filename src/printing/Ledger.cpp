@@ -53,7 +53,7 @@ double RunningSum(const QString& hh)
 
 void FillLedger(const TQuery& bills, const std::vector<int>& rows, const QDate& today)
 {
-    TTransaction transaction;
+    TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     BeginPrint(TPrintTable::Ledger, true);
     for (int r : rows) {
         auto value = [&](const char* column) { return bills.Value(r, bills.FieldIndex(QLatin1String(column))); };

@@ -34,7 +34,7 @@ const QString LastReading = QStringLiteral(
 
 int FillMeterSheet(const std::function<void(int done, int total)>& progress, const std::function<QDateTime()>& clock)
 {
-    TTransaction transaction;
+    TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     BeginPrint(TPrintTable::MeterSheet, true);
     TQuery& households = dbhouse->qcx;
     households.Close();

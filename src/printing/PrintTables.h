@@ -10,7 +10,9 @@
 //   ShowPrintPreview(report, table, file)      // printing/PrintPreview.h: closes the dataset
 //                                               // under the report dataset, then the preview
 //
-// The rows keep their insert order (key iid), which is the order the report shows them in.
+// The rows keep their insert order (key iid), which is the order the report shows them in. Each
+// table is the connection's own (CreateConnectionTables in data/Schema.h): what this counter
+// fills is what its report reads, whatever the other counters print meanwhile.
 // Database errors throw TDbError; the table then holds the rows inserted so far.
 namespace lanhe::printing {
 

@@ -41,8 +41,8 @@ void TPageFeeSummary::AttachData()
 
 void TPageFeeSummary::BitBtn22Click()
 {
-    // The summary replaces the last one as a whole or not at all.
-    TTransaction transaction;
+    // The summary replaces the last one as a whole or not at all; its table is this counter's own.
+    TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     dbhouse->qup.SetSql(QStringLiteral("delete from x_tjlsb "));
     dbhouse->qup.ExecSQL();
 

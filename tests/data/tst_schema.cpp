@@ -14,6 +14,7 @@ class TestSchema : public QObject
 private slots:
     void tablesAndColumns_data();
     void tablesAndColumns();
+    void connectionTablesAreTheirOwn();
     void keyGrowsAfterDeletes();
     void newBillIsNotTicked();
     void textComparesWithoutCase();
@@ -64,12 +65,52 @@ void TestSchema::tablesAndColumns()
     TestFolder folder;
     TestDatabase db;
     QVERIFY(lanhe::TableNames().contains(table));
+    // The stored table, and the connection's own print or summary table of the same name, alike.
+    auto definition = [&](const QString& schema) {
+        QSqlQuery q(dbhouse->democnn());
+        if (!q.exec(QStringLiteral("pragma %1.table_info(%2)").arg(schema, table)))
+            qFatal("table_info");
+        QStringList found;
+        while (q.next())
+            found << QStringLiteral("%1 %2 %3 %4").arg(q.value("name").toString(), q.value("type").toString(),
+                                                       q.value("dflt_value").toString(), q.value("pk").toString());
+        return found;
+    };
+    const QStringList stored = definition(QStringLiteral("main"));
+    QStringList names;
+    for (const QString& column : stored)
+        names << column.section(u' ', 0, 0);
+    QCOMPARE(names, columns.split(' '));
+    const bool own = QStringList{"tb_fhzb", "x_tzdyb", "x_cbmxb", "x_tjlsb"}.contains(table);
+    QCOMPARE(definition(QStringLiteral("temp")), own ? stored : QStringList());
+}
+
+// A print or summary table filled on one connection is seen by no other, lives no longer than its
+// connection, and leaves the stored table as it was.
+void TestSchema::connectionTablesAreTheirOwn()
+{
+    TestFolder folder;
+    TestDatabase db;
     QSqlQuery q(dbhouse->democnn());
-    QVERIFY(q.exec("pragma table_info(" + table + ")"));
-    QStringList found;
-    while (q.next())
-        found << q.value("name").toString();
-    QCOMPARE(found, columns.split(' '));
+    QVERIFY(q.exec(QStringLiteral("insert into tb_fhzb (djh) values ('mine')")));
+    QVERIFY(q.exec(QStringLiteral("select count(*) from tb_fhzb")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from main.tb_fhzb")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    q.finish();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(db.path());
+        QVERIFY(other.open());
+        QSqlQuery o(other);
+        QVERIFY(o.exec(QStringLiteral("select count(*) from tb_fhzb")) && o.next());
+        QCOMPARE(o.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    QSqlQuery again(dbhouse->democnn());
+    QVERIFY(again.exec(QStringLiteral("select count(*) from tb_fhzb")) && again.next());
+    QCOMPARE(again.value(0).toInt(), 0);
 }
 
 void TestSchema::keyGrowsAfterDeletes()

@@ -176,8 +176,7 @@ private slots:
         QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("您没有此权限！")});
     }
 
-    // A summary that fails, by a bad month or by a file locked by another program, keeps the
-    // last summary whole instead of an emptied or half-written table.
+    // A summary that fails keeps the last summary whole instead of an emptied or half-written table.
     void failedSummaryKeepsTheLastOne()
     {
         click("BitBtn22");
@@ -187,16 +186,25 @@ private slots:
         click("BitBtn22");
         QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("'x' is not a valid integer value")});
         QCOMPARE(SqlRows(QString::fromLatin1(Summary)), before);
+    }
 
-        control<QComboBox>("ComboBox12").setEditText(QStringLiteral("2"));
+    // The summary table is this counter's own: while another counter is in the middle of a save
+    // (holding the file's write lock) the summary goes through at once, and the file's own
+    // x_tjlsb is not written.
+    void summaryWhileAnotherCounterSaves()
+    {
         QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("PRAGMA busy_timeout=100"));
         OtherConnection other(m_program->db.path());
-        other.HoldReadLock();
+        other.Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        other.Exec(QStringLiteral("insert into x_dfdjb (djh,yhbh,yhmc,nf,yf,dyf,ysje,ssje) values "
+                                  "('0099','1009','孙九',2024,1,'是',1,1)"));
         click("BitBtn22");
-        other.Release();
-        QCOMPARE(m_program->dialogs.texts().size(), 2);
-        QCOMPARE(other.Value(QStringLiteral("select count(*) from x_tjlsb")).toInt(), 2);
-        QCOMPARE(SqlRows(QString::fromLatin1(Summary)), before);
+        QVERIFY(m_program->dialogs.texts().isEmpty());
+        QCOMPARE(SqlRows(QString::fromLatin1(Summary)).size(), 2);
+        other.Exec(QStringLiteral("COMMIT"));
+        QCOMPARE(other.Value(QStringLiteral("select count(*) from x_tjlsb")).toInt(), 0);
+        click("BitBtn22");   // the other counter's bill, now stored, counts
+        QCOMPARE(SqlRows(QString::fromLatin1(Summary)).size(), 3);
     }
 };
 
