@@ -718,7 +718,13 @@ bool TPageBillEntry::Save(bool askZeroReceived, lanhe::TakenNumber taken)
             return false;
         GlobalSettings->strdj1 = ui->Edit35->text();
         GlobalSettings->strdj2 = ui->Edit36->text();
-        lanhe::SaveBill(bill, !m_loadedBillNumber.isEmpty() && m_loadedBillNumber == ui->Edit3->text(), taken);
+        const QString shown = ui->Edit3->text();
+        const QString stored = lanhe::SaveBill(bill, !m_loadedBillNumber.isEmpty() && m_loadedBillNumber == shown, taken);
+        // Another counter stored a bill under the number on the page meanwhile: the operator
+        // writes the number on the paper slip and must know the one the bill is filed under.
+        if (stored != shown)
+            lanhe::Dialogs().Inform(QStringLiteral("提示"),
+                                    QStringLiteral("单据编号%1已被其他收费台使用，本单据已保存为单据编号%2。").arg(shown, stored));
     } catch (const lanhe::TakenBillNumberError& e) {
         lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()));
         Put(ui->Edit3, lanhe::NextBillNumber());

@@ -393,6 +393,31 @@ private slots:
         QCOMPARE(FindControl<QComboBox>(page, "ComboBox15")->count(), 0);
     }
 
+    // Another counter stores a bill under the number this page shows: the bill goes under the
+    // next free number, and the operator is told which, since that is the number to write down.
+    void numberTakenByOtherCounterIsTold()
+    {
+        ScriptedDialogs dialogs;
+        TPageBillEntry page;
+        page.show();
+        PutHousehold(page);
+        const QString shown = FindControl<QLineEdit>(page, "Edit3")->text();
+        const QString next = shown.left(6) + QStringLiteral("%1").arg(shown.mid(6).toInt() + 1, 6, 10, QLatin1Char('0'));
+        OtherConnection other(db->path());
+        other.Exec(QStringLiteral("insert into x_dfdjb (djh, yhbh, yhmc, nf, yf, drrq) values ('%1', 'B02', '李四', 2024, 3, '1990-01-01')").arg(shown));
+        QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
+        QCOMPARE(dialogs.shown.size(), size_t(1));
+        QCOMPARE(dialogs.shown.front().kind, QStringLiteral("inform"));
+        QCOMPARE(dialogs.shown.front().title, QStringLiteral("提示"));
+        QCOMPARE(dialogs.shown.front().text, QStringLiteral("单据编号%1已被其他收费台使用，本单据已保存为单据编号%2。").arg(shown, next));
+        QCOMPARE(other.Value(QStringLiteral("select yhbh from x_dfdjb where djh='%1'").arg(shown)).toString(), QStringLiteral("B02"));
+        QCOMPARE(other.Value(QStringLiteral("select yhbh from x_dfdjb where djh='%1'").arg(next)).toString(), QStringLiteral("A01"));
+        QCOMPARE(other.Value(QStringLiteral("select count(*) from x_djmxb where djh='%1'").arg(next)).toInt(), 1);
+        QVERIFY(FindControl<QLineEdit>(page, "Edit1")->text().isEmpty());
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit3")->text().left(6), shown.left(6));
+        QCOMPARE(FindControl<QLineEdit>(page, "Edit3")->text().mid(6).toInt(), next.mid(6).toInt() + 1);
+    }
+
     void failedSaveKeepsPage()
     {
         ScriptedDialogs dialogs;
