@@ -1,42 +1,41 @@
-// Cost of one "仅保存" of a full bill (water, lighting and power readings, a property fee and three
-// fee items) against a database the size of a busy office: 5,000 households and 300,000 bills with
-// their lines. Three figures per save, each the median of many:
-//   bare  - the same statements on the same connection, prepared once and bound positionally,
-//           in one SQLite transaction: what the database itself needs;
-//   core  - converting the page's texts and SaveBill: the save as the program runs it;
-//   page  - the whole 仅保存 on the entry page: checks, settings file, empty fields to "0",
-//           save, and the reset with the next bill number.
-// Goal: core and page at most twice bare.
+// "仅保存" of a full bill (water, lighting and power readings, a property fee and three fee
+// items) into a database the size of a busy office: 5,000 households and 300,000 bills with
+// their lines. Side by side, in pairs, each side a run of saves:
+//   ours     - converting the page's texts and SaveBill: the save as the program runs it;
+//   baseline - the same statements through SQLite's C API on the same connection, prepared once,
+//              bound by position with the values already converted, in one transaction a bill.
+// Goal: ours at most 1.3 times the baseline, on a real disk and on tmpfs.
+// Also, for information, the whole 仅保存 on the entry page (checks, settings file, empty fields
+// to "0", the save and the reset with the next bill number) against the same baseline.
+//
+//     bench_billsave [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
 #include "BusyOffice.h"
-#include "common/Rights.h"
+#include "Pairs.h"
+#include "SqliteBare.h"
 #include "billing/BillSave.h"
 #include "billing/PageBillEntry.h"
-#include "data/Schema.h"
+#include "common/Rights.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
-#include "settings/ProgramFolder.h"
-
-#include "../Median.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 using namespace lanhe;
 using namespace busy_office;
 
 namespace {
 
-constexpr int Saves = 300;
+constexpr int SavesPerSide = 20;
+constexpr int Pairs = 15;
 
 // The texts of a full bill of one household, as the page holds them.
 BillTexts FullBill(const QString& djh, const QString& yhbh)
@@ -65,105 +64,109 @@ BillTexts FullBill(const QString& djh, const QString& yhbh)
     return t;
 }
 
-// The statements of one save of a new bill, prepared once: lookup, bill, seven lines, six list
-// words, household count.
+// The statements of one save of the same new bill, as SaveBill runs them: the number's look-up,
+// the bill, seven lines, six list words, the household count, in one transaction.
 class BareSave
 {
 public:
-    BareSave()
-    {
-        const QSqlDatabase db = dbhouse->democnn();
-        lookup = QSqlQuery(db);
-        lookup.prepare(QStringLiteral("select *  from x_dfdjb where djh= ? "));
-        bill = QSqlQuery(db);
-        QStringList marks;
-        for (int i = 0; i < 58; ++i)
-            marks.append(QStringLiteral("?"));
-        bill.prepare(QStringLiteral("insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje"
-                                    ",kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy"
-                                    ",sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,je3,dbzsm3,drrq) values(")
-                     + marks.join(u',') + u')');
-        line = QSqlQuery(db);
-        line.prepare(QStringLiteral("insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        for (const char* table : {"x_kxnrb", "x_kxlbb"}) {
-            const QString field = QLatin1String(table) == QLatin1String("x_kxnrb") ? QStringLiteral("kxnr") : QStringLiteral("kxlb");
-            words.emplace_back(db);
-            words.back().prepare(QStringLiteral("delete from %1 where %2= ? ").arg(QLatin1String(table), field));
-            words.emplace_back(db);
-            words.back().prepare(QStringLiteral("insert into %1(%2) values(?)").arg(QLatin1String(table), field));
-        }
-        count = QSqlQuery(db);
-        count.prepare(QStringLiteral("select count(*) as expr1001 from x_yhmcb where yhbh= ? "));
-    }
+    explicit BareSave(sqlite3* db) : m_db(db) {}
 
-    void Save(const QString& djh, const QString& yhbh)
+    void Save(const std::string& djh, const std::string& yhbh)
     {
-        Exec(QStringLiteral("begin"));
-        lookup.bindValue(0, djh);
-        Run(lookup);
-        while (lookup.next()) {
+        bench::ExecBare(m_db, "BEGIN IMMEDIATE");
+        m_lookup.Text(1, djh);
+        while (m_lookup.Step()) {
         }
-        bill.bindValue(0, djh);
-        bill.bindValue(1, yhbh);
-        bill.bindValue(2, QStringLiteral("住户"));
-        bill.bindValue(3, QStringLiteral("zh"));
-        const double numbers[] = {590, 660, 1180, 1300, 70, 120, 1.4, 0, 71.4, 120, 3.2, 0.58, 228.48, 69.6, 567.38};
-        int i = 4;
-        for (double n : numbers)
-            bill.bindValue(i++, n);
-        bill.bindValue(i++, QStringLiteral("李收"));
-        bill.bindValue(i++, QStringLiteral("2026-12-12"));
-        bill.bindValue(i++, 2026);
-        bill.bindValue(i++, 12);
-        bill.bindValue(i++, QStringLiteral("是"));
-        for (double n : {0.0, 567.38, 0.0})
-            bill.bindValue(i++, n);
-        bill.bindValue(i++, QStringLiteral("王抄"));
-        bill.bindValue(i++, 191.4);
-        bill.bindValue(i++, 567.38);
-        for (int k = 1; k <= 3; ++k) {
-            bill.bindValue(i++, QStringLiteral("款项%1").arg(k));
-            bill.bindValue(i++, QStringLiteral("备注%1").arg(k));
-            bill.bindValue(i++, 10.0 * k);
+        m_lookup.Reset();
+
+        int i = 1;
+        auto text = [&](const char* s) { m_bill.Text(i++, s); };
+        auto real = [&](double x) { m_bill.Real(i++, x); };
+        m_bill.Text(i++, djh);
+        m_bill.Text(i++, yhbh);
+        text("住户");
+        text("zh");
+        for (double x : {590.0, 660.0, 1180.0, 1300.0, 70.0, 120.0, 1.4, 0.0, 71.4, 120.0, 3.2, 0.58, 228.48, 69.6, 567.38})
+            real(x);
+        text("李收");
+        text("2026-12-12");
+        m_bill.Int(i++, 2026);
+        m_bill.Int(i++, 12);
+        text("是");
+        for (double x : {0.0, 567.38, 0.0})
+            real(x);
+        text("王抄");
+        real(191.4);
+        real(567.38);
+        text("款项1"), text("备注1"), real(15);
+        text("款项2"), text("备注2"), real(8.5);
+        text("款项3"), text("备注3"), real(20);
+        text("");
+        text("2026-12-12");
+        for (double x : {88.5, 1.2, 1.0, 106.2})
+            real(x);
+        text("12月");
+        text("1区");
+        text("12月水");
+        text("12月电");
+        for (double x : {1770.0, 1900.0, 130.0, 0.0, 130.0, 0.92, 119.6})
+            real(x);
+        text("动力");
+        text("1990-01-01");
+        m_bill.Run();
+
+        struct Line { const char* name; double amount; const char* remark; };
+        const Line lines[] = {{"物业费", 106.2, "12月"},  {"水费", 228.48, "12月水"}, {"照明电费", 69.6, "12月电"},
+                              {"动力电费", 119.6, "动力"}, {"款项1", 15, "备注1"},      {"款项2", 8.5, "备注2"},
+                              {"款项3", 20, "备注3"}};
+        for (const Line& l : lines) {
+            m_line.Text(1, djh);
+            m_line.Text(2, yhbh);
+            m_line.Text(3, "住户");
+            m_line.Text(4, l.name);
+            m_line.Text(5, l.name);
+            m_line.Real(6, l.amount);
+            m_line.Int(7, 2026);
+            m_line.Int(8, 12);
+            m_line.Text(9, "2026-12-12");
+            m_line.Text(10, "是");
+            m_line.Text(11, "2026-12-12");
+            m_line.Text(12, "1区");
+            m_line.Text(13, l.remark);
+            m_line.Text(14, "1990-01-01");
+            m_line.Run();
         }
-        bill.bindValue(i++, QString(""));
-        bill.bindValue(i++, QStringLiteral("2026-12-12"));
-        for (double n : {88.5, 1.2, 1.0, 106.2})
-            bill.bindValue(i++, n);
-        bill.bindValue(i++, QStringLiteral("12月"));
-        bill.bindValue(i++, QStringLiteral("1区"));
-        bill.bindValue(i++, QStringLiteral("12月水"));
-        bill.bindValue(i++, QStringLiteral("12月电"));
-        for (double n : {1770.0, 1900.0, 130.0, 0.0, 130.0, 0.92, 119.6})
-            bill.bindValue(i++, n);
-        bill.bindValue(i++, QStringLiteral("动力"));
-        bill.bindValue(i++, QStringLiteral("1990-01-01"));
-        Run(bill);
-        const char* names[] = {"物业费", "水费", "照明电费", "动力电费", "款项1", "款项2", "款项3"};
-        for (const char* name : names) {
-            const QVariant values[] = {djh, yhbh, QStringLiteral("住户"), QString::fromUtf8(name), QString::fromUtf8(name),
-                                       12.5, 2026, 12, QStringLiteral("2026-12-12"), QStringLiteral("是"),
-                                       QStringLiteral("2026-12-12"), QStringLiteral("1区"), QStringLiteral("备注"),
-                                       QStringLiteral("1990-01-01")};
-            for (int v = 0; v < 14; ++v)
-                line.bindValue(v, values[v]);
-            Run(line);
+        for (const char* word : {"款项1", "备注1", "款项2", "备注2", "款项3", "备注3"}) {
+            const bool item = std::string(word).rfind("款项", 0) == 0;
+            bench::Statement& del = item ? m_deleteItem : m_deleteRemark;
+            bench::Statement& ins = item ? m_insertItem : m_insertRemark;
+            del.Text(1, word);
+            del.Run();
+            ins.Text(1, word);
+            ins.Run();
         }
-        for (int k = 1; k <= 3; ++k) {
-            for (size_t w = 0; w < words.size(); ++w) {
-                words[w].bindValue(0, (w < 2 ? QStringLiteral("款项%1") : QStringLiteral("备注%1")).arg(k));
-                Run(words[w]);
-            }
-        }
-        count.bindValue(0, yhbh);
-        Run(count);
-        count.next();
-        Exec(QStringLiteral("commit"));
+        m_count.Text(1, yhbh);
+        if (!m_count.Step() || sqlite3_column_int64(m_count.get(), 0) != 1)
+            bench::Fail(m_db, "household count");
+        m_count.Reset();
+        bench::ExecBare(m_db, "COMMIT");
     }
 
 private:
-    QSqlQuery lookup, bill, line, count;
-    std::vector<QSqlQuery> words;
+    sqlite3* m_db;
+    bench::Statement m_lookup{m_db, "select *  from x_dfdjb where djh= ? "};
+    bench::Statement m_bill{m_db, "insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,"
+                                  "je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,"
+                                  "kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy,sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,"
+                                  "je3,dbzsm3,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                                  "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
+    bench::Statement m_line{m_db, "insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq) "
+                                  "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
+    bench::Statement m_deleteItem{m_db, "delete from x_kxnrb where kxnr= ? "};
+    bench::Statement m_insertItem{m_db, "insert into x_kxnrb(kxnr) values(?)"};
+    bench::Statement m_deleteRemark{m_db, "delete from x_kxlbb where kxlb= ? "};
+    bench::Statement m_insertRemark{m_db, "insert into x_kxlbb(kxlb) values(?)"};
+    bench::Statement m_count{m_db, "select count(*) as expr1001 from x_yhmcb where yhbh= ? "};
 };
 
 void Type(TPageBillEntry& page, const char* field, const QString& text)
@@ -174,6 +177,25 @@ void Type(TPageBillEntry& page, const char* field, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// Every column but the row id and the bill number, as stored.
+QStringList StoredBill(const QString& djh)
+{
+    QStringList out;
+    for (const char* sql : {"select * from x_dfdjb where djh=?", "select * from x_djmxb where djh=? order by iid"}) {
+        QSqlQuery q(dbhouse->democnn());
+        q.prepare(QString::fromLatin1(sql));
+        q.addBindValue(djh);
+        q.exec();
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int c = 0; c < r.count(); ++c)
+                if (r.fieldName(c) != QLatin1String("iid") && r.fieldName(c) != QLatin1String("djh"))
+                    out.append(r.fieldName(c) + u'=' + q.value(c).toString() + u':' + QString::fromLatin1(q.value(c).typeName()));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,7 +203,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-billsave-XXXXXX"));
     Tdbhouse house;
     OpenNewDatabase(house, dir.path());
     TGlobal settings(dir.filePath(QStringLiteral("bench.ini")));
@@ -190,11 +213,9 @@ int main(int argc, char** argv)
     settings.ss_qmkss = QStringLiteral("是");
     Memo2.Fill(QStringLiteral("所有|"));
 
-    QElapsedTimer fill;
-    fill.start();
-    Populate();
-    std::printf("database: %d households, %d bills, %d lines, filled in %.1f s\n", Households, StoredBills,
-                2 * StoredBills, fill.elapsed() / 1000.0);
+    const double filled = bench::Time([] { Populate(); });
+    std::printf("database on %s (%s): %d households, %d bills, %d lines, filled in %.1f s\n", where.c_str(),
+                bench::FileSystemKind(where.c_str()), Households, StoredBills, 2 * StoredBills, filled);
 
     TPageBillEntry page;
     page.FillYearList(QDate(2026, 12, 12));
@@ -207,50 +228,55 @@ int main(int argc, char** argv)
         Type(page, QStringLiteral("Edit%1").arg(44 + k).toLatin1().constData(), QString::number(5 * k));
     }
 
-    BareSave bare;
-    std::vector<double> bareTimes, coreTimes, pageTimes;
-    QElapsedTimer t;
-    for (int i = 0; i < Saves; ++i) {
-        const QString yhbh = HouseholdNumber(i * 13 % Households + 1);
+    BareSave bare(bench::SqliteHandle(house.democnn()));
+    int oursNo = 0, bareNo = 0, pageNo = 0;
+    auto household = [](int n) { return HouseholdNumber(n * 13 % Households + 1); };
+    auto ours = [&] {
+        double seconds = 0;
+        for (int i = 0; i < SavesPerSide; ++i, ++oursNo) {
+            const BillTexts texts = FullBill(QStringLiteral("203002%1").arg(oursNo + 1, 6, 10, QLatin1Char('0')), household(oursNo));
+            seconds += bench::Time([&] { SaveBill(ConvertBill(texts), false); });
+        }
+        return seconds;
+    };
+    auto baseline = [&] {
+        double seconds = 0;
+        for (int i = 0; i < SavesPerSide; ++i, ++bareNo) {
+            const std::string djh = QStringLiteral("203001%1").arg(bareNo + 1, 6, 10, QLatin1Char('0')).toStdString();
+            const std::string yhbh = household(bareNo).toStdString();
+            seconds += bench::Time([&] { bare.Save(djh, yhbh); });
+        }
+        return seconds;
+    };
+    auto onPage = [&] {
+        double seconds = 0;
+        for (int i = 0; i < SavesPerSide; ++i, ++pageNo) {
+            // The operator's part, not timed: the household is searched and its readings typed.
+            page.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(household(pageNo));
+            page.BitBtn1Click();
+            Type(page, "Edit6", QStringLiteral("660"));
+            Type(page, "Edit11", QStringLiteral("1300"));
+            Type(page, "Edit65", QStringLiteral("1900"));
+            seconds += bench::Time([&] { page.BitBtn3Click(); });
+            if (!page.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text().isEmpty())
+                qFatal("the page did not save");
+        }
+        return seconds;
+    };
 
-        t.start();
-        bare.Save(QStringLiteral("203001%1").arg(i + 1, 6, 10, QLatin1Char('0')), yhbh);
-        bareTimes.push_back(t.nsecsElapsed() / 1000.0);
+    const bench::PairFigures save = bench::RunPairs(Pairs, ours, baseline);
+    // Both sides stored the same bill and lines, value for value and type for type.
+    if (StoredBill(QStringLiteral("203001000001")) != StoredBill(QStringLiteral("203002000001")))
+        qFatal("the baseline stores another bill than SaveBill:\n%s\n%s", qPrintable(StoredBill(QStringLiteral("203001000001")).join(u' ')),
+               qPrintable(StoredBill(QStringLiteral("203002000001")).join(u' ')));
+    const bench::PairFigures whole = bench::RunPairs(9, onPage, baseline);
 
-        const BillTexts texts = FullBill(QStringLiteral("203002%1").arg(i + 1, 6, 10, QLatin1Char('0')), yhbh);
-        t.start();
-        SaveBill(ConvertBill(texts), false);
-        coreTimes.push_back(t.nsecsElapsed() / 1000.0);
-
-        // The operator's part, not timed: the household is searched and its readings typed.
-        page.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(yhbh);
-        page.BitBtn1Click();
-        Type(page, "Edit6", QStringLiteral("660"));
-        Type(page, "Edit11", QStringLiteral("1300"));
-        Type(page, "Edit65", QStringLiteral("1900"));
-        t.start();
-        page.BitBtn3Click();
-        pageTimes.push_back(t.nsecsElapsed() / 1000.0);
-        if (!page.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text().isEmpty())
-            qFatal("the page did not save");
-    }
-    // Two parts of the page figure that are no database work: the settings file written before
-    // the save, and the reset that draws the next bill number.
-    std::vector<double> iniTimes, resetTimes;
-    for (int i = 0; i < Saves; ++i) {
-        t.start();
-        settings.SaveToIni();
-        iniTimes.push_back(t.nsecsElapsed() / 1000.0);
-        t.start();
-        page.BitBtn4Click();
-        resetTimes.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    const double b = Median(bareTimes), c = Median(coreTimes), p = Median(pageTimes);
-    std::printf("median of %d saves of a full bill (7 lines, 6 list words):\n", Saves);
-    std::printf("  bare SQLite transaction   %8.0f us\n", b);
-    std::printf("  core: convert + SaveBill  %8.0f us   %.2fx bare\n", c, c / b);
-    std::printf("  page: 仅保存 with reset    %8.0f us   %.2fx bare\n", p, p / b);
-    std::printf("    of which settings file %6.0f us, reset with next number %6.0f us\n", Median(iniTimes), Median(resetTimes));
-    std::printf("goal: at most 2x bare\n");
+    std::printf("each side of a pair: %d saves of a full bill (7 lines, 6 list words)\n", SavesPerSide);
+    bench::PrintPairs("仅保存: converting the texts and SaveBill, against the same statements through the C API", save, 1.3);
+    std::printf("  per save: ours %.0f us, baseline %.0f us\n", save.a.median / SavesPerSide * 1e6,
+                save.b.median / SavesPerSide * 1e6);
+    std::printf("for information, the whole 仅保存 on the page (checks, settings file, save, reset with the next number):\n"
+                "  ratio median %.3f (min %.3f, max %.3f) over %d pairs; per save %.0f us\n",
+                whole.ratio.median, whole.ratio.min, whole.ratio.max, whole.pairs, whole.a.median / SavesPerSide * 1e6);
     return 0;
 }
