@@ -1,8 +1,15 @@
-// Three program instances saving bills into one database at the same time, as three fee
-// counters of one office do. Each instance draws the next bill number, then saves (SaveBill, one
-// transaction), 300 times. Printed: bills stored, saves failed, bill numbers stored twice, and
-// the time per save of an instance among three against one instance alone.
-// Goal: 900 stored, 0 failed, 0 duplicates; per-save time at most 3x the single instance.
+// Three counters of one office saving bills into one database at the same moment. Each is a
+// process of its own that draws the next bill number, then saves a new bill (one transaction),
+// again and again. Side by side, in pairs, each side one run of three processes:
+//   ours     - NextBillNumber and SaveBill, as the entry page's 仅保存 runs them;
+//   baseline - the same statements through SQLite's C API, prepared once, bound by position.
+// Every run of ours must store every bill under a number of its own (no save failed, no number
+// twice). Goal: ours at most 1.3 times the baseline, as for one counter alone.
+//
+//     bench_concurrentsave [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
+#include "Pairs.h"
+#include "ProcessMemory.h"
+#include "SqliteBare.h"
 #include "billing/BillSave.h"
 #include "common/Numbering.h"
 #include "data/Schema.h"
@@ -11,12 +18,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
 #include <iostream>
@@ -28,10 +34,13 @@ using namespace lanhe;
 
 namespace {
 
-constexpr int Saves = 300;
-constexpr int Instances = 3;
+constexpr int Saves = 100;      // per counter and run
+constexpr int Counters = 3;
+constexpr int Pairs = 7;
+const QDate Today(2026, 12, 12);
 
-// A new bill of household `yhbh` as the entry page holds it: water, lighting, a fee item; unpaid.
+// A new bill of household `yhbh` as the entry page holds it: water, lighting, a fee item; unpaid;
+// the household not registered yet.
 BillTexts Bill(const QString& djh, const QString& yhbh)
 {
     BillTexts t;
@@ -52,9 +61,24 @@ BillTexts Bill(const QString& djh, const QString& yhbh)
     return t;
 }
 
-// One instance: opens the database of `folder`, waits for "go" on its input, saves, and prints
-// "stored failed milliseconds" and the first error.
-int Worker(const QString& folder, const QString& tag)
+// This process's own peak resident memory in kB. Not the kernel's rusage figure, which keeps
+// the peak of the bench that started the process.
+long HighWaterKb()
+{
+    return Status("VmHWM:");
+}
+
+// Waits for "go" on its input, so the counters start together.
+void WaitForGo()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string go;
+    std::getline(std::cin, go);
+}
+
+// One counter of the program: prints "stored failed" and the first error.
+int OurCounter(const QString& folder, const QString& tag)
 {
     SetProgramFolder(folder);
     Tdbhouse house;
@@ -63,20 +87,14 @@ int Worker(const QString& folder, const QString& tag)
         std::printf("0 %d 0 cannot open\n", Saves);
         return 1;
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string go;
-    std::getline(std::cin, go);
-    int stored = 0;
-    int failed = 0;
+    WaitForGo();
+    int stored = 0, failed = 0;
     QString firstError;
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < Saves; ++i) {
         try {
             // The entry page draws the number when it is reset, before the bill is typed.
-            const QString djh = NextBillNumber(QDate(2026, 12, 12));
-            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), false, TakenNumber::DrawNext, QDate(2026, 12, 12));
+            const QString djh = NextBillNumber(Today);
+            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), false, TakenNumber::DrawNext, Today);
             ++stored;
         } catch (const std::exception& e) {
             ++failed;
@@ -84,47 +102,223 @@ int Worker(const QString& folder, const QString& tag)
                 firstError = QString::fromUtf8(e.what());
         }
     }
-    std::printf("%d %d %lld %s\n", stored, failed, static_cast<long long>(timer.elapsed()), qPrintable(firstError));
+    std::printf("%d %d %ld %s\n", stored, failed, HighWaterKb(), qPrintable(firstError));
     return 0;
 }
 
-struct Result
+// One counter running the same statements through the C API.
+class BareCounter
 {
-    int stored = 0;
-    int failed = 0;
-    double msPerSave = 0;
+public:
+    explicit BareCounter(sqlite3* db) : m_db(db) {}
+
+    std::string NextNumber()
+    {
+        m_max.Text(1, "202612%");
+        std::string next = "202612000001";
+        if (m_max.Step() && sqlite3_column_type(m_max.get(), 0) != SQLITE_NULL) {
+            const std::string greatest = reinterpret_cast<const char*>(sqlite3_column_text(m_max.get(), 0));
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%06d", std::stoi(greatest.substr(6, 6)) + 1);
+            next = greatest.substr(0, 6) + digits;
+        }
+        m_max.Reset();
+        return next;
+    }
+
+    void Save(std::string djh, const std::string& yhbh)
+    {
+        bench::ExecBare(m_db, "BEGIN IMMEDIATE");
+        m_lookup.Text(1, djh);
+        const bool taken = m_lookup.Step();
+        m_lookup.Reset();
+        if (taken)
+            djh = NextNumber();
+        int i = 1;
+        auto text = [&](const char* s) { m_bill.Text(i++, s); };
+        auto real = [&](double x) { m_bill.Real(i++, x); };
+        m_bill.Text(i++, djh);
+        m_bill.Text(i++, yhbh);
+        text("住户");
+        text("zh");
+        for (double x : {100.0, 123.0, 0.0, 0.0, 23.0, 0.0, 0.0, 0.0, 23.0, 0.0, 2.5, 0.0, 57.5, 18.0, 85.5})
+            real(x);
+        text("李收");
+        text("2026-12-12");
+        m_bill.Int(i++, 2026);
+        m_bill.Int(i++, 12);
+        text("否");
+        for (double x : {0.0, 85.5, 0.0})
+            real(x);
+        text("王抄");
+        real(23);
+        real(85.5);
+        text("卫生费"), text("全年"), real(10);
+        text(""), text(""), real(0);
+        text(""), text(""), real(0);
+        text("");
+        m_bill.Null(i++);
+        for (int k = 0; k < 4; ++k)
+            m_bill.Int(i++, 0);
+        text("");
+        text("东区");
+        text("");
+        text("");
+        for (int k = 0; k < 7; ++k)
+            real(0);
+        text("");
+        text("1990-01-01");
+        m_bill.Run();
+        struct Line { const char* name; double amount; const char* remark; };
+        for (const Line& l : {Line{"水费", 57.5, ""}, Line{"照明电费", 18, ""}, Line{"卫生费", 10, "全年"}}) {
+            const char* texts[] = {djh.c_str(), yhbh.c_str(), "住户", l.name, l.name};
+            for (int k = 0; k < 5; ++k)
+                m_line.Text(k + 1, texts[k]);
+            m_line.Real(6, l.amount);
+            m_line.Int(7, 2026);
+            m_line.Int(8, 12);
+            m_line.Text(9, "2026-12-12");
+            m_line.Text(10, "否");
+            m_line.Null(11);
+            m_line.Text(12, "东区");
+            m_line.Text(13, l.remark);
+            m_line.Text(14, "1990-01-01");
+            m_line.Run();
+        }
+        m_deleteItem.Text(1, "卫生费");
+        m_deleteItem.Run();
+        m_insertItem.Text(1, "卫生费");
+        m_insertItem.Run();
+        m_deleteRemark.Text(1, "全年");
+        m_deleteRemark.Run();
+        m_insertRemark.Text(1, "全年");
+        m_insertRemark.Run();
+        m_count.Text(1, yhbh);
+        const bool known = m_count.Step() && sqlite3_column_int64(m_count.get(), 0) != 0;
+        m_count.Reset();
+        if (!known) {
+            const char* texts[] = {"住户", "zh", yhbh.c_str()};
+            for (int k = 0; k < 3; ++k)
+                m_household.Text(k + 1, texts[k]);
+            m_household.Int(4, 0);
+            m_household.Real(5, 2.5);
+            m_household.Real(6, 0);
+            m_household.Int(7, 0);
+            m_household.Int(8, 0);
+            m_household.Text(9, "否");
+            m_household.Text(10, "东区");
+            m_household.Run();
+        }
+        bench::ExecBare(m_db, "COMMIT");
+    }
+
+private:
+    sqlite3* m_db;
+    bench::Statement m_max{m_db, "select max(djh) as expr1000 from x_dfdjb where djh like ?  "};
+    bench::Statement m_lookup{m_db, "select *  from x_dfdjb where djh= ? "};
+    bench::Statement m_bill{m_db, "insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,"
+                                  "je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,"
+                                  "kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy,sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,"
+                                  "je3,dbzsm3,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                                  "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
+    bench::Statement m_line{m_db, "insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq) "
+                                  "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
+    bench::Statement m_deleteItem{m_db, "delete from x_kxnrb where kxnr= ? "};
+    bench::Statement m_insertItem{m_db, "insert into x_kxnrb(kxnr) values(?)"};
+    bench::Statement m_deleteRemark{m_db, "delete from x_kxlbb where kxlb= ? "};
+    bench::Statement m_insertRemark{m_db, "insert into x_kxlbb(kxlb) values(?)"};
+    bench::Statement m_count{m_db, "select count(*) as expr1001 from x_yhmcb where yhbh= ? "};
+    bench::Statement m_household{m_db, " insert into x_yhmcb(yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy) values(?,?,?,?,?,?,?,?,?,?)"};
+};
+
+int BareCounterMain(const QString& folder, const QString& tag)
+{
+    sqlite3* db = nullptr;
+    const QString file = QDir(folder).filePath(Tdbhouse::DatabaseFileName());
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::printf("0 %d 0 cannot open\n", Saves);
+        return 1;
+    }
+    sqlite3_busy_timeout(db, Tdbhouse::BusyTimeoutMs());
+    bench::ExecBare(db, "pragma cache_size=-32768");
+    {
+        BareCounter counter(db);
+        WaitForGo();
+        for (int i = 0; i < Saves; ++i)
+            counter.Save(counter.NextNumber(), QStringLiteral("%1-%2").arg(tag).arg(i).toStdString());
+    }
+    sqlite3_close(db);
+    std::printf("%d 0 %ld\n", Saves, HighWaterKb());
+    return 0;
+}
+
+struct Run
+{
+    double seconds = 0;
+    int stored = 0, failed = 0;
+    long peakKb = 0;   // the largest of the counters
     QString error;
 };
 
-// Starts `count` instances on a fresh database in `folder`, lets them go at once, and collects
-// what each reports.
-std::vector<Result> RunInstances(const QString& folder, int count)
+// Starts the counters on the database of `folder`, lets them go at once, and collects what each
+// reports; the time is from "go" until the last has finished.
+Run RunCounters(const QString& folder, const char* kind, int count)
 {
-    QFile::remove(QDir(folder).filePath(Tdbhouse::DatabaseFileName()));
-    CreateDatabaseIfMissing(QDir(folder).filePath(Tdbhouse::DatabaseFileName()));
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int n = 0; n < count; ++n) {
         auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("worker"), folder, QStringLiteral("I%1").arg(n)});
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(kind), folder, QStringLiteral("%1%2-%3").arg(QLatin1String(kind)).arg(n).arg(QDateTime::currentMSecsSinceEpoch())});
         if (!p->waitForReadyRead(30000))
-            qFatal("instance %d did not start", n);
+            qFatal("counter %d did not start", n);
         p->readLine();
         processes.push_back(std::move(p));
     }
+    Run run;
+    const double t0 = bench::Seconds();
     for (auto& p : processes)
         p->write("go\n");
-    std::vector<Result> results;
     for (auto& p : processes) {
         p->waitForFinished(-1);
         const QStringList parts = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
-        Result r;
-        r.stored = parts.value(0).toInt();
-        r.failed = parts.value(1).toInt();
-        r.msPerSave = parts.value(2).toDouble() / Saves;
-        r.error = parts.mid(3).join(u' ');
-        results.push_back(r);
+        run.stored += parts.value(0).toInt();
+        run.failed += parts.value(1).toInt();
+        run.peakKb = std::max(run.peakKb, parts.value(2).toLong());
+        if (run.error.isEmpty())
+            run.error = parts.mid(3).join(u' ');
     }
-    return results;
+    run.seconds = bench::Seconds() - t0;
+    return run;
+}
+
+QSqlDatabase Reader(const QString& file)
+{
+    QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("reader")) ? QSqlDatabase::database(QStringLiteral("reader"))
+                                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+    db.setDatabaseName(file);
+    if (!db.open())
+        qFatal("cannot read %s", qPrintable(file));
+    return db;
+}
+
+// A bill's row and its lines, every column but the row id, bill and household numbers.
+QStringList StoredBill(const QSqlDatabase& db, const QString& yhbh)
+{
+    QStringList out;
+    for (const char* sql : {"select * from x_dfdjb where yhbh=?", "select * from x_djmxb where yhbh=? order by iid",
+                            "select * from x_yhmcb where yhbh=?"}) {
+        QSqlQuery q(db);
+        q.prepare(QString::fromLatin1(sql));
+        q.addBindValue(yhbh);
+        q.exec();
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int c = 0; c < r.count(); ++c)
+                if (!QStringList{"iid", "djh", "yhbh"}.contains(r.fieldName(c)))
+                    out.append(r.fieldName(c) + u'=' + q.value(c).toString() + u':' + QString::fromLatin1(q.value(c).typeName()));
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -132,42 +326,66 @@ std::vector<Result> RunInstances(const QString& folder, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "worker")
-        return Worker(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "ours")
+        return OurCounter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "bare")
+        return BareCounterMain(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
-    QTemporaryDir dir;
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-concurrentsave-XXXXXX"));
     const QString folder = dir.path();
-    const std::vector<Result> alone = RunInstances(folder, 1);
-    const std::vector<Result> together = RunInstances(folder, Instances);
+    const QString file = QDir(folder).filePath(Tdbhouse::DatabaseFileName());
+    auto fresh = [&] {
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        QFile::remove(file);
+        CreateDatabaseIfMissing(file);
+    };
 
-    Tdbhouse house;
-    dbhouse = &house;
-    SetProgramFolder(folder);
-    if (!house.OpenDatabaseConnection())
-        qFatal("cannot open the database");
-    QSqlQuery q(house.democnn());
-    q.exec(QStringLiteral("select count(*), count(distinct djh) from x_dfdjb"));
-    q.next();
-    const int rows = q.value(0).toInt();
-    const int distinct = q.value(1).toInt();
-    q.finish();
-
-    int failed = 0;
-    double sum = 0;
-    for (const Result& r : together) {
-        failed += r.failed;
-        sum += r.msPerSave;
-        if (!r.error.isEmpty())
-            std::printf("  an instance failed: %s\n", qPrintable(r.error));
+    // Both sides store the same bill: one counter of each, one after the other.
+    fresh();
+    RunCounters(folder, "ours", 1);
+    RunCounters(folder, "bare", 1);
+    {
+        const QSqlDatabase db = Reader(file);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select min(yhbh), max(yhbh) from x_dfdjb where yhbh like '%-0'"));
+        q.next();
+        const QStringList bare = StoredBill(db, q.value(0).toString()), ours = StoredBill(db, q.value(1).toString());
+        if (bare != ours || ours.isEmpty())
+            qFatal("the baseline stores another bill than SaveBill:\n%s\n%s", qPrintable(bare.join(u' ')), qPrintable(ours.join(u' ')));
     }
-    const double single = alone.front().msPerSave;
-    const double shared = sum / Instances;
-    std::printf("one instance alone: %d stored, %d failed, %.2f ms per save\n", alone.front().stored,
-                alone.front().failed, single);
-    std::printf("%d instances at once: %d stored, %d failed, %d duplicate bill numbers\n", Instances, rows, failed,
-                rows - distinct);
-    std::printf("per-save time among %d: %.2f ms = %.2fx alone (goal <= 3x: %s); stored %d of %d (goal all: %s)\n",
-                Instances, shared, shared / single, shared / single <= 3 ? "met" : "not met", rows, Instances * Saves,
-                rows == Instances * Saves && failed == 0 && rows == distinct ? "met" : "not met");
-    return 0;
+
+    int worst = 0;
+    long oursPeak = 0, barePeak = 0;
+    QString error;
+    auto ours = [&] {
+        fresh();
+        const Run run = RunCounters(folder, "ours", Counters);
+        const QSqlDatabase db = Reader(file);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select count(*), count(distinct djh) from x_dfdjb"));
+        q.next();
+        const int missing = Counters * Saves - q.value(1).toInt();
+        worst = std::max({worst, run.failed, missing, q.value(0).toInt() - q.value(1).toInt()});
+        if (error.isEmpty())
+            error = run.error;
+        oursPeak = std::max(oursPeak, run.peakKb);
+        return run.seconds;
+    };
+    auto baseline = [&] {
+        fresh();
+        const Run run = RunCounters(folder, "bare", Counters);
+        barePeak = std::max(barePeak, run.peakKb);
+        return run.seconds;
+    };
+    const bench::PairFigures f = bench::RunPairs(Pairs, ours, baseline);
+    std::printf("database on %s (%s); each side of a pair: %d counters at once, %d saves each\n", where.c_str(),
+                bench::FileSystemKind(where.c_str()), Counters, Saves);
+    bench::PrintPairs("three counters saving at once, against the same statements through the C API", f, 1.3, oursPeak);
+    std::printf("  per save: ours %.2f ms, baseline %.2f ms (the whole run over %d saves)\n", f.a.median * 1e3 / (Counters * Saves),
+                f.b.median * 1e3 / (Counters * Saves), Counters * Saves);
+    std::printf("  every run of ours stored all %d bills under numbers of their own: %s%s%s\n", Counters * Saves,
+                worst == 0 ? "yes" : "no", error.isEmpty() ? "" : "; first error: ", qPrintable(error));
+    std::printf("  (peak memory above: the largest counter process of ours; of the baseline's %.1f MB)\n", barePeak / 1024.0);
+    return worst == 0 ? 0 : 1;
 }
