@@ -1,59 +1,40 @@
-// Time from process start to the login dialog on screen, as a ratio to a bare Qt program that
-// shows one empty dialog (goal: at most 1.5).
+// Time from process start to the login dialog on screen, against a bare Qt program that shows
+// one empty dialog (bench_bare_dialog). Side by side, in pairs: each side one process, from its
+// start until it has ended right after painting its dialog.
+// Goal: the program at most 1.2 times the bare dialog.
 //
 // The program ends as soon as its login dialog has been painted when started with
 // LANHE_BENCH_EXIT_AT_LOGIN=1 in its environment; an operator never sets that variable, and
-// without it the program starts as usual. Both programs run in a fresh copy of the program
-// folder, each several times; the medians are compared.
+// without it the program starts as usual. It runs in a program folder of its own, made in the
+// bench folder, with a database made by lanhe-setup.
 //
-//     xvfb-run -s "-screen 0 1600x1000x24" build/bench/bench_startup build/bin
+//     xvfb-run -s "-screen 0 1600x1000x24" build/bench/bench_startup build/bin [--dir FOLDER]
+//
+// FOLDER defaults to /var/tmp (a real disk); --dir /dev/shm puts the program folder on tmpfs.
+// The peak memory is each process's own, as the kernel accounts it when the process is reaped.
+#include "Pairs.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
+
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 namespace {
 
-constexpr int Runs = 15;
+constexpr int Pairs = 15;
 
-double median(std::vector<double> v)
+bench::ChildRun Start(const std::string& program)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Wall time of one run in milliseconds; negative when the program failed.
-double timeOnce(const QString& program, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProgram(program);
-    QElapsedTimer clock;
-    clock.start();
-    p.start();
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-std::vector<double> timeRuns(const QString& program, const QProcessEnvironment& env)
-{
-    std::vector<double> times;
-    timeOnce(program, env);   // warm the file cache
-    for (int i = 0; i < Runs; ++i) {
-        const double t = timeOnce(program, env);
-        if (t < 0) {
-            std::fprintf(stderr, "%s failed\n", qPrintable(program));
-            std::exit(1);
-        }
-        times.push_back(t);
+    const bench::ChildRun run = bench::RunChild({program});
+    if (run.status != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), run.status);
+        std::exit(1);
     }
-    return times;
+    return run;
 }
 
 } // namespace
@@ -61,28 +42,43 @@ std::vector<double> timeRuns(const QString& program, const QProcessEnvironment& 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_startup <folder with lanhe, lanhe-setup and lanhe.conf>\n");
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: bench_startup <folder with lanhe, lanhe-setup and lanhe.conf> [--dir FOLDER]\n");
         return 2;
     }
     const QDir bin(QString::fromLocal8Bit(argv[1]));
-    QTemporaryDir folder;
-    for (const char* file : {"lanhe", "lanhe.conf"})
-        QFile::copy(bin.filePath(QLatin1String(file)), folder.filePath(QLatin1String(file)));
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir folder(QString::fromStdString(where) + QStringLiteral("/lanhe-startup-XXXXXX"));
+    for (const char* file : {"lanhe", "lanhe.conf"}) {
+        if (!QFile::copy(bin.filePath(QLatin1String(file)), folder.filePath(QLatin1String(file)))) {
+            std::fprintf(stderr, "cannot copy %s\n", file);
+            return 1;
+        }
+    }
+    QFile::setPermissions(folder.filePath(QStringLiteral("lanhe")), QFile::permissions(bin.filePath(QStringLiteral("lanhe"))));
     if (QProcess::execute(bin.filePath(QStringLiteral("lanhe-setup")), {folder.path()}) != 0) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }
+    setenv("LANHE_BENCH_EXIT_AT_LOGIN", "1", 1);
+    const std::string program = folder.filePath(QStringLiteral("lanhe")).toStdString();
+    const std::string bare = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_dialog")).toStdString();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const std::vector<double> bare = timeRuns(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_dialog"), env);
-    env.insert(QStringLiteral("LANHE_BENCH_EXIT_AT_LOGIN"), QStringLiteral("1"));
-    const std::vector<double> program = timeRuns(folder.filePath(QStringLiteral("lanhe")), env);
-
-    const double b = median(bare), p = median(program);
-    std::printf("runs each:                      %d\n", Runs);
-    std::printf("bare Qt dialog shown (median):  %.1f ms (min %.1f)\n", b, *std::min_element(bare.begin(), bare.end()));
-    std::printf("login dialog shown (median):    %.1f ms (min %.1f)\n", p, *std::min_element(program.begin(), program.end()));
-    std::printf("ratio:                          %.2f (goal at most 1.50)\n", p / b);
+    long programPeak = 0, barePeak = 0;
+    const bench::PairFigures f = bench::RunPairs(
+        Pairs,
+        [&] {
+            const bench::ChildRun run = Start(program);
+            programPeak = std::max(programPeak, run.peakKb);
+            return run.seconds;
+        },
+        [&] {
+            const bench::ChildRun run = Start(bare);
+            barePeak = std::max(barePeak, run.peakKb);
+            return run.seconds;
+        });
+    std::printf("program folder on %s (%s)\n", where.c_str(), bench::FileSystemKind(where.c_str()));
+    bench::PrintPairs("start until the login dialog is painted, against a bare Qt dialog", f, 1.2, programPeak);
+    std::printf("  peak memory of the bare dialog: %.1f MB\n", barePeak / 1024.0);
     return 0;
 }
