@@ -1,26 +1,32 @@
 // One import of a 20,000-row workbook (full rows: three meters, property fee, three fee items)
 // into a database the size of a busy office: 5,000 households and 300,000 bills with their lines.
-//   import - ImportPaymentRecords: reading the workbook, the row pass and the final totals;
-//   bare   - the same bills and lines, as the import stored them, inserted by statements
-//            prepared once and bound positionally, in one SQLite transaction.
-// Goal: import at most twice bare. Also the process's peak resident memory during the import.
-#include "ProcessMemory.h"
+// Side by side, in pairs:
+//   ours     - ImportPaymentRecords: reading the workbook, the row pass and the final totals;
+//   baseline - the same bills and lines, as the import stored them, inserted through SQLite's C
+//              API on the same connection, prepared once, bound by position with the stored
+//              values, in one transaction.
+// Between two runs the imported bills and lines are deleted (not timed).
+// The figure to keep: 1.70 times the baseline (goal at most 2). Also the whole process's peak memory.
+//
+//     bench_import [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
 #include "BusyOffice.h"
+#include "Pairs.h"
+#include "SqliteBare.h"
 #include "data/Schema.h"
 #include "data/dbware.h"
 #include "import/PaymentImport.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace lanhe;
@@ -63,27 +69,47 @@ void WriteBook(const QString& file)
         qFatal("import_book.py failed: %s", py.readAllStandardError().constData());
 }
 
-struct StoredRows
+// One stored value, as the C API hands it over.
+struct Value
 {
-    QStringList columns;
-    std::vector<std::vector<QVariant>> rows;
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string text;
 };
 
-StoredRows ReadRows(const QString& table)
+struct StoredRows
 {
-    QSqlQuery q(dbhouse->democnn());
-    if (!q.exec(QStringLiteral("select * from %1 where drrq='2026-12-12' order by iid").arg(table)))
-        qFatal("%s", qPrintable(q.lastError().text()));
+    std::string columns;   // "djh,yhbh,..." without iid
+    int count = 0;
+    std::vector<std::vector<Value>> rows;
+};
+
+StoredRows ReadRows(sqlite3* db, const char* table)
+{
+    bench::Statement q(db, (std::string("select * from ") + table + " where drrq='2026-12-12' order by iid").c_str());
     StoredRows out;
-    const QSqlRecord record = q.record();
-    for (int c = 0; c < record.count(); ++c)
-        if (record.fieldName(c) != QLatin1String("iid"))
-            out.columns.append(record.fieldName(c));
-    while (q.next()) {
-        std::vector<QVariant> row;
-        for (int c = 0; c < record.count(); ++c)
-            if (record.fieldName(c) != QLatin1String("iid"))
-                row.push_back(q.value(c));
+    std::vector<int> kept;
+    for (int c = 0; c < sqlite3_column_count(q.get()); ++c) {
+        if (std::string(sqlite3_column_name(q.get(), c)) == "iid")
+            continue;
+        kept.push_back(c);
+        out.columns += (out.columns.empty() ? "" : ",") + std::string(sqlite3_column_name(q.get(), c));
+    }
+    out.count = int(kept.size());
+    while (q.Step()) {
+        std::vector<Value> row;
+        for (int c : kept) {
+            Value v;
+            v.type = sqlite3_column_type(q.get(), c);
+            if (v.type == SQLITE_INTEGER)
+                v.integer = sqlite3_column_int64(q.get(), c);
+            else if (v.type == SQLITE_FLOAT)
+                v.real = sqlite3_column_double(q.get(), c);
+            else if (v.type != SQLITE_NULL)
+                v.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), c)), size_t(sqlite3_column_bytes(q.get(), c)));
+            row.push_back(std::move(v));
+        }
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -98,42 +124,54 @@ void DeleteImported()
     Exec(QStringLiteral("commit"));
 }
 
-// The bills, and after each its lines, inserted as they were stored.
-void InsertBare(const StoredRows& bills, const StoredRows& lines)
+void Bind(bench::Statement& s, const std::vector<Value>& row)
 {
-    auto prepare = [](const QString& table, const StoredRows& rows) {
-        QSqlQuery q(dbhouse->democnn());
-        QStringList marks;
-        for (int i = 0; i < rows.columns.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        q.prepare(QStringLiteral("insert into %1(%2) values(%3)").arg(table, rows.columns.join(u','), marks.join(u',')));
-        return q;
-    };
-    Exec(QStringLiteral("begin"));
-    QSqlQuery bill = prepare(QStringLiteral("x_dfdjb"), bills);
-    QSqlQuery line = prepare(QStringLiteral("x_djmxb"), lines);
-    size_t next = 0;
-    const int djhColumn = int(lines.columns.indexOf(QStringLiteral("djh")));
-    for (const auto& row : bills.rows) {
-        for (size_t c = 0; c < row.size(); ++c)
-            bill.bindValue(int(c), row[c]);
-        Run(bill);
-        for (; next < lines.rows.size() && lines.rows[next][djhColumn] == row[0]; ++next) {
-            for (size_t c = 0; c < lines.rows[next].size(); ++c)
-                line.bindValue(int(c), lines.rows[next][c]);
-            Run(line);
+    for (size_t c = 0; c < row.size(); ++c) {
+        const Value& v = row[c];
+        const int at = int(c) + 1;
+        switch (v.type) {
+        case SQLITE_INTEGER: s.Int(at, v.integer); break;
+        case SQLITE_FLOAT: s.Real(at, v.real); break;
+        case SQLITE_NULL: s.Null(at); break;
+        default: s.Text(at, v.text); break;
         }
     }
-    Exec(QStringLiteral("commit"));
+}
+
+std::string InsertSql(const char* table, const StoredRows& rows)
+{
+    std::string marks;
+    for (int i = 0; i < rows.count; ++i)
+        marks += i ? ",?" : "?";
+    return std::string("insert into ") + table + "(" + rows.columns + ") values(" + marks + ")";
+}
+
+// The bills, and after each its lines, inserted as they were stored; seconds.
+double InsertBare(sqlite3* db, const StoredRows& bills, const StoredRows& lines)
+{
+    return bench::Time([&] {
+        bench::ExecBare(db, "BEGIN IMMEDIATE");
+        bench::Statement bill(db, InsertSql("x_dfdjb", bills).c_str());
+        bench::Statement line(db, InsertSql("x_djmxb", lines).c_str());
+        size_t next = 0;
+        for (const auto& row : bills.rows) {
+            Bind(bill, row);
+            bill.Run();
+            for (; next < lines.rows.size() && lines.rows[next][0].text == row[0].text; ++next) {
+                Bind(line, lines.rows[next]);
+                line.Run();
+            }
+        }
+        bench::ExecBare(db, "COMMIT");
+    });
 }
 
 double Import(const QString& book)
 {
-    QElapsedTimer t;
-    t.start();
-    if (!ImportPaymentRecords(book, Today, Settings()))
-        qFatal("the import failed");
-    return t.elapsed() / 1000.0;
+    return bench::Time([&] {
+        if (!ImportPaymentRecords(book, Today, Settings()))
+            qFatal("the import failed");
+    });
 }
 
 } // namespace
@@ -141,38 +179,40 @@ double Import(const QString& book)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-import-XXXXXX"));
     Tdbhouse house;
     OpenNewDatabase(house, dir.path());
-    QElapsedTimer fill;
-    fill.start();
-    Populate();
     const QString book = dir.filePath(QStringLiteral("book.xls"));
-    WriteBook(book);
-    std::printf("database: %d households, %d bills; workbook of %d rows (%.1f MB); ready in %.1f s\n", Households,
-                StoredBills, Rows, QFileInfo(book).size() / 1048576.0, fill.elapsed() / 1000.0);
+    const double ready = bench::Time([&] {
+        Populate();
+        WriteBook(book);
+    });
+    std::printf("database on %s (%s): %d households, %d bills; workbook of %d rows (%.1f MB); ready in %.1f s\n",
+                where.c_str(), bench::FileSystemKind(where.c_str()), Households, StoredBills, Rows,
+                QFileInfo(book).size() / 1048576.0, ready);
 
-    ResetPeak();
-    const long before = Status("VmRSS:");
+    sqlite3* db = bench::SqliteHandle(house.democnn());
     const double first = Import(book);
-    const long peak = Status("VmHWM:");
-    const StoredRows bills = ReadRows(QStringLiteral("x_dfdjb"));
-    const StoredRows lines = ReadRows(QStringLiteral("x_djmxb"));
-    if (bills.rows.size() != size_t(Rows))
+    const StoredRows bills = ReadRows(db, "x_dfdjb");
+    const StoredRows lines = ReadRows(db, "x_djmxb");
+    if (bills.rows.size() != size_t(Rows) || bills.columns.rfind("djh,", 0) != 0 || lines.columns.rfind("djh,", 0) != 0)
         qFatal("imported %zu bills instead of %d", bills.rows.size(), Rows);
     DeleteImported();
 
-    QElapsedTimer t;
-    t.start();
-    InsertBare(bills, lines);
-    const double bare = t.elapsed() / 1000.0;
-    DeleteImported();
-    const double second = Import(book);
-
-    std::printf("%zu bills and %zu lines:\n", bills.rows.size(), lines.rows.size());
-    std::printf("  bare SQLite transaction  %7.2f s\n", bare);
-    std::printf("  import (first run)       %7.2f s   %.2fx bare\n", first, first / bare);
-    std::printf("  import (second run)      %7.2f s   %.2fx bare (goal: at most 2x)\n", second, second / bare);
-    std::printf("  peak resident memory during the import: %.1f MB (%.1f MB before it)\n", peak / 1024.0, before / 1024.0);
+    const bench::PairFigures f = bench::RunPairs(
+        7,
+        [&] {
+            const double seconds = Import(book);
+            DeleteImported();
+            return seconds;
+        },
+        [&] {
+            const double seconds = InsertBare(db, bills, lines);
+            DeleteImported();
+            return seconds;
+        });
+    std::printf("%zu bills and %zu lines; the first import after opening took %.2f s\n", bills.rows.size(), lines.rows.size(), first);
+    bench::PrintPairs("import against the C-API inserts of what it stored", f, 2.0);
     return 0;
 }

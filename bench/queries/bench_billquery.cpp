@@ -2,13 +2,16 @@
 // areas (monthly bills over 17 years), side by side with the sqlite3 command-line program running
 // the same statements (the tick clearing and the select, its rows written to /dev/null):
 //   page    - from the click on "查询" until the grid and its footer are painted;
-//   sqlite3 - the command-line program, started once per run.
-// Goal: page at most 1.5 times sqlite3, as the median of repeated queries (the operator querying
-// again); the first query after opening, with nothing cached yet, is shown too. Also: the rows handed to the grid (not all at once),
-// a scroll to the last row, and the peak memory of the process while the result is shown
-// (goal: under 200 MB).
-#include "../Median.h"
-#include "../ProcessMemory.h"
+//   sqlite3 - one sqlite3 process for the whole run, with ".timer on", the program's cache size
+//             and its output sent to /dev/null; each repeat is the "Run Time: real" figure of
+//             the two statements, given on one line.
+// Both sides in interleaved pairs (the operator querying again), and the first query of each
+// after opening, with nothing cached in the process yet. Goal: page at most 1.5 times sqlite3,
+// first and repeated. Also: the rows handed to the grid (not all at once), a scroll to the last
+// row, and the whole process's peak memory (goal: under 200 MB).
+//
+//     bench_billquery [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
+#include "Pairs.h"
 #include "common/Rights.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/Schema.h"
@@ -33,7 +36,7 @@ namespace {
 
 constexpr int Households = 5000;
 constexpr int Bills = 1000000;
-constexpr int Runs = 7;
+constexpr int Pairs = 9;
 
 // The same statements the page runs for year 2024, area 3区, bill dates 2023-01-01 to 2024-12-31.
 const char* const CliSql =
@@ -73,7 +76,46 @@ void Populate(const QString& file)
     Sqlite3(file, sql);
 }
 
-double PeakMb() { return Status("VmHWM:") / 1024.0; }
+// The sqlite3 program, started once, reading statements from its input and telling the time
+// of each on its output (line-buffered through stdbuf, so each figure arrives when it is done).
+class Sqlite3Shell
+{
+public:
+    explicit Sqlite3Shell(const QString& file)
+    {
+        m_process.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("sqlite3"), file});
+        if (!m_process.waitForStarted())
+            qFatal("sqlite3 does not start");
+        Run(".output /dev/null\n.timer on\npragma cache_size=-32768;\n", 1);
+    }
+    ~Sqlite3Shell()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished();
+    }
+    // Seconds of the statements as the program reports them ("Run Time: real ..."), summed; it
+    // gives one figure for each line of input, however many statements the line holds.
+    double Run(const char* sql, int statements)
+    {
+        m_process.write(sql);
+        double real = 0;
+        for (int seen = 0; seen < statements;) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(600000))
+                qFatal("sqlite3 stopped (state %d, %s): %s %s", int(m_process.state()), qPrintable(m_process.errorString()), m_process.readAllStandardError().constData(), m_process.readAll().constData());
+            while (m_process.canReadLine() && seen < statements) {
+                const QByteArray line = m_process.readLine();
+                if (!line.startsWith("Run Time: real "))
+                    qFatal("sqlite3: %s", line.constData());
+                real += line.mid(15).split(' ').value(0).toDouble();
+                ++seen;
+            }
+        }
+        return real;
+    }
+
+private:
+    QProcess m_process;
+};
 
 } // namespace
 
@@ -82,16 +124,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-billquery-XXXXXX"));
     lanhe::SetProgramFolder(dir.path());
     Tdbhouse house;
     dbhouse = &house;
     const QString file = house.DatabasePath();
     lanhe::CreateDatabaseIfMissing(file);
-    QElapsedTimer fill;
-    fill.start();
-    Populate(file);
-    std::printf("database: %d households, %d bills, filled in %.1f s\n", Households, Bills, fill.elapsed() / 1000.0);
+    const double filled = bench::Time([&] { Populate(file); });
+    std::printf("database: %d households, %d bills, filled in %.1f s\n", Households, Bills, filled);
     if (!house.OpenDatabaseConnection())
         qFatal("no database");
     Memo2.Fill(QStringLiteral("所有|"));
@@ -106,33 +147,33 @@ int main(int argc, char** argv)
     page.findChild<QComboBox*>(QStringLiteral("ComboBox28"))->setEditText(QStringLiteral("3区"));
     page.findChild<QLineEdit*>(QStringLiteral("Edit14"))->setText(QStringLiteral("2023-01-01"));
     page.findChild<QLineEdit*>(QStringLiteral("Edit19"))->setText(QStringLiteral("2024-12-31"));
-    auto* query = page.findChild<QAbstractButton*>(QStringLiteral("BitBtn6"));
+    auto* queryButton = page.findChild<QAbstractButton*>(QStringLiteral("BitBtn6"));
     TResultGrid& grid = *page.Grid();
     QApplication::processEvents();
-    const double before = PeakMb();
 
-    std::vector<double> pageTimes, cliTimes;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        query->click();
-        // The pending layout and paint of the grid and its footer.
-        QApplication::processEvents();
-        pageTimes.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        Sqlite3(file, QString::fromUtf8(CliSql));
-        cliTimes.push_back(t.nsecsElapsed() / 1e6);
-    }
+    auto query = [&] {
+        return bench::Time([&] {
+            queryButton->click();
+            // The pending layout and paint of the grid and its footer.
+            QApplication::processEvents();
+        });
+    };
+    Sqlite3Shell shell(file);
+    const QByteArray cliSql = QByteArray(CliSql) + '\n';
+    auto cli = [&] { return shell.Run(cliSql.constData(), 1); };
+    const double firstPage = query();
+    const double firstCli = cli();
+    const bench::PairFigures repeated = bench::RunPairs(Pairs, query, cli);
+
     const int listed = dbhouse->qdjcx.RecordCount();
     const int handed = grid.Model()->rowCount();
     const QString zje = grid.FooterText(grid.Model()->ColumnOfField(QStringLiteral("zje")));
-    QElapsedTimer scroll;
-    scroll.start();
-    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
-    QApplication::processEvents();
-    dbhouse->qdjcx.Last();
-    grid.viewport()->repaint();
-    const double scrollMs = scroll.nsecsElapsed() / 1e6;
+    const double scrollMs = 1e3 * bench::Time([&] {
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        dbhouse->qdjcx.Last();
+        grid.viewport()->repaint();
+    });
 
     {
         // Where the time of one query goes.
@@ -162,13 +203,12 @@ int main(int argc, char** argv)
     plan.exec(QStringLiteral("explain query plan ") + QString::fromUtf8(CliSql).section(u';', 1, 1));
     while (plan.next())
         std::printf("plan: %s\n", qPrintable(plan.value(3).toString()));
-    const double page_ = Median(pageTimes), cli = Median(cliTimes);
+    std::printf("database on %s (%s)\n", where.c_str(), bench::FileSystemKind(where.c_str()));
     std::printf("bills listed: %d, handed to the grid at first: %d, footer 总金额 %s\n", listed, handed, qPrintable(zje));
-    std::printf("query to grid and footer painted: page %.1f ms, sqlite3 %.1f ms, ratio %.2f (goal <= 1.5)\n", page_, cli,
-                page_ / cli);
-    std::printf("first query: page %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", pageTimes[0], cliTimes[0],
-                pageTimes[0] / cliTimes[0]);
+    std::printf("first query after opening: page %.1f ms, sqlite3 %.1f ms, ratio %.3f, goal at most 1.50: %s\n",
+                firstPage * 1e3, firstCli * 1e3, firstPage / firstCli, firstPage / firstCli <= 1.5 ? "met" : "not met");
+    // The peak is the whole process's, with the result shown (goal under 200 MB).
+    bench::PrintPairs("query repeated, to grid and footer painted, against the sqlite3 program", repeated, 1.5);
     std::printf("scroll to the last row and paint: %.1f ms, rows handed then: %d\n", scrollMs, grid.Model()->rowCount());
-    std::printf("peak memory: %.1f MB before the query, %.1f MB with the result shown (goal < 200 MB)\n", before, PeakMb());
     return 0;
 }
