@@ -3,11 +3,15 @@
 
 #include "common/Rights.h"
 #include "app/LoginDialog.h"
+#include "app/PageBaseData.h"
+#include "app/PageHelp.h"
 #include "admin/ClearYearDialog.h"
 #include "admin/BackupDialog.h"
 #include "admin/SupportDialog.h"
 #include "app/ExitCopy.h"
 #include "basedata/AreaGroup.h"
+#include "basedata/PageAreas.h"
+#include "billing/PageBillEntry.h"
 #include "basedata/WordLists.h"
 #include "common/StringUtil.h"
 #include "common/Dialogs.h"
@@ -19,6 +23,10 @@
 #include "import/ImportDialog.h"
 #include "data/dbware.h"
 #include "printing/PrintDatasets.h"
+#include "queries/PageBillLines.h"
+#include "queries/PageBillQuery.h"
+#include "queries/PageFeeSummary.h"
+#include "queries/PageReconcile.h"
 #include "settings/Global.h"
 #include "settings/ProgramFolder.h"
 
@@ -26,7 +34,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <tuple>
 
 TFormmain* Formmain = nullptr;
 
@@ -41,8 +51,8 @@ Control* Named(const QObject& window, const char* name)
     return window.findChild<Control*>(QLatin1String(name));
 }
 
-// Area filters of the bill-line, household summary and reconciliation pages.
-const char* const OtherAreaFilters[] = {"ComboBox29", "ComboBox30", "ComboBox31"};
+// Places of the pages in pg1.
+enum PageIndex { Entry, Query, Lines, Summary, Reconcile, Areas, BaseData, Help, PageCount };
 
 QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -69,64 +79,142 @@ QStringList ChargeNames()
 TFormmain::TFormmain(QWidget* parent) : QMainWindow(parent), ui(new Ui::TFormmain)
 {
     ui->setupUi(this);
-    // A page needing more room than a small screen gives scrolls; dialogs open inside the screen.
-    for (int index = 0; index < ui->pg1->count(); ++index)
-        lanhe::ScrollContents(ui->pg1->widget(index));
+    Q_ASSERT(ui->pg1->count() == PageCount);
     new lanhe::TDialogScreenFit(this);
     resize(1200, 760);
     Timer2.setInterval(500);
     Timer2.setSingleShot(true);
     connect(&Timer2, &QTimer::timeout, this, &TFormmain::Timer2Timer);
-    connect(ui->pg1, &QTabWidget::currentChanged, this, [this] { lanhe::RunGuarded([this] { pg1Change(); }); });
-
-    for (const char* name : WheelStepGrids)
-        if (auto* grid = findChild<TResultGrid*>(QLatin1String(name)))
-            grid->SetWheelStepsRows(true);
-
-    lanhe::ConnectGuarded(ui->TabSheet1->BitBtn5(), &QAbstractButton::clicked, this, [this] { BitBtn5Click(); });
-    lanhe::ConnectGuarded(ui->TabSheet2->BitBtn9(), &QAbstractButton::clicked, this, [this] { BitBtn9Click(); });
-    lanhe::ConnectGuarded(ui->TabSheet6->BitBtn35(), &QAbstractButton::clicked, this, [this] { BitBtn35Click(); });
-    lanhe::ConnectGuarded(ui->TabSheet4->BitBtn13(), &QAbstractButton::clicked, this, [this] { BitBtn13Click(); });
-    lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton36(), &QAbstractButton::clicked, this, [this] { SpeedButton36Click(); });
-    lanhe::ConnectGuarded(ui->TabSheet4->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
-    lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
-    lanhe::ConnectGuarded(ui->TabSheet8->Areas(), &TAreaGroup::areaDeleted, this, [this] {
-        RefreshAreaFields();
-        ResetAreaFilters();
+    connect(ui->pg1, &QTabWidget::currentChanged, this, [this](int index) {
+        lanhe::RunGuarded([this, index] {
+            Page(index);
+            pg1Change();
+        });
     });
-    ui->TabSheet2->SetCorrection([this](const TQuery& bill) {
-        ShowPage(ui->TabSheet1);
-        ui->TabSheet1->LoadStoredBill(bill);
-    });
-    lanhe::ConnectGuarded(ui->TabSheet1->BitBtn59(), &QAbstractButton::clicked, this, [this] { BitBtn59Click(); });
     rmkdst.PreviewPrintHook = [this] { return PreviewPrintHook(); };
-    ui->TabSheet1->SetReport(&rmkdst);
-    ui->TabSheet8->SetReport(&rmkdst);
-    ui->TabSheet2->SetReport(&rmkdst);
 }
 
 TFormmain::~TFormmain() = default;
+
+TPageBillEntry& TFormmain::TabSheet1() { return static_cast<TPageBillEntry&>(Page(Entry)); }
+TPageBillQuery& TFormmain::TabSheet2() { return static_cast<TPageBillQuery&>(Page(Query)); }
+TPageBillLines& TFormmain::TabSheet6() { return static_cast<TPageBillLines&>(Page(Lines)); }
+TPageFeeSummary& TFormmain::TabSheet5() { return static_cast<TPageFeeSummary&>(Page(Summary)); }
+TPageReconcile& TFormmain::TabSheet7() { return static_cast<TPageReconcile&>(Page(Reconcile)); }
+TPageAreas& TFormmain::TabSheet8() { return static_cast<TPageAreas&>(Page(Areas)); }
+TPageBaseData& TFormmain::TabSheet3() { return static_cast<TPageBaseData&>(Page(BaseData)); }
+TPageHelp& TFormmain::TabSheet4() { return static_cast<TPageHelp&>(Page(Help)); }
+
+QWidget& TFormmain::Page(int index)
+{
+    if (QWidget* built = m_pages.at(size_t(index)))
+        return *built;
+    QWidget* page = CreatePage(index);
+    m_pages[size_t(index)] = page;
+    // The page takes the place, name and caption of its stand-in; nothing is shown meanwhile.
+    QWidget* standIn = ui->pg1->widget(index);
+    page->setObjectName(standIn->objectName());
+    const QSignalBlocker quiet(ui->pg1);
+    const int current = ui->pg1->currentIndex();
+    const QString caption = ui->pg1->tabText(index);
+    ui->pg1->removeTab(index);
+    ui->pg1->insertTab(index, page, caption);
+    ui->pg1->setCurrentIndex(current);
+    delete standIn;
+    // A page needing more room than a small screen gives scrolls.
+    lanhe::ScrollContents(page);
+    for (const char* name : WheelStepGrids)
+        if (auto* grid = page->findChild<TResultGrid*>(QLatin1String(name)))
+            grid->SetWheelStepsRows(true);
+    if (m_dataAttached)
+        AttachData(index);
+    return *page;
+}
+
+QWidget* TFormmain::CreatePage(int index)
+{
+    switch (index) {
+    case Entry: {
+        auto* page = new TPageBillEntry;
+        lanhe::ConnectGuarded(page->BitBtn5(), &QAbstractButton::clicked, this, [this] { BitBtn5Click(); });
+        lanhe::ConnectGuarded(page->BitBtn59(), &QAbstractButton::clicked, this, [this] { BitBtn59Click(); });
+        page->SetReport(&rmkdst);
+        return page;
+    }
+    case Query: {
+        auto* page = new TPageBillQuery;
+        lanhe::ConnectGuarded(page->BitBtn9(), &QAbstractButton::clicked, this, [this] { BitBtn9Click(); });
+        page->SetCorrection([this](const TQuery& bill) {
+            ShowPage(&TabSheet1());
+            TabSheet1().LoadStoredBill(bill);
+        });
+        page->SetReport(&rmkdst);
+        return page;
+    }
+    case Lines: {
+        auto* page = new TPageBillLines;
+        lanhe::ConnectGuarded(page->BitBtn35(), &QAbstractButton::clicked, this, [this] { BitBtn35Click(); });
+        return page;
+    }
+    case Summary:
+        return new TPageFeeSummary;
+    case Reconcile:
+        return new TPageReconcile;
+    case Areas: {
+        auto* page = new TPageAreas;
+        lanhe::ConnectGuarded(page->Areas(), &TAreaGroup::areaAdded, this, [this] { RefreshAreaLists(); });
+        lanhe::ConnectGuarded(page->Areas(), &TAreaGroup::areaDeleted, this, [this] {
+            RefreshAreaFields();
+            ResetAreaFilters();
+        });
+        page->SetReport(&rmkdst);
+        return page;
+    }
+    case BaseData:
+        return new TPageBaseData;
+    case Help: {
+        auto* page = new TPageHelp;
+        lanhe::ConnectGuarded(page->BitBtn13(), &QAbstractButton::clicked, this, [this] { BitBtn13Click(); });
+        lanhe::ConnectGuarded(page->SpeedButton36(), &QAbstractButton::clicked, this, [this] { SpeedButton36Click(); });
+        lanhe::ConnectGuarded(page->SpeedButton1(), &QAbstractButton::clicked, this, [this] { SpeedButton1Click(); });
+        return page;
+    }
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
 
 void TFormmain::AttachData()
 {
     m_printDatasets = std::make_unique<lanhe::printing::TPrintTableDatasets>(*dbhouse);
     rmkdst.SetDatasets(m_printDatasets->Map());
-    ui->TabSheet2->AttachData();
-    ui->TabSheet3->AttachData();
-    ui->TabSheet6->AttachData();
-    ui->TabSheet5->AttachData();
-    ui->TabSheet7->AttachData();
-    ui->TabSheet8->AttachData();
-    ui->TabSheet4->AttachData();
+    m_dataAttached = true;
+    for (int index = 0; index < PageCount; ++index)
+        if (m_pages[size_t(index)])
+            AttachData(index);
+}
+
+void TFormmain::AttachData(int index)
+{
+    switch (index) {
+    case Query: TabSheet2().AttachData(); break;
+    case BaseData: TabSheet3().AttachData(); break;
+    case Lines: TabSheet6().AttachData(); break;
+    case Summary: TabSheet5().AttachData(); break;
+    case Reconcile: TabSheet7().AttachData(); break;
+    case Areas: TabSheet8().AttachData(); break;
+    case Help: TabSheet4().AttachData(); break;
+    default: break;
+    }
 }
 
 bool TFormmain::PreviewPrintHook()
 {
     if (BatchPrintFlag)
         return true;
-    if (!ui->TabSheet1->BitBtn23Click())
+    if (!TabSheet1().BitBtn23Click())
         return false;
-    ui->TabSheet1->ShowNextBillNumber();
+    TabSheet1().ShowNextBillNumber();
     return true;
 }
 
@@ -140,10 +228,44 @@ void TFormmain::showEvent(QShowEvent* event)
     lanhe::RunGuarded([this] { FormShow(); });
 }
 
+namespace {
+
+// Runs `then` once, right after the first paint of a window, from its event loop.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> then) : QObject(&window), m_then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                lanhe::RunGuarded(m_then);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
+
 void TFormmain::FormShow()
 {
     AttachData();
+    // The page behind the login is built once the login is on screen: the operator sees the
+    // login as soon as it can be, and the page before the login is done.
+    const QPointer<AfterFirstPaint> buildBehind = new AfterFirstPaint(*Formdl, [this] { Page(ui->pg1->currentIndex()); });
     lanhe::ExecModal(*Formdl);
+    delete buildBehind;   // the login was never painted (or the page is already there)
     if (!dbhouse->OpenDatabaseConnection()) {
         // The login has already told the operator when the database would not open.
         if (!lanhe::TerminationRequested())
@@ -151,34 +273,39 @@ void TFormmain::FormShow()
         lanhe::TerminateApplication();
         return;
     }
-    ShowPage(ui->TabSheet1);
-    ui->TabSheet1->LoadStaffLists();
-    if (auto* charges = Named<QComboBox>(*this, "ComboBox22")) {
+    // Every page is prepared from here on.
+    for (int index = 0; index < PageCount; ++index)
+        Page(index);
+    ShowPage(&TabSheet1());
+    TabSheet1().LoadStaffLists();
+    if (auto* charges = Named<QComboBox>(TabSheet6(), "ComboBox22")) {
         lanhe::RefillComboBox(*charges, ChargeNames());
         charges->setEditText(QStringLiteral("所有"));
     }
-    ui->TabSheet1->BitBtn4Click();
+    TabSheet1().BitBtn4Click();
     const QDate today = QDate::currentDate();
-    ui->TabSheet2->ClearHouseholdFilter();
-    ui->TabSheet2->SetYearAndMonth(today);
-    if (auto* year = Named<QComboBox>(*this, "ComboBox11"))
+    TabSheet2().ClearHouseholdFilter();
+    TabSheet2().SetYearAndMonth(today);
+    if (auto* year = Named<QComboBox>(TabSheet5(), "ComboBox11"))
         year->setEditText(QString::number(today.year()));
-    if (auto* month = Named<QComboBox>(*this, "ComboBox12"))
+    if (auto* month = Named<QComboBox>(TabSheet5(), "ComboBox12"))
         month->setEditText(QString());
     GlobalSettings->str_2d = QStringLiteral("N");
     GlobalSettings->strdyf = QStringLiteral("N");
-    ui->TabSheet2->SetDateRange(today);
-    for (const auto& [from, to] : {std::pair{"Edit51", "Edit52"}, std::pair{"Edit56", "Edit57"}}) {
-        if (auto* edit = Named<QLineEdit>(*this, from))
+    TabSheet2().SetDateRange(today);
+    for (const auto& [page, from, to] : {std::tuple<QWidget*, const char*, const char*>{&TabSheet6(), "Edit51", "Edit52"},
+                                         std::tuple<QWidget*, const char*, const char*>{&TabSheet7(), "Edit56", "Edit57"}}) {
+        if (auto* edit = Named<QLineEdit>(*page, from))
             edit->setText(DateText(today.addDays(-720)));
-        if (auto* edit = Named<QLineEdit>(*this, to))
+        if (auto* edit = Named<QLineEdit>(*page, to))
             edit->setText(DateText(today));
     }
     RefreshAreaLists();
-    ui->TabSheet1->FillYearList(today);
-    ui->TabSheet2->FillYearList(today);
-    for (const char* name : {"ComboBox20", "ComboBox11"}) {
-        if (auto* years = Named<QComboBox>(*this, name)) {
+    TabSheet1().FillYearList(today);
+    TabSheet2().FillYearList(today);
+    for (auto [page, name] : {std::pair<QWidget*, const char*>{&TabSheet6(), "ComboBox20"},
+                              std::pair<QWidget*, const char*>{&TabSheet5(), "ComboBox11"}}) {
+        if (auto* years = Named<QComboBox>(*page, name)) {
             years->clear();
             for (int year = 2020; year <= 2100; ++year)
                 years->addItem(QString::number(year));
@@ -191,35 +318,42 @@ void TFormmain::FormShow()
         GlobalSettings->strautopath = lanhe::ProgramFolder() + QStringLiteral("backup");
     GlobalSettings->SaveToIni();
     // After the reset, so the bill starts without fee-item names, remarks or amounts.
-    ui->TabSheet1->LoadFeeItemLists();
-    ui->TabSheet1->LoadRemarkLists();
-    ui->TabSheet1->ClearItemAmounts();
-    ui->TabSheet1->SetPeriod(today);
+    TabSheet1().LoadFeeItemLists();
+    TabSheet1().LoadRemarkLists();
+    TabSheet1().ClearItemAmounts();
+    TabSheet1().SetPeriod(today);
     Timer2.start();
+}
+
+// Area filters of the bill-line, household summary and reconciliation pages.
+std::array<QComboBox*, 3> TFormmain::OtherAreaFilters()
+{
+    return {Named<QComboBox>(TabSheet6(), "ComboBox29"), Named<QComboBox>(TabSheet5(), "ComboBox30"),
+            Named<QComboBox>(TabSheet7(), "ComboBox31")};
 }
 
 void TFormmain::RefreshAreaLists()
 {
     const QStringList areas = RefreshAreaFields();
-    ui->TabSheet2->SetAreaFilterList(areas);
-    for (const char* name : OtherAreaFilters)
-        if (auto* filter = Named<QComboBox>(*this, name))
+    TabSheet2().SetAreaFilterList(areas);
+    for (QComboBox* filter : OtherAreaFilters())
+        if (filter)
             lanhe::RefillFilterComboBox(*filter, areas);
 }
 
 QStringList TFormmain::RefreshAreaFields()
 {
     const QStringList areas = lanhe::AreaNames();
-    ui->TabSheet3->SetAreaList(areas);
-    ui->TabSheet1->SetAreaList(areas);
+    TabSheet3().SetAreaList(areas);
+    TabSheet1().SetAreaList(areas);
     return areas;
 }
 
 void TFormmain::ResetAreaFilters()
 {
-    ui->TabSheet2->ResetAreaFilter();
-    for (const char* name : OtherAreaFilters)
-        if (auto* filter = Named<QComboBox>(*this, name))
+    TabSheet2().ResetAreaFilter();
+    for (QComboBox* filter : OtherAreaFilters())
+        if (filter)
             filter->setEditText(QStringLiteral("所有"));
 }
 
@@ -237,19 +371,15 @@ void TFormmain::ShowPage(QWidget* page)
 
 void TFormmain::pg1Change()
 {
-    QWidget* page = ui->pg1->currentWidget();
-    if (page == ui->TabSheet8)
-        ui->TabSheet8->Entered();
-    else if (page == ui->TabSheet1)
-        ui->TabSheet1->ApplyCollectorRule();
-    else if (page == ui->TabSheet3)
-        ui->TabSheet3->Entered();
-    else if (page == ui->TabSheet6)
-        ui->TabSheet6->Entered();
-    else if (page == ui->TabSheet4)
-        ui->TabSheet4->Entered();
-    else if (page == ui->TabSheet2)
-        ui->TabSheet2->Entered();
+    switch (ui->pg1->currentIndex()) {
+    case Areas: TabSheet8().Entered(); break;
+    case Entry: TabSheet1().ApplyCollectorRule(); break;
+    case BaseData: TabSheet3().Entered(); break;
+    case Lines: TabSheet6().Entered(); break;
+    case Help: TabSheet4().Entered(); break;
+    case Query: TabSheet2().Entered(); break;
+    default: break;
+    }
 }
 
 void TFormmain::closeEvent(QCloseEvent* event)

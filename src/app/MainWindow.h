@@ -3,17 +3,29 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 
 #include "report/Report.h"
 
+class QComboBox;
 namespace Ui { class TFormmain; }
 namespace lanhe::printing { class TPrintTableDatasets; }
+class TPageAreas;
+class TPageBaseData;
+class TPageBillEntry;
+class TPageBillLines;
+class TPageBillQuery;
+class TPageFeeSummary;
+class TPageHelp;
+class TPageReconcile;
 
 // The main window: the page control pg1 with the eight pages. It is the one place that knows
 // every page: it prepares them after the login, refreshes the page the operator enters, opens
 // the tool dialogs and, on close, copies the database into the automatic backup folder.
+// A page is built when it is first needed: the one on screen when the window shows, the others
+// when the start-up prepares them after the login (or when the operator enters one before).
 class TFormmain : public QMainWindow
 {
     Q_OBJECT
@@ -58,6 +70,16 @@ public:
     // prints nothing.
     bool PreviewPrintHook();
 
+    // The pages, each built on first use, in the order of the page control.
+    TPageBillEntry& TabSheet1();
+    TPageBillQuery& TabSheet2();
+    TPageBillLines& TabSheet6();
+    TPageFeeSummary& TabSheet5();
+    TPageReconcile& TabSheet7();
+    TPageAreas& TabSheet8();
+    TPageBaseData& TabSheet3();
+    TPageHelp& TabSheet4();
+
     QTimer Timer2;
     // The report component every print and design command runs on; it reads the print tables.
     lanhe::report::TReport rmkdst;
@@ -68,7 +90,14 @@ protected:
 
 private:
     void AttachData();
+    // The page at that place of pg1, built and put in place of its empty stand-in when missing.
+    QWidget& Page(int index);
+    QWidget* CreatePage(int index);
+    void AttachData(int index);
+    std::array<QComboBox*, 3> OtherAreaFilters();
     const std::unique_ptr<Ui::TFormmain> ui;
+    std::array<QWidget*, 8> m_pages{};
+    bool m_dataAttached = false;
     std::unique_ptr<lanhe::printing::TPrintTableDatasets> m_printDatasets;
     bool m_shown = false;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };

@@ -36,15 +36,17 @@ void useChineseFont()
 
 // Start-up timing: with LANHE_BENCH_EXIT_AT_LOGIN=1 in the environment the program ends as soon
 // as the login dialog has been painted, printing the milliseconds since start (bench/app).
+// It watches from the application, ahead of the dialog's own watchers, so work they leave for
+// after the first paint is not counted.
 class ExitWhenShown final : public QObject
 {
 public:
-    explicit ExitWhenShown(const QElapsedTimer& clock) : m_clock(clock) {}
+    ExitWhenShown(const QElapsedTimer& clock, const QObject& dialog) : m_clock(clock), m_dialog(dialog) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
+        if (watched == &m_dialog && event->type() == QEvent::Paint && !m_done) {
             m_done = true;
             QTimer::singleShot(0, [this] {
                 std::printf("login shown after %lld ms\n", static_cast<long long>(m_clock.elapsed()));
@@ -57,6 +59,7 @@ protected:
 
 private:
     const QElapsedTimer& m_clock;
+    const QObject& m_dialog;
     bool m_done = false;
 };
 
@@ -90,9 +93,9 @@ int main(int argc, char* argv[])
     TFormdl formdl(&formmain);
     Formdl = &formdl;
 
-    ExitWhenShown benchExit(sinceStart);
+    ExitWhenShown benchExit(sinceStart, formdl);
     if (qEnvironmentVariable("LANHE_BENCH_EXIT_AT_LOGIN") == QLatin1String("1"))
-        formdl.installEventFilter(&benchExit);
+        app.installEventFilter(&benchExit);
 
     // Shown from inside the message loop, so that ending the program from the login ends the loop.
     QTimer::singleShot(0, &formmain, [&formmain] { formmain.show(); });

@@ -2,6 +2,14 @@
 // operator enters, the shell's buttons and the shutdown with its exit copy.
 #include "common/Rights.h"
 #include "app/MainWindow.h"
+#include "app/PageBaseData.h"
+#include "app/PageHelp.h"
+#include "basedata/PageAreas.h"
+#include "billing/PageBillEntry.h"
+#include "queries/PageBillLines.h"
+#include "queries/PageBillQuery.h"
+#include "queries/PageFeeSummary.h"
+#include "queries/PageReconcile.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
@@ -17,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestMainForm : public QObject
@@ -88,6 +97,38 @@ private slots:
         QCOMPARE(pg1()->widget(index)->objectName(), page);
         QCOMPARE(pg1()->tabText(index), caption);
         QCOMPARE(m_app.main->windowTitle(), QStringLiteral("岚禾账通"));
+    }
+
+    // The login comes up before the pages behind it are built; the start-up then builds and
+    // prepares every page in its place, under its name.
+    void pagesAreBuiltAfterTheLogin()
+    {
+        QStringList builtAtLogin;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            for (QWidget* page : m_app.main->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^TabSheet"))))
+                if (QString::fromLatin1(page->metaObject()->className()) != QLatin1String("QWidget"))
+                    builtAtLogin << page->objectName();
+            d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("913"));
+            d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+            d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            return d.result();
+        });
+        m_app.main->FormShow();
+        QCOMPARE(builtAtLogin, QStringList());
+        const std::pair<const char*, const char*> pages[] = {
+            {"TabSheet1", "TPageBillEntry"}, {"TabSheet2", "TPageBillQuery"}, {"TabSheet6", "TPageBillLines"},
+            {"TabSheet5", "TPageFeeSummary"}, {"TabSheet7", "TPageReconcile"}, {"TabSheet8", "TPageAreas"},
+            {"TabSheet3", "TPageBaseData"}, {"TabSheet4", "TPageHelp"}};
+        QCOMPARE(pg1()->count(), 8);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(pg1()->widget(i)->objectName(), QLatin1String(pages[i].first));
+            QCOMPARE(pg1()->widget(i)->metaObject()->className(), pages[i].second);
+        }
+        QCOMPARE(m_app.main->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^TabSheet"))).size(), 8);
+        QCOMPARE(pg1()->currentIndex(), 0);
+        // A page built late still got its share of the start-up: the bill-line page's dates.
+        QCOMPARE(m_app.main->TabSheet6().findChild<QLineEdit*>(QStringLiteral("Edit52"))->text(),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     void firstStartPreparesThePages()
@@ -296,7 +337,7 @@ private slots:
             d.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
             return d.result();
         });
-        m_app.main->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+        m_app.main->TabSheet4().SpeedButton1()->click();
         QCOMPARE(seen, QStringList({"在线技术支持", "岚禾账通"}) + lines);
     }
 
@@ -307,7 +348,7 @@ private slots:
             opened = QString::fromLatin1(d.metaObject()->className());
             return int(QDialog::Rejected);
         });
-        m_app.main->findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
+        m_app.main->TabSheet4().BitBtn13()->click();
         QCOMPARE(opened, QStringLiteral("TFormqcsj"));
     }
 
@@ -318,7 +359,7 @@ private slots:
             opened = QString::fromLatin1(d.metaObject()->className());
             return int(QDialog::Rejected);
         });
-        m_app.main->findChild<QPushButton*>(QStringLiteral("BitBtn59"))->click();
+        m_app.main->TabSheet1().BitBtn59()->click();
         QCOMPARE(opened, QStringLiteral("TFormdrsdjl"));
     }
 
