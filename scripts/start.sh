@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program, creates its database on first use, and starts it.
+# Builds the program, then starts it on its program folder (scripts/run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh"
-bin=${BUILD_DIR:-$root/build}/bin
-"$bin/lanhe-setup" "$bin"
-exec "$bin/lanhe" "$@"
+exec bash "$root/scripts/run.sh" "$@"

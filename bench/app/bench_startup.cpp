@@ -43,20 +43,19 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: bench_startup <folder with lanhe, lanhe-setup and lanhe.conf> [--dir FOLDER]\n");
+        std::fprintf(stderr, "usage: bench_startup <build/bin, with lanhe and lanhe-setup> [--dir FOLDER]\n");
         return 2;
     }
     const QDir bin(QString::fromLocal8Bit(argv[1]));
     const std::string where = bench::BenchDir(argc, argv);
     QTemporaryDir folder(QString::fromStdString(where) + QStringLiteral("/lanhe-startup-XXXXXX"));
-    for (const char* file : {"lanhe", "lanhe.conf"}) {
-        if (!QFile::copy(bin.filePath(QLatin1String(file)), folder.filePath(QLatin1String(file)))) {
-            std::fprintf(stderr, "cannot copy %s\n", file);
-            return 1;
-        }
+    if (!QFile::copy(bin.filePath(QStringLiteral("lanhe")), folder.filePath(QStringLiteral("lanhe")))) {
+        std::fprintf(stderr, "cannot copy lanhe\n");
+        return 1;
     }
     QFile::setPermissions(folder.filePath(QStringLiteral("lanhe")), QFile::permissions(bin.filePath(QStringLiteral("lanhe"))));
-    if (QProcess::execute(bin.filePath(QStringLiteral("lanhe-setup")), {folder.path()}) != 0) {
+    // The program folder as an office gets it: the database and the shipped files (lanhe.conf).
+    if (QProcess::execute(bin.filePath(QStringLiteral("lanhe-setup")), {folder.path(), bin.filePath(QStringLiteral("../shipped"))}) != 0) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }

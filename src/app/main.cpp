@@ -74,6 +74,7 @@ int main(int argc, char* argv[])
     lanhe::LoadChineseTranslations();
     lanhe::TQtDialogs dialogs;
     lanhe::SetDialogs(&dialogs);
+    lanhe::TakeProgramFolderFromEnvironment();
 
     auto settings = std::make_unique<TGlobal>();
     GlobalSettings = settings.get();

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+
+#include <stdexcept>
 
 namespace lanhe {
 namespace {
@@ -39,5 +42,34 @@ QString ExecutablePath()
 }
 
 void SetExecutablePath(const QString& path) { exeOverride() = path; }
+
+void TakeProgramFolderFromEnvironment()
+{
+    const QString folder = qEnvironmentVariable("LANHE_PROGRAM_FOLDER");
+    if (!folder.isEmpty())
+        SetProgramFolder(folder);
+}
+
+QStringList PutShippedFiles(const QString& shipped, const QString& folder)
+{
+    const QDir from(shipped);
+    const QDir to(folder);
+    QStringList placed;
+    QDirIterator files(shipped, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString name = from.relativeFilePath(source);
+        const QString target = to.filePath(name);
+        // A link the office set up counts as its file, even where it leads nowhere.
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            continue;
+        // QFile::copy never replaces a file: one another start put there meanwhile stays.
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || (!QFile::copy(source, target) && !QFileInfo::exists(target)))
+            throw std::runtime_error(QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(target)).toStdString());
+        placed.append(name);
+    }
+    placed.sort();
+    return placed;
+}
 
 } // namespace lanhe
