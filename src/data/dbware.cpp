@@ -28,27 +28,71 @@ namespace {
 
 const QString ConnectionName = QStringLiteral("democnn");
 
+// Not a result code of SQLite's: the data module's connection is closed.
+constexpr int NotOpen = -1;
+
 QSqlDatabase Connection()
 {
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (!db.isOpen())
-        throw TDbError("The database is not open");
+        throw TDbError(DatabaseErrorText(NotOpen, QStringLiteral("The database is not open")));
     return db;
 }
 
 std::string ErrorText(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.toStdString();
+    return DatabaseErrorText(error.nativeErrorCode().toInt(), text);
 }
 
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// What each common failure means to the operator, by SQLite's primary result code.
+struct TCause
+{
+    int code;
+    const char16_t* text;
+};
+
+constexpr TCause Causes[] = {
+    {NotOpen, u"数据库未打开，请退出本系统后重新登录"},
+    {SQLITE_BUSY, u"数据库正被其他收费电脑或程序使用，请稍后再试"},
+    {SQLITE_LOCKED, u"数据库正被其他收费电脑或程序使用，请稍后再试"},
+    {SQLITE_FULL, u"磁盘已满，数据未能写入，请腾出磁盘空间后再试"},
+    {SQLITE_READONLY, u"数据库文件是只读的，数据未能写入"},
+    {SQLITE_CANTOPEN, u"无法打开数据库文件，请检查文件及其所在文件夹是否存在、能否写入"},
+    {SQLITE_IOERR, u"读写数据库文件时出错，请检查磁盘"},
+    {SQLITE_CORRUPT, u"数据库文件已损坏，请用备份恢复数据"},
+    {SQLITE_NOTADB, u"数据库文件已损坏，请用备份恢复数据"},
+};
+
+// A statement naming a table or column the database lacks: SQLite reports it as a plain error.
+bool NamesMissingTableOrColumn(const QString& driverText)
+{
+    return driverText.startsWith(QLatin1String("no such table")) || driverText.startsWith(QLatin1String("no such column"))
+        || driverText.contains(QLatin1String(" has no column named "));
+}
 
 // A program runs statements of a few dozen texts over and over; beyond this many different
 // texts the remembered ones are dropped and gathered afresh.
 constexpr qsizetype kRememberedStatements = 256;
 
 } // namespace
+
+std::string DatabaseErrorText(int resultCode, const QString& driverText)
+{
+    const int primary = resultCode < 0 ? resultCode : resultCode & 0xff;
+    const char16_t* cause = nullptr;
+    if (primary == SQLITE_ERROR && NamesMissingTableOrColumn(driverText))
+        cause = u"数据库中缺少所需的数据表或字段，可能不是本系统的数据库";
+    for (const TCause& known : Causes) {
+        if (known.code == primary)
+            cause = known.text;
+    }
+    if (!cause)
+        return driverText.toStdString();
+    return QStringLiteral("%1（%2）").arg(QString::fromUtf16(cause), driverText).toStdString();
+}
 
 namespace {
 
@@ -218,7 +262,7 @@ sqlite3* Handle(const QSqlDatabase& db)
 
 std::string SqliteError(sqlite3* db)
 {
-    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))).toStdString();
+    return DatabaseErrorText(sqlite3_errcode(db), QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))));
 }
 
 // A write statement compiled on democnn; finalized after use only when no cache keeps it.

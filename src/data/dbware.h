@@ -18,6 +18,13 @@ struct TDbError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// The text an operator reads when the database fails: for the common causes (another counter
+// holding the file, a full disk, a read-only or damaged file, a missing table or column, a
+// connection that is not open) what happened in Chinese, with the driver's own text after it in
+// brackets for whoever looks into it; any other failure as the driver words it.
+// `resultCode` is SQLite's result code of the failure.
+std::string DatabaseErrorText(int resultCode, const QString& driverText);
+
 struct TParsedSql;
 struct sqlite3_stmt;
 struct TStatementCache;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -126,8 +127,17 @@ private slots:
         QFETCH(bool, save);
         QFETCH(QString, accept);
         QVERIFY(lanhe::LoadChineseTranslations());
+        // A desktop set to English, as the tests run, and a folder of the office's files.
         QTemporaryDir folder;
-        QStringList buttons, headers;
+        const QDateTime modified(QDate(2026, 12, 13), QTime(9, 30));
+        const std::pair<const char*, qint64> files[] = {{"小.db", 300}, {"大.db", 3000000}};
+        for (const auto& [name, size] : files) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("备份")));
+        QStringList buttons, headers, rows;
         int nameWidth = 0, dateWidth = 0, dateText = 0;
         bool columnsFit = false;
         QTimer::singleShot(0, [&] {
@@ -138,21 +148,36 @@ private slots:
                     buttons << button->text().remove(QLatin1Char('&'));
             auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             QVERIFY(list);
+            QAbstractItemModel* model = list->model();
+            QTRY_COMPARE(model->rowCount(list->rootIndex()), 3);
+            for (int row = 0; row < 3; ++row) {
+                QStringList cells;
+                for (int column = 0; column < 4; ++column)
+                    cells << model->index(row, column, list->rootIndex()).data().toString();
+                // The folder's own date is today's: only its kind and empty size count.
+                if (cells[2] == QStringLiteral("文件夹"))
+                    cells[3] = QStringLiteral("-");
+                rows << cells.join(u'|');
+            }
+            rows.sort();
             QHeaderView* header = list->header();
             for (int column = 0; column < header->count(); ++column)
-                headers << list->model()->headerData(column, Qt::Horizontal).toString();
+                headers << model->headerData(column, Qt::Horizontal).toString();
             nameWidth = header->sectionSize(0);
             dateWidth = header->sectionSize(3);
-            dateText = header->fontMetrics().horizontalAdvance(QStringLiteral("2026/12/31 23:59"));
+            dateText = header->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31 23:59"));
             columnsFit = header->length() <= list->viewport()->width();
             dialog->reject();
         });
         lanhe::TQtDialogs dialogs;
-        const QString chosen = save ? dialogs.SaveFileName(QStringLiteral("导出"), folder.path(), QStringLiteral("Excel文件 (*.xls)"))
+        const QString chosen = save ? dialogs.SaveFileName(QStringLiteral("导出"), folder.path(), QStringLiteral("数据库文件 (*.db)"))
                                     : dialogs.OpenFileName(QStringLiteral("打开"), folder.path(), QStringLiteral("数据库文件 (*.db)"));
         QVERIFY(chosen.isEmpty());
         QVERIFY2(buttons.contains(accept) && buttons.contains(QStringLiteral("取消")), qPrintable(buttons.join(u' ')));
         QCOMPARE(headers, (QStringList{"名称", "体积", "类型", "修改日期"}));
+        const QString kind = rows.value(1).section(u'|', 2, 2);   // the desktop's name of the file type
+        QCOMPARE(rows, (QStringList{"备份||文件夹|-", "大.db|2.9 MB|" + kind + "|2026-12-13 9:30",
+                                    "小.db|300 字节|" + kind + "|2026-12-13 9:30"}));
         QVERIFY(nameWidth >= 260);
         QVERIFY(dateWidth > dateText);
         QVERIFY2(columnsFit, "the columns scroll sideways");

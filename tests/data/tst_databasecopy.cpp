@@ -1,6 +1,7 @@
 // Snapshots of the database: a copy that fails leaves nothing of its own behind, and the copies
 // left behind by an instance stopped mid-copy are found by a later start.
 #include "OtherConnection.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
 #include "data/DatabaseCopy.h"
@@ -11,10 +12,6 @@
 #include <QFile>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 
 namespace {
 
@@ -23,48 +20,6 @@ QByteArray Digest(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
-
-// A small filesystem of its own mounted on a folder while it lives, so that a copy runs out of
-// room. Mounting needs the right to mount (root); `error` tells why it failed otherwise.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder))
-    {
-        QDir().mkpath(folder);
-        const QByteArray options = QByteArray("mode=0700,size=") + size;
-        if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
-            m_mounted = true;
-        else
-            error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return m_mounted; }
-    QString error;
-
-    // Writes a file "other files" that leaves about `bytes` free.
-    void FillLeaving(qint64 bytes)
-    {
-        struct statvfs disk{};
-        if (::statvfs(m_folder.constData(), &disk) != 0)
-            qFatal("cannot read the free room");
-        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
-        QFile other(QFile::decodeName(m_folder) + QStringLiteral("/other files"));
-        if (!other.open(QIODevice::WriteOnly))
-            qFatal("cannot fill the disk");
-        other.write(QByteArray(qMax<qint64>(0, free - bytes), '\0'));
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 // Remarks of about `kilobytes` in all, so the database file grows to that size.
 void GrowDatabase(const QString& path, int kilobytes)

@@ -1,4 +1,6 @@
 #include "OtherConnection.h"
+#include "ReadOnlyFile.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
 #include "data/dbware.h"
@@ -14,6 +16,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <memory>
 #include <semaphore>
 #include <thread>
 
@@ -62,6 +65,8 @@ private slots:
     void signalsForGrids();
     void statementErrors_data();
     void statementErrors();
+    void failuresTellTheirCauseInChinese_data();
+    void failuresTellTheirCauseInChinese();
     void colonInsideLiteralIsNoParameter();
     void withoutTransactionFirstStatementStays();
     void transactionRollsBackUnlessCommitted();
@@ -275,11 +280,13 @@ void TestDbware::statementErrors_data()
     QTest::addColumn<QString>("param");
     QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing table") << "select * from nope" << "" << true << "no such table: nope";
+    QTest::newRow("missing table") << "select * from nope" << "" << true
+                                   << "数据库中缺少所需的数据表或字段，可能不是本系统的数据库（no such table: nope）";
     QTest::newRow("parameter without value") << "select * from zgxxb where py= :py " << "" << true << "Parameter 'py' of qcx has no value";
     QTest::newRow("unknown parameter") << "select * from zgxxb " << "py" << true << "Parameter 'py' not found in qcx";
     QTest::newRow("open on an update") << "update zgxxb set bz='x' where 1=0 " << "" << true << "The statement of qcx returns no rows";
-    QTest::newRow("bad column in update") << "update zgxxb set nope=1 " << "" << false << "no such column: nope";
+    QTest::newRow("bad column in update") << "update zgxxb set nope=1 " << "" << false
+                                          << "数据库中缺少所需的数据表或字段，可能不是本系统的数据库（no such column: nope）";
 }
 
 void TestDbware::statementErrors()
@@ -305,6 +312,84 @@ void TestDbware::statementErrors()
         QCOMPARE(QString::fromStdString(e.what()), message);
     }
     QVERIFY(!q.Active());
+}
+
+// What the operator reads when a save fails on a real file: the cause in Chinese, the driver's
+// own words after it.
+void TestDbware::failuresTellTheirCauseInChinese_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another counter writing") << "locked" << "数据库正被其他收费电脑或程序使用，请稍后再试（database is locked）";
+    QTest::newRow("connection closed") << "closed" << "数据库未打开，请退出本系统后重新登录（The database is not open）";
+    QTest::newRow("read-only file")
+        << "read-only" << "数据库文件是只读的，数据未能写入（attempt to write a readonly database）";
+    QTest::newRow("damaged file") << "damaged" << "数据库文件已损坏，请用备份恢复数据（database disk image is malformed）";
+    QTest::newRow("column missing")
+        << "column" << "数据库中缺少所需的数据表或字段，可能不是本系统的数据库（table x_kxlbb has no column named kxlb）";
+    QTest::newRow("full disk") << "full" << "磁盘已满，数据未能写入，请腾出磁盘空间后再试（database or disk is full）";
+}
+
+void TestDbware::failuresTellTheirCauseInChinese()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+    TestFolder folder;
+    std::unique_ptr<SmallDisk> disk;
+    if (cause == QLatin1String("full")) {
+        disk = std::make_unique<SmallDisk>(folder.file(QStringLiteral("stick")), "1m");
+        if (!disk->mounted())
+            QSKIP(qPrintable(QStringLiteral("a small filesystem cannot be mounted here (%1)").arg(disk->error)));
+        lanhe::SetProgramFolder(folder.file(QStringLiteral("stick")));
+    }
+    TestDatabase db;
+    struct ShortWait
+    {
+        ShortWait() { Tdbhouse::SetBusyTimeoutMs(200); }
+        ~ShortWait() { Tdbhouse::SetBusyTimeoutMs(10000); }
+    } shortWait;
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    OtherConnection other(db.path());
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (cause == QLatin1String("locked")) {
+        other.Exec("BEGIN IMMEDIATE");
+    } else if (cause == QLatin1String("closed")) {
+        dbhouse->CloseConnection();
+    } else if (cause == QLatin1String("read-only")) {
+        dbhouse->CloseConnection();
+        readOnly = std::make_unique<ReadOnlyFile>(db.path());
+        QVERIFY(dbhouse->OpenDatabaseConnection());
+    } else if (cause == QLatin1String("damaged")) {
+        // The first page of the remarks, which the save writes into, overwritten as a failing disk leaves it.
+        const qint64 page = other.Value("select rootpage from sqlite_schema where name='x_kxlbb'").toLongLong();
+        const qint64 size = other.Value("PRAGMA page_size").toLongLong();
+        dbhouse->CloseConnection();
+        QFile file(db.path());
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek((page - 1) * size));
+        QCOMPARE(file.write(QByteArray(int(size), '\xab')), size);
+        file.close();
+        QVERIFY(dbhouse->OpenDatabaseConnection());
+    } else if (cause == QLatin1String("column")) {
+        other.Exec("alter table x_kxlbb rename column kxlb to kxlb_old");
+    } else if (cause == QLatin1String("full")) {
+        disk->FillLeaving(32 * 1024);
+    }
+    QString shown;
+    try {
+        TTransaction save;
+        TQuery& in = dbhouse->qin;
+        in.Close();
+        in.SetSql(QStringLiteral("insert into x_kxlbb (kxlb) with recursive n(i) as (select 1 union all select i + 1 from n "
+                                 "where i < 400) select :kxlb || hex(randomblob(600)) from n"));
+        in.ParamByName(QStringLiteral("kxlb"), QStringLiteral("备注"));
+        in.ExecSQL();
+        save.Commit();
+    } catch (const TDbError& e) {
+        shown = QString::fromUtf8(e.what());
+    }
+    if (cause == QLatin1String("locked"))
+        other.Exec("ROLLBACK");
+    QCOMPARE(shown, message);
 }
 
 void TestDbware::colonInsideLiteralIsNoParameter()

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTreeView>
@@ -34,6 +36,44 @@ int box(TMessageIcon icon, const QString& title, const QString& text,
     return b.exec();
 }
 
+// The size and date columns of the file dialog as a Chinese desktop shows them, in the program's
+// date format. The dialog's own model writes them after the system locale, which on a desktop set
+// to another language gives "300 bytes", "2.86 MiB" and "13 Dec 2026".
+class TChineseFileColumns final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == DateColumn)
+            return files->lastModified(source).toString(QStringLiteral("yyyy-MM-dd H:mm"));
+        return files->isDir(source) ? QString() : FileSizeText(files->size(source));
+    }
+
+    static QString FileSizeText(qint64 bytes)
+    {
+        if (bytes < 1024)
+            return QStringLiteral("%1 字节").arg(bytes);
+        static const char* const units[] = {"KB", "MB", "GB", "TB"};
+        double size = double(bytes) / 1024;
+        int unit = 0;
+        while (size >= 1024 && unit < 3) {
+            size /= 1024;
+            ++unit;
+        }
+        return QString::number(size, 'f', 1) + u' ' + QLatin1String(units[unit]);
+    }
+
+private:
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
 // Qt's own file dialog rather than the desktop's: it speaks the program's language whatever the
 // desktop's, and its columns are set wide enough for Chinese file names and dates. With fileType,
 // the file type shown first and then the one chosen; such a caller asks about an existing file itself.
@@ -46,6 +86,8 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const Q
         d.selectNameFilter(*fileType);
     }
     d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setProxyModel(new TChineseFileColumns(&d));
+    d.setDirectory(folder);   // listed through the Chinese columns from the start
     d.setAcceptMode(mode);
     d.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     d.resize(760, 460);
@@ -55,9 +97,10 @@ QString chooseFile(QFileDialog::AcceptMode mode, const QString& caption, const Q
         const QFontMetrics metrics = header->fontMetrics();
         const int padding = 24;
         header->resizeSection(0, 260);
-        header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("999.9 KB")) + padding);
-        header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("Excel 文件")) + padding);
-        header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("2026/12/31 23:59")) + padding);
+        header->resizeSection(1, qMax(metrics.horizontalAdvance(QStringLiteral("1023 字节")),
+                                      metrics.horizontalAdvance(QStringLiteral("1023.9 MB"))) + padding);
+        header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("Excel 电子表格")) + padding);
+        header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59")) + padding);
     }
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
