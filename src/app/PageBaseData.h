@@ -6,7 +6,9 @@
 namespace Ui { class TPageBaseData; }
 class TPrintLayoutGroup;
 
-// Page "基础数据管理": households, operators and their rights, the bill print layout.
+// Page "基础数据管理": households, operators and their rights, the bill print layout. The
+// operators stand beside the households where the page is wide enough for both, else below
+// them, so the page never scrolls sideways (a small screen scrolls it down instead).
 class TPageBaseData : public QWidget
 {
     Q_OBJECT
@@ -21,7 +23,13 @@ public:
     // The areas offered by the household's area field.
     void SetAreaList(const QStringList& areas);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The least width that holds the groups side by side, a scroll bar beside them included.
+    int SideBySideWidth() const;
+
     const std::unique_ptr<Ui::TPageBaseData> ui;
     TPrintLayoutGroup* m_printLayout;
 };

@@ -12,10 +12,12 @@
 #include "admin/BackupFolderDialog.h"
 #include "admin/ExitCopyFolderDialog.h"
 #include "admin/RightsDialog.h"
+#include "app/PageBaseData.h"
 #include "billing/DatePicker.h"
 #include "billing/HouseholdPicker.h"
 #include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/QtDialogs.h"
+#include "common/widgets/ScreenFit.h"
 #include "import/DeleteImportDialog.h"
 #include "import/ImportDialog.h"
 #include "report/Report.h"
@@ -285,6 +287,10 @@ private slots:
         Screenshot(QStringLiteral("page-%1").arg(index + 1));
         const QStringList problems = Problems(m_app.main.get(), nullptr);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        // A page may scroll down on a small screen, never sideways.
+        const auto* scroll = pages().widget(index)->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(scroll);
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the page scrolls sideways");
     }
 
     // A household billed by area shows the area and price fields, which must not widen the page.
@@ -302,6 +308,34 @@ private slots:
         const auto* scroll = pages().widget(0)->findChild<QAbstractScrollArea*>();
         QVERIFY(scroll);
         QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the entry page scrolls sideways");
+    }
+
+    // The operators stand beside the households on a wide page and below them on a narrow one.
+    void baseDataPageFollowsItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("wide") << 1340 << true;
+        QTest::newRow("narrow") << 990 << false;
+    }
+
+    void baseDataPageFollowsItsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        TPageBaseData page;
+        lanhe::ScrollContents(&page);
+        page.resize(width, 680);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QRect households = Control<QWidget>(page, QStringLiteral("households")).geometry();
+        const QRect operators = Control<QWidget>(page, QStringLiteral("operators")).geometry();
+        if (beside)
+            QVERIFY(operators.left() > households.right() && operators.top() == households.top());
+        else
+            QVERIFY(operators.top() > households.bottom() && operators.left() == households.left());
+        const auto& scroll = *page.findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(!scroll.horizontalScrollBar()->isVisible());
     }
 
     // The household's phone number shows its 11 digits, and the area lists show the longest
