@@ -22,8 +22,10 @@ TPageFeeSummary::TPageFeeSummary(QWidget* parent) : QWidget(parent), ui(new Ui::
                              {QStringLiteral("yhmc"), QStringLiteral("姓名")},
                              {QStringLiteral("ysje"), QStringLiteral("未收金额")}});
     ui->DBGrid9->SetSumFields({QStringLiteral("ysje")});
-    for (TResultGrid* grid : {ui->dbgrid3, ui->DBGrid9})
+    for (TResultGrid* grid : {ui->dbgrid3, ui->DBGrid9}) {
         grid->SetFooterText(QStringLiteral("ssqy"), QStringLiteral("合计："));
+        grid->SetFindDialog(true);
+    }
     ui->DBGrid9->setVisible(false);
     ConnectGuarded(ui->BitBtn22, &QAbstractButton::clicked, this, [this] { BitBtn22Click(); });
     ConnectGuarded(ui->BitBtn24, &QAbstractButton::clicked, this, [this] { BitBtn24Click(); });

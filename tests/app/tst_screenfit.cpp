@@ -106,6 +106,7 @@ const std::vector<std::pair<const char*, TOpener>>& Dialogs()
              lanhe::report::TPrintOptions options;
              lanhe::report::AskPrintOptionsWithDialog(printer, options, 3, 1, &main);
          }},
+        {"grid find", [](TFormmain& main) { Control<TResultGrid>(main, QStringLiteral("DBGrid2")).ShowFindDialog(); }},
         {"household list print", [](TFormmain& main) {
              Control<QPushButton>(main, QStringLiteral("BitBtn48")).click();
              Control<QPushButton>(main, QStringLiteral("BitBtn51")).click();

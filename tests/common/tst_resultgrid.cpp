@@ -1,13 +1,19 @@
 // The result grid over a query of the data module: columns, selection kept in step with the
 // query's current row, sorting of the shown rows, sum footers and the wheel stepping rows.
+#include "common/widgets/GridFindDialog.h"
+#include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
 #include "data/dbware.h"
 
+#include "Control.h"
 #include "FooterCheck.h"
+#include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
 #include "TestSql.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -76,6 +82,7 @@ private slots:
 
     void cleanup()
     {
+        lanhe::SetModalRunner({});
         m_db.reset();
         m_folder.reset();
     }
@@ -275,6 +282,140 @@ private slots:
         QVERIFY(dbhouse->qhz.Locate(QStringLiteral("yhbh"), QStringLiteral("400")));
         QVERIFY(grid.model()->rowCount() >= 400);
         QVERIFY(grid.columnWidth(2) > needs);
+    }
+
+    // "查找下一个" from the current row, in the order shown: a part or the whole of the shown
+    // text, one column or all, either direction; at the end of the list the operator says
+    // whether to go on from the other end, and hears when nothing matches.
+    void findNext_data()
+    {
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("wholeCell");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("foundRow");
+        QTest::addColumn<QStringList>("told");
+        // Rows: 王五 003 80.5, 张三 001 100, 李四 002 60.25, Li Si x04 7.
+        const QList<bool> none;
+        QTest::newRow("part of a name") << 0 << "三" << -1 << false << false << true << none << 1 << QStringList{};
+        QTest::newRow("the next match, not the current") << 1 << "00" << -1 << false << false << true << none << 2
+                                                        << QStringList{};
+        QTest::newRow("one column only") << 0 << "100" << 1 << false << false << true << none << -1
+                                         << QStringList{"ask: 已查找到最后一行，是否从第一行继续查找？"};
+        QTest::newRow("a number as shown") << 0 << "60.25" << 3 << false << false << true << none << 2 << QStringList{};
+        QTest::newRow("whole cell") << 0 << "0" << -1 << true << false << true << none << -1
+                                    << QStringList{"ask: 已查找到最后一行，是否从第一行继续查找？"};
+        QTest::newRow("case ignored") << 0 << "LI" << -1 << false << false << true << none << 3 << QStringList{};
+        QTest::newRow("case matched") << 0 << "li" << -1 << false << true << true << QList<bool>{true} << -1
+                                      << QStringList{"ask: 已查找到最后一行，是否从第一行继续查找？", "inform: 找不到“li”。"};
+        QTest::newRow("up") << 3 << "00" << -1 << false << false << false << none << 2 << QStringList{};
+        QTest::newRow("at the end, on from the first") << 3 << "王" << -1 << false << false << true << QList<bool>{true}
+                                                       << 0 << QStringList{"ask: 已查找到最后一行，是否从第一行继续查找？"};
+        QTest::newRow("at the top, on from the last") << 0 << "Li" << -1 << false << false << false << QList<bool>{true}
+                                                      << 3 << QStringList{"ask: 已查找到第一行，是否从最后一行继续查找？"};
+        QTest::newRow("the current row is the only match") << 1 << "张" << -1 << false << false << true
+                                                           << QList<bool>{true} << 1
+                                                           << QStringList{"ask: 已查找到最后一行，是否从第一行继续查找？"};
+        QTest::newRow("nothing anywhere") << 1 << "赵" << -1 << false << false << true << QList<bool>{true} << -1
+                                          << QStringList{"ask: 已查找到最后一行，是否从第一行继续查找？", "inform: 找不到“赵”。"};
+    }
+
+    void findNext()
+    {
+        QFETCH(int, startRow);
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(bool, wholeCell);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, down);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, foundRow);
+        QFETCH(QStringList, told);
+        addHousehold(QStringLiteral("Li Si"), QStringLiteral("x04"), 7);
+        openHouseholds();
+        ScriptedDialogs dialogs;
+        dialogs.answers.assign(answers.begin(), answers.end());
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.selectRow(startRow);
+        QCOMPARE(grid.FindNext({text, column, wholeCell, matchCase, down}), foundRow >= 0);
+        const int expected = foundRow >= 0 ? foundRow : startRow;
+        QCOMPARE(grid.currentIndex().row(), expected);
+        QCOMPARE(dbhouse->qhz.RecNo(), expected);
+        QStringList heard;
+        for (const auto& shown : dialogs.shown)
+            heard << shown.kind + QStringLiteral(": ") + shown.text;
+        QCOMPARE(heard, told);
+    }
+
+    // The search runs over every row of the list, also those not handed to the view yet, and in
+    // the order a title click sorted them.
+    void findNextOverTheWholeSortedList()
+    {
+        ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+                               "insert into x_yhmcb (yhmc,yhbh,mj) select '张三', printf('%03d', i+3), 1 from n"));
+        ExecSql(QStringLiteral("update x_yhmcb set yhmc='赵六' where yhbh='400'"));
+        openHouseholds();
+        ScriptedDialogs dialogs;
+        TResultGrid grid;
+        makeGrid(grid);
+        QVERIFY(grid.model()->rowCount() < 400);
+        QVERIFY(grid.FindNext({QStringLiteral("赵六"), -1, false, false, true}));
+        QCOMPARE(dbhouse->qhz.AsString(QStringLiteral("yhbh")), QStringLiteral("400"));
+        grid.Model()->sort(1, Qt::DescendingOrder);
+        grid.selectRow(0);
+        QCOMPARE(dbhouse->qhz.AsString(QStringLiteral("yhbh")), QStringLiteral("403"));
+        QVERIFY(grid.FindNext({QStringLiteral("三"), -1, false, false, true}));
+        QCOMPARE(dbhouse->qhz.AsString(QStringLiteral("yhbh")), QStringLiteral("402"));
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    // Ctrl+F and the grid's menu open the dialog where the grid has it; it starts from the last
+    // search and finds row after row while it stays open.
+    void findDialog()
+    {
+        ScriptedDialogs dialogs;
+        QWidget window;
+        auto* grid = new TResultGrid(&window);
+        makeGrid(*grid);
+        int opened = 0;
+        QString preset;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            auto* find = qobject_cast<TGridFindDialog*>(&d);
+            if (!find)
+                return int(QDialog::Rejected);
+            ++opened;
+            auto& text = Control<QLineEdit>(*find, QStringLiteral("FindText"));
+            preset = text.text();
+            text.setText(QStringLiteral("0"));
+            Control<QAbstractButton>(*find, QStringLiteral("FindNext")).click();
+            Control<QAbstractButton>(*find, QStringLiteral("FindNext")).click();
+            Control<QAbstractButton>(*find, QStringLiteral("Close")).click();
+            return d.result();
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(opened, 0);   // a grid without the dialog
+
+        grid->SetFindDialog(true);
+        grid->selectRow(0);
+        QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(grid->actions().size(), 1);
+        QCOMPARE(grid->actions().first()->text(), QStringLiteral("查找(&F)..."));
+        QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(opened, 1);
+        QCOMPARE(preset, QString());
+        QCOMPARE(grid->currentIndex().row(), 2);   // 王五 003 matches first, then 张三 001, then 李四 002
+        grid->actions().first()->trigger();
+        QCOMPARE(opened, 2);
+        QCOMPARE(preset, QStringLiteral("0"));
+        QVERIFY(dialogs.shown.size() >= 1);   // past the end: asked whether to go on from the first row
+        QCOMPARE(dialogs.shown.front().kind, QStringLiteral("ask"));
     }
 
     void wheelStepsOneRow_data()

@@ -1,7 +1,12 @@
 #include "common/widgets/ResultGrid.h"
 
+#include "common/Dialogs.h"
+#include "common/widgets/GridFindDialog.h"
+#include "common/widgets/Guarded.h"
+#include "common/widgets/Modal.h"
 #include "data/dbware.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -286,6 +291,61 @@ void TResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     q->SetRecNo(queryRow);
     m_syncing = false;
     emit rowChosen(queryRow);
+}
+
+void TResultGrid::SetFindDialog(bool on)
+{
+    if (on == FindDialogOn())
+        return;
+    if (!on) {
+        delete m_findAction;
+        m_findAction = nullptr;
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+        return;
+    }
+    m_findAction = new QAction(QStringLiteral("查找(&F)..."), this);
+    m_findAction->setShortcut(QKeySequence::Find);
+    m_findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_findAction, &QAction::triggered, this, [this] { lanhe::RunGuarded([this] { ShowFindDialog(); }); });
+    addAction(m_findAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TResultGrid::ShowFindDialog()
+{
+    TGridFindDialog dialog(*this, m_lastFind, window());
+    lanhe::ExecModal(dialog);
+    m_lastFind = dialog.Request();
+}
+
+bool TResultGrid::FindNext(const TGridFind& find)
+{
+    m_lastFind = find;
+    const int rows = m_model->AllRowCount();
+    if (find.text.isEmpty() || rows == 0)
+        return false;
+    const std::vector<int> columns = find.column > 0 ? std::vector<int>{find.column} : ShownDataColumns();
+    const int current = currentIndex().isValid() ? currentIndex().row() : (find.down ? -1 : rows);
+    const int first = find.down ? 0 : rows - 1;
+    const int last = find.down ? rows - 1 : 0;
+    TGridCell cell = FindGridCell(*m_model, columns, find, current + (find.down ? 1 : -1), last);
+    // The rows from the other end up to the current one are searched on the operator's word.
+    if (cell.row < 0 && current >= 0 && current < rows) {
+        const QString question = find.down ? QStringLiteral("已查找到最后一行，是否从第一行继续查找？")
+                                           : QStringLiteral("已查找到第一行，是否从最后一行继续查找？");
+        if (!lanhe::Dialogs().Ask(QStringLiteral("询问"), question))
+            return false;
+        cell = FindGridCell(*m_model, columns, find, first, current);
+    }
+    if (cell.row < 0) {
+        lanhe::Dialogs().Inform(QStringLiteral("提示"), QStringLiteral("找不到“%1”。").arg(find.text));
+        return false;
+    }
+    m_model->ShowUpTo(cell.row);
+    const QModelIndex found = m_model->index(cell.row, cell.column);
+    setCurrentIndex(found);
+    scrollTo(found);
+    return true;
 }
 
 void TResultGrid::wheelEvent(QWheelEvent* event)

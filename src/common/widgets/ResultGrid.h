@@ -1,4 +1,5 @@
 #pragma once
+#include "common/widgets/GridFind.h"
 #include "common/widgets/QueryModel.h"
 
 #include <QHash>
@@ -28,6 +29,8 @@ class TQuery;
 // - Every column is at least as wide as its title, the texts of the rows handed to the view and
 //   its footer text, so no total loses digits. Only a column the operator narrows by hand shows
 //   its texts shortened, cut at the end with "…": the leading digits always stay.
+// - With SetFindDialog(true), Ctrl+F and the grid's menu ("查找...") open the find dialog, which
+//   makes the next row whose shown text matches current, in the order the grid shows its rows.
 // - With SetWheelStepsRows(true), each wheel notch over the grid while it has the focus moves
 //   the current row by exactly one (up when turned away from the user) instead of scrolling.
 //
@@ -71,6 +74,14 @@ public:
     void SetWheelStepsRows(bool on) { m_wheelSteps = on; }
     bool WheelStepsRows() const { return m_wheelSteps; }
 
+    void SetFindDialog(bool on);
+    bool FindDialogOn() const { return m_findAction != nullptr; }
+    void ShowFindDialog();
+    // Makes the next matching row after the current one current, as "查找下一个" does: at the
+    // end of the list the operator is asked whether to go on from the other end, and told when
+    // no row matches. Whether a row was found.
+    bool FindNext(const TGridFind& find);
+
 signals:
     // A row was clicked or chosen by keyboard; the query's current row is already set.
     void rowChosen(int queryRow);
@@ -100,6 +111,8 @@ private:
     QHash<QString, QString> m_footerTexts;   // by field in lower case
     bool m_footerOn = true;
     bool m_wheelSteps = false;
+    QAction* m_findAction = nullptr;
+    TGridFind m_lastFind;
     bool m_syncing = false;
     bool m_fitting = false;
     QSet<int> m_sizedByHand;   // columns the operator resized since the last reset
