@@ -160,6 +160,12 @@ int TResultGrid::TextMargin() const
     return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
 }
 
+int TResultGrid::ColumnRoom() const
+{
+    // One pixel more than the rounded advance, so a text is never shortened by a fraction.
+    return 2 * TextMargin() + 1;
+}
+
 TResultGrid::TFooterCell TResultGrid::FooterCell(int column) const
 {
     const QHeaderView* h = horizontalHeader();
@@ -189,8 +195,7 @@ void TResultGrid::FitColumnsToFooter()
     if (!FooterShown())
         return;
     const QFontMetrics metrics = m_footer->fontMetrics();
-    // One pixel more than the rounded advance, so the text is never shortened by a fraction.
-    const int room = 2 * TextMargin() + 1;
+    const int room = ColumnRoom();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const QString text = FooterCellText(c);
         if (!text.isEmpty() && !isColumnHidden(c))
@@ -204,7 +209,7 @@ void TResultGrid::FitColumnsToRows(int first, int last)
     if (first < 0 || first > last)
         return;
     const QFontMetrics metrics = fontMetrics();
-    const int room = 2 * TextMargin() + 1;
+    const int room = ColumnRoom();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;

@@ -99,6 +99,8 @@ private:
     void LayoutFooter();
     QString FooterCellText(int column) const;
     int TextMargin() const;
+    // What a column adds to its widest text: the cell's margins on both sides.
+    int ColumnRoom() const;
     // Widens the columns the operator has not sized to their footer texts, or to the texts of
     // the rows first..last.
     void FitColumnsToFooter();
