@@ -354,15 +354,9 @@ void TPageBillQuery::ChangePaidStatus(bool tickedOnly)
     // The list is shown again with the bill last clicked current, whatever happens.
     struct Refresh
     {
-        TQuery& q;
-        ~Refresh()
-        {
-            lanhe::RunGuarded([this] {
-                lanhe::ReopenBills(q);
-                q.Locate(QStringLiteral("iid"), CurrentRowId);
-            });
-        }
-    } refresh{q};
+        TPageBillQuery& page;
+        ~Refresh() { lanhe::RunGuarded([this] { page.ReopenAtLastClicked(); }); }
+    } refresh{*this};
     TFormdyzt dialog(window());
     dialog.ui->ComboBox1->setEditText(q.AsString(QStringLiteral("dyf")));
     if (lanhe::ExecModal(dialog) != TFormdyzt::mrYes)
@@ -377,12 +371,17 @@ void TPageBillQuery::ChangePaidStatus(bool tickedOnly)
         lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);
 }
 
-void TPageBillQuery::ShowListAgain()
+void TPageBillQuery::ReopenAtLastClicked()
 {
-    lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);
     TQuery& q = Bills();
     lanhe::ReopenBills(q);
     q.Locate(QStringLiteral("iid"), CurrentRowId);
+}
+
+void TPageBillQuery::ShowListAgain()
+{
+    lanhe::Dialogs().ShowMessage(lanhe::StaleBillsMessage);
+    ReopenAtLastClicked();
 }
 
 bool TPageBillQuery::RowsAsListed(const std::vector<int>& rows)

@@ -83,6 +83,8 @@ private:
     void GoToFirstListed();
     void BatchPrint(bool tickedOnly);
     void LedgerPrint(bool tickedOnly);
+    // The list again with its statement, the bill last clicked current when it is still listed.
+    void ReopenAtLastClicked();
     // A listed bill was changed by another counter: the operator is told and the list shown again.
     void ShowListAgain();
     // Whether the bills of these rows are as listed; otherwise ShowListAgain.

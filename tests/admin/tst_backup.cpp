@@ -532,11 +532,7 @@ void TstBackup::unfitSourceRefused()
 // waits: the restore fails, the live database stays whole and the program goes on working on it.
 void TstBackup::failedRestoreKeepsTheDatabase()
 {
-    struct ShortWait
-    {
-        ShortWait() { Tdbhouse::SetBusyTimeoutMs(300); }
-        ~ShortWait() { Tdbhouse::SetBusyTimeoutMs(10000); }
-    } shortWait;
+    ShortLockWait shortWait;
     Fixture f;
     f.AddRemark(QStringLiteral("live"));
     const QString source = f.MakeBackup();

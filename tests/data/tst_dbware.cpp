@@ -343,11 +343,7 @@ void TestDbware::failuresTellTheirCauseInChinese()
         lanhe::SetProgramFolder(folder.file(QStringLiteral("stick")));
     }
     TestDatabase db;
-    struct ShortWait
-    {
-        ShortWait() { Tdbhouse::SetBusyTimeoutMs(200); }
-        ~ShortWait() { Tdbhouse::SetBusyTimeoutMs(10000); }
-    } shortWait;
+    ShortLockWait shortWait;
     QVERIFY(dbhouse->OpenDatabaseConnection());
     OtherConnection other(db.path());
     std::unique_ptr<ReadOnlyFile> readOnly;

@@ -26,3 +26,11 @@ TestDatabase::~TestDatabase()
 }
 
 QString TestDatabase::path() const { return dbhouse->DatabasePath(); }
+
+ShortLockWait::ShortLockWait()
+    : m_usual(Tdbhouse::BusyTimeoutMs())
+{
+    Tdbhouse::SetBusyTimeoutMs(250);
+}
+
+ShortLockWait::~ShortLockWait() { Tdbhouse::SetBusyTimeoutMs(m_usual); }

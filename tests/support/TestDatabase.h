@@ -27,3 +27,17 @@ public:
 private:
     Tdbhouse* m_created = nullptr;
 };
+
+// While it lives, the program waits only a moment for another program's lock (connections
+// opened meanwhile), so a test that holds a lock on purpose need not wait ten seconds.
+class ShortLockWait
+{
+public:
+    ShortLockWait();
+    ~ShortLockWait();
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    int m_usual;
+};
