@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -135,6 +136,17 @@ struct TParsedSql
     // The statement the writes run, compiled once on democnn.
     mutable sqlite3_stmt* compiled = nullptr;
     mutable quint64 compiledIn = 0;
+    // The columns of the compiled statement's result, when every one has a declared type: a
+    // statement run row after row describes them once.
+    struct Columns
+    {
+        QStringList fields;
+        std::vector<QMetaType> types;
+        std::vector<int> exprColumns;
+    };
+    mutable std::optional<Columns> described;
+    mutable const sqlite3_stmt* describedFor = nullptr;
+    mutable quint64 describedIn = 0;
 
     int SlotOf(const QString& name) const   // -1 when the SQL holds no such name
     {
@@ -278,6 +290,7 @@ public:
     TCompiled(const TCompiled&) = delete;
     TCompiled& operator=(const TCompiled&) = delete;
     sqlite3_stmt* get() const { return m_statement; }
+    bool owned() const { return m_owned; }
 
 private:
     sqlite3_stmt* m_statement;
@@ -345,23 +358,38 @@ int BindText(sqlite3_stmt* statement, int position, const QString& text, void (*
     return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), lifetime);
 }
 
+// A date as the database keeps it, "yyyy-MM-dd", written out directly: the locale's date
+// formatting costs more than the rest of a bill line's binding.
+int BindDate(sqlite3_stmt* statement, int position, const QDate& date)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return BindText(statement, position, date.toString(QStringLiteral("yyyy-MM-dd")), SQLITE_TRANSIENT);
+    const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                           char('0' + m / 10),   char('0' + m % 10),       '-',
+                           char('0' + d / 10),   char('0' + d % 10)};
+    return sqlite3_bind_text(statement, position, text, 10, SQLITE_TRANSIENT);
+}
+
 // Binds a value as ParamByName took it, by the rules of BindValue, and then as the database
-// driver binds: the same types reach the file. A given text or byte array is bound in place,
-// without a copy per run: the given value must live until the statement has run.
-int BindGiven(sqlite3_stmt* statement, int position, const QVariant& value)
+// driver binds: the same types reach the file. A given text goes in as UTF-8, the database's
+// own encoding, kept in `utf8` until the statement has run; a given byte array is bound in
+// place: the given value must live until then too.
+int BindGiven(sqlite3_stmt* statement, int position, const QVariant& value, QByteArray& utf8)
 {
     if (!value.isValid())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
-        return text->isNull() ? sqlite3_bind_text16(statement, position, u"", 0, SQLITE_STATIC)
-                              : BindText(statement, position, *text, SQLITE_STATIC);
+        if (text->isNull())
+            return sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
+        utf8 = text->toUtf8();
+        return sqlite3_bind_text(statement, position, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     }
     case QMetaType::QDate:
-        return value.toDate().isValid()
-                   ? BindText(statement, position, value.toDate().toString(QStringLiteral("yyyy-MM-dd")), SQLITE_TRANSIENT)
-                   : sqlite3_bind_null(statement, position);
+        return value.toDate().isValid() ? BindDate(statement, position, value.toDate()) : sqlite3_bind_null(statement, position);
     case QMetaType::Bool:
         return sqlite3_bind_int(statement, position, value.toBool() ? 1 : 0);
     default:
@@ -526,10 +554,11 @@ namespace {
 
 // The type the database driver gives a result column: by its declared type, else by the
 // value in the first row; unknown for a computed column of an empty result.
-QMetaType ColumnType(sqlite3_stmt* statement, int column, bool hasRow)
+QMetaType ColumnType(sqlite3_stmt* statement, int column, bool hasRow, bool& byDeclaration)
 {
     const auto* declared = static_cast<const char16_t*>(sqlite3_column_decltype16(statement, column));
     const QString name = declared ? QString::fromUtf16(declared).toLower() : QString();
+    byDeclaration = !name.isEmpty();
     if (!name.isEmpty()) {
         if (name == u"integer" || name == u"int")
             return QMetaType::fromType<int>();
@@ -555,11 +584,15 @@ QMetaType ColumnType(sqlite3_stmt* statement, int column, bool hasRow)
     }
 }
 
-// Binds every value of the statement, from the values the query holds.
+// Binds every value of the statement, from the values the query holds. The texts' UTF-8 is
+// kept here until the next statement is bound; every run ends (Finish) before that.
 void BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& values)
 {
+    static std::vector<QByteArray> utf8;
+    if (utf8.size() < parsed.slot.size())
+        utf8.resize(parsed.slot.size());
     for (size_t i = 0; i < parsed.slot.size(); ++i) {
-        if (BindGiven(statement, int(i) + 1, values[size_t(parsed.slot[i])]) != SQLITE_OK) {
+        if (BindGiven(statement, int(i) + 1, values[size_t(parsed.slot[i])], utf8[i]) != SQLITE_OK) {
             const std::string error = SqliteError(sqlite3_db_handle(statement));
             sqlite3_clear_bindings(statement);
             throw TDbError(error);
@@ -634,11 +667,27 @@ void TQuery::Open()
         Finish(statement);
         throw TDbError(QStringLiteral("The statement of %1 returns no rows").arg(m_name).toStdString());
     }
-    for (int c = 0; c < columns; ++c) {
-        m_fields.append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(statement, c))).remove(u'"'));
-        m_types.push_back(ColumnType(statement, c, rc == SQLITE_ROW));
-        if (!IsPlainName(m_fields.last()))
-            m_exprColumns.push_back(c);
+    if (parsed.described && parsed.describedFor == statement && parsed.describedIn == CompiledGeneration
+        && parsed.described->fields.size() == columns) {
+        m_fields = parsed.described->fields;
+        m_types = parsed.described->types;
+        m_exprColumns = parsed.described->exprColumns;
+    } else {
+        bool allDeclared = true;
+        for (int c = 0; c < columns; ++c) {
+            m_fields.append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(statement, c))).remove(u'"'));
+            bool declared = false;
+            m_types.push_back(ColumnType(statement, c, rc == SQLITE_ROW, declared));
+            allDeclared = allDeclared && declared;
+            if (!IsPlainName(m_fields.last()))
+                m_exprColumns.push_back(c);
+        }
+        // A type read from the first row may differ next time; declared ones do not.
+        if (allDeclared && !compiled.owned()) {
+            parsed.described = TParsedSql::Columns{m_fields, m_types, m_exprColumns};
+            parsed.describedFor = statement;
+            parsed.describedIn = CompiledGeneration;
+        }
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         AppendRow(statement);

@@ -3,6 +3,7 @@
 #include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "TestSql.h"
 #include "data/dbware.h"
 #include "settings/ProgramFolder.h"
 
@@ -91,6 +92,7 @@ private slots:
     void rowsReadAsTheDriverReadsThem();
     void failureWhileReadingRowsLeavesNoResult();
     void valueReadStaysWhereItIs();
+    void columnsFollowTheTable();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -104,6 +106,8 @@ void TestDbware::parametersBindByType_data()
     QTest::newRow("integer") << "nf" << QVariant(2024) << "integer" << "2024";
     QTest::newRow("double") << "zje" << QVariant(12.5) << "real" << "12.5";
     QTest::newRow("date") << "drq" << QVariant(QDate(2024, 3, 9)) << "text" << "2024-03-09";
+    QTest::newRow("date of a three-digit year") << "drq" << QVariant(QDate(999, 12, 31)) << "text" << "0999-12-31";
+    QTest::newRow("text beyond the basic plane") << "yhmc" << QVariant(QStringLiteral("𠀋王")) << "text" << "𠀋王";
     QTest::newRow("absent date") << "sfrq" << QVariant() << "null" << "";
     QTest::newRow("true") << "sfxz" << QVariant(true) << "integer" << "1";
     QTest::newRow("false") << "sfxz" << QVariant(false) << "integer" << "0";
@@ -925,6 +929,29 @@ void TestDbware::valueReadStaysWhereItIs()
     QVERIFY(!q.Value(1, 2).isValid());
     q.SetValue(0, 0, QString("改名"));
     QCOMPARE(name, QVariant(QString("改名")));
+}
+
+// A statement run again describes its columns from memory; a column added to the table meanwhile
+// is there all the same.
+void TestDbware::columnsFollowTheTable()
+{
+    TestFolder folder;
+    TestDatabase db;
+    ExecSql("insert into x_ssqyb (ssqy) values ('东区')");
+    TQuery& q = dbhouse->qcx;
+    for (int run = 0; run < 2; ++run) {
+        q.SetSql("select * from x_ssqyb ");
+        q.Open();
+        QCOMPARE(q.AsString("ssqy"), QStringLiteral("东区"));
+        QCOMPARE(q.FieldIndex("bz"), -1);
+    }
+    ExecSql("alter table x_ssqyb add column bz text");
+    ExecSql("update x_ssqyb set bz='新'");
+    q.SetSql("select * from x_ssqyb ");
+    q.Open();
+    QVERIFY(q.FieldIndex("bz") >= 0);
+    QCOMPARE(q.AsString("bz"), QStringLiteral("新"));
+    QCOMPARE(q.FieldType(q.FieldIndex("bz")), QMetaType::fromType<QString>());
 }
 
 QTEST_GUILESS_MAIN(TestDbware)
