@@ -6,7 +6,9 @@
 #include "common/Pinyin.h"
 #include "data/dbware.h"
 
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace lanhe {
 
@@ -122,6 +124,17 @@ const ListWord ListWords[] = {
 
 const QString Paid = QStringLiteral("是");
 
+// The text of a name from the tables above, made once: a save looks up some two hundred
+// control and column names, and a text made afresh for each look-up costs more than the look-up.
+const QString& Key(const char* name)
+{
+    static QHash<const void*, QString> keys;
+    auto it = keys.constFind(name);
+    if (it == keys.constEnd())
+        it = keys.insert(name, QString::fromLatin1(name));
+    return *it;
+}
+
 BillSaveError NotConvertible(const Column& c, const QString& text)
 {
     const char* what = c.kind == Kind::Integer ? "整数" : c.kind == Kind::Date ? "日期（yyyy-MM-dd）" : "数字";
@@ -131,7 +144,7 @@ BillSaveError NotConvertible(const Column& c, const QString& text)
 
 QVariant Convert(const Column& c, const BillTexts& texts)
 {
-    const QString text = texts.value(QLatin1String(c.control));
+    const QString text = texts.value(Key(c.control));
     try {
         switch (c.kind) {
         case Kind::Text:
@@ -152,9 +165,9 @@ QVariant Convert(const Column& c, const BillTexts& texts)
     throw NotConvertible(c, text);
 }
 
-double Amount(const BillValues& bill, const char* column) { return bill.columns.value(QLatin1String(column)).toDouble(); }
+double Amount(const BillValues& bill, const char* column) { return bill.columns.value(Key(column)).toDouble(); }
 
-QString Text(const BillValues& bill, const char* column) { return bill.columns.value(QLatin1String(column)).toString(); }
+QString Text(const BillValues& bill, const char* column) { return bill.columns.value(Key(column)).toString(); }
 
 // What a corrected bill keeps of the stored bill it replaces.
 struct StoredBill
@@ -225,7 +238,7 @@ void InsertLines(const BillValues& bill, const QString& djh, const QVariant& drr
         SetLineInsertSql(in);
         in.ParamByName(QStringLiteral("djh"), djh);
         for (const char* same : {"yhbh", "yhmc", "nf", "yf", "drq", "dyf", "sfrq", "ssqy"})
-            in.ParamByName(QLatin1String(same), bill.columns.value(QLatin1String(same)));
+            in.ParamByName(Key(same), bill.columns.value(Key(same)));
         in.ParamByName(QStringLiteral("kxnr"), name);
         in.ParamByName(QStringLiteral("kxlb"), name);
         in.ParamByName(QStringLiteral("je"), amount);
@@ -237,21 +250,34 @@ void InsertLines(const BillValues& bill, const QString& djh, const QVariant& drr
 
 void RecordListWords(const BillValues& bill)
 {
-    for (const ListWord& word : ListWords) {
+    struct Statements
+    {
+        QString remove, insert;
+    };
+    static const auto statements = [] {
+        std::array<Statements, std::size(ListWords)> all;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const QString table = QLatin1String(ListWords[i].table);
+            const QString field = QLatin1String(ListWords[i].field);
+            all[i] = {QStringLiteral("delete from %1 where %2= :%2 ").arg(table, field),
+                      QStringLiteral("insert into %1(%2) values(:%2)").arg(table, field)};
+        }
+        return all;
+    }();
+    for (size_t i = 0; i < std::size(ListWords); ++i) {
+        const ListWord& word = ListWords[i];
         const QString text = Text(bill, word.column);
         if (text.isEmpty())
             continue;
-        const QString table = QLatin1String(word.table);
-        const QString field = QLatin1String(word.field);
         TQuery& up = dbhouse->qup;
         up.Close();
-        up.SetSql(QStringLiteral("delete from %1 where %2= :%2 ").arg(table, field));
-        up.ParamByName(field, text);
+        up.SetSql(statements[i].remove);
+        up.ParamByName(Key(word.field), text);
         up.ExecSQL();
         TQuery& in = dbhouse->qin;
         in.Close();
-        in.SetSql(QStringLiteral("insert into %1(%2) values(:%2)").arg(table, field));
-        in.ParamByName(field, text);
+        in.SetSql(statements[i].insert);
+        in.ParamByName(Key(word.field), text);
         in.ExecSQL();
     }
 }
@@ -275,7 +301,7 @@ void RegisterHousehold(const BillValues& bill)
     in.Close();
     in.SetSql(QStringLiteral(" insert into x_yhmcb(yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy) values(:yhmc,:pyzjh,:yhbh,:xh,:sdj,:ddj,:mj,:dj,:sfmj,:ssqy)"));
     for (const char* same : {"yhmc", "pyzjh", "yhbh", "mj", "dj", "ssqy"})
-        in.ParamByName(QLatin1String(same), bill.columns.value(QLatin1String(same)));
+        in.ParamByName(Key(same), bill.columns.value(Key(same)));
     in.ParamByName(QStringLiteral("xh"), *bill.seqNo);
     in.ParamByName(QStringLiteral("sdj"), bill.columns.value(QStringLiteral("dj1")));
     in.ParamByName(QStringLiteral("ddj"), bill.columns.value(QStringLiteral("dj2")));
@@ -323,20 +349,20 @@ BillValues ConvertBill(const BillTexts& texts)
 {
     BillValues bill;
     for (const Column& c : BillColumns)
-        bill.columns.insert(QLatin1String(c.column), Convert(c, texts));
+        bill.columns.insert(Key(c.column), Convert(c, texts));
     const bool areaFee = Amount(bill, "wyje") != 0;
     for (const Column& c : PropertyColumns) {
         if (areaFee)
-            bill.columns.insert(QLatin1String(c.column), Convert(c, texts));
+            bill.columns.insert(Key(c.column), Convert(c, texts));
         else
-            bill.columns.insert(QLatin1String(c.column), c.kind == Kind::Text ? QVariant(QString("")) : QVariant(0));
+            bill.columns.insert(Key(c.column), c.kind == Kind::Text ? QVariant(QString("")) : QVariant(0));
     }
     if (!areaFee)
         bill.columns.insert(QStringLiteral("wyje"), 0);
     bill.columns.insert(QStringLiteral("pyzjh"), PinyinInitials(Text(bill, "yhmc")));
     bill.columns.insert(QStringLiteral("zsl"), Amount(bill, "hj1") + Amount(bill, "hj2"));
     bill.columns.insert(QStringLiteral("sfrq"), Text(bill, "dyf") == Paid ? bill.columns.value(QStringLiteral("drq")) : QVariant());
-    bill.seqNoText = texts.value(QLatin1String(SeqNoColumn.control));
+    bill.seqNoText = texts.value(Key(SeqNoColumn.control));
     try {
         bill.seqNo = StrToInt(bill.seqNoText);
     } catch (const ConversionError&) {
