@@ -1,44 +1,48 @@
-// A batch of 10,000 bills on the A4 three-bill sheet: reading the bill print table from SQLite,
-// preparing the pages (kept as drawing commands) and painting the first one, each timed.
+// A batch of 10,000 bills on the A4 three-bill sheet, as the preview opens it: the bill print table
+// read through the report dataset, the pages prepared (kept as drawing commands) and the first one
+// painted. Baseline: the same rows read through SQLite's C API at its fastest, every value of every
+// column touched. Both sides read the table of their own connection, in pairs, in one process.
+// Goal: at most 2x the baseline.
+//
+//   bench_reportprepare [--dir FOLDER]    (default /var/tmp; --dir /dev/shm for the CPU alone)
+#include "data/Schema.h"
+#include "data/dbware.h"
+#include "printing/PrintDatasets.h"
+#include "printing/PrintTables.h"
+#include "report/ReportColumns.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPainter.h"
-#include "report/ReportColumns.h"
+#include "settings/ProgramFolder.h"
 
-#include "../Median.h"
+#include "../Pairs.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
+using namespace lanhe;
 using namespace lanhe::report;
 
 namespace {
 
 constexpr int Bills = 10000;
-constexpr int Runs = 5;
+constexpr int Pairs = 9;
 
-// The bill print table with print-ready rows, as a batch print leaves it.
-bool FillTable(QSqlDatabase& db)
+// The bill print table with print-ready rows, as a batch print leaves it: names, numbers as
+// texts, empty texts where a charge is zero, the fee items as numbers.
+bool FillTable(QSqlDatabase db, const QString& table)
 {
     const QStringList columns = BillPrintColumns().mid(0, BillPrintColumns().size() - 1);   // all but iid
-    QStringList defs;
-    for (const QString& c : columns)
-        defs << c + (c.startsWith(QLatin1String("kxje")) ? QStringLiteral(" double") : QStringLiteral(" text"));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("create table tb_fhzb(iid integer primary key autoincrement, %1)").arg(defs.join(','))))
-        return false;
     QStringList marks;
     for (const QString& c : columns)
         marks << QLatin1Char(':') + c;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into %1(%2) values(%3)").arg(table, columns.join(u','), marks.join(u',')));
     db.transaction();
-    q.prepare(QStringLiteral("insert into tb_fhzb(%1) values(%2)").arg(columns.join(','), marks.join(',')));
     for (int i = 0; i < Bills; ++i) {
         for (const QString& c : columns) {
             if (c.startsWith(QLatin1String("kxje")))
@@ -47,6 +51,8 @@ bool FillTable(QSqlDatabase& db)
                 q.bindValue(QLatin1Char(':') + c, QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')));
             else if (c == QLatin1String("yhmc"))
                 q.bindValue(QLatin1Char(':') + c, QStringLiteral("住户%1").arg(i));
+            else if (c.startsWith(QLatin1String("ss")) || c.startsWith(QLatin1String("cjdl")))
+                q.bindValue(QLatin1Char(':') + c, QString());
             else
                 q.bindValue(QLatin1Char(':') + c, QString::number((i * 7 + c.size()) % 1000 + 0.25));
         }
@@ -56,22 +62,36 @@ bool FillTable(QSqlDatabase& db)
     return db.commit();
 }
 
-TMemoryDataset ReadTable(QSqlDatabase& db)
+// Every row of the baseline's own copy of the table, each value read as its kind.
+double ReadThroughCApi(sqlite3* db)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("select * from tb_fhzb order by iid"));
-    QStringList fields;
-    for (int i = 0; i < q.record().count(); ++i)
-        fields << q.record().fieldName(i);
-    TMemoryDataset set(fields);
-    while (q.next()) {
-        std::vector<QVariant> row(size_t(fields.size()));
-        for (int i = 0; i < fields.size(); ++i)
-            row[size_t(i)] = q.value(i);
-        set.AddRow(std::move(row));
-    }
-    return set;
+    const double t0 = bench::Seconds();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "select * from tb_fhzb order by iid", -1, &s, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    const int columns = sqlite3_column_count(s);
+    size_t touched = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c)
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_TEXT: {
+                const unsigned char* text = sqlite3_column_text(s, c);
+                touched += size_t(sqlite3_column_bytes(s, c)) + (text[0] != 0);
+                break;
+            }
+            case SQLITE_FLOAT:
+                touched += sqlite3_column_double(s, c) != 0;
+                break;
+            case SQLITE_INTEGER:
+                touched += sqlite3_column_int64(s, c) != 0;
+                break;
+            default:
+                break;
+            }
+    sqlite3_finalize(s);
+    if (touched == 0)
+        qFatal("nothing read");
+    return bench::Seconds() - t0;
 }
 
 } // namespace
@@ -81,45 +101,63 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");   // pages are painted into pictures only
     QApplication app(argc, argv);
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-report-XXXXXX"));
     TReportTemplate tpl;
     const QString file = QStringLiteral(LANHE_DIST_DIR "/report/st4.rpt");
-    if (!ReadTemplate(file, tpl)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
+    if (!dir.isValid() || !ReadTemplate(file, tpl)) {
+        std::fprintf(stderr, "cannot read %s or write in %s\n", qPrintable(file), where.c_str());
         return 1;
     }
-    QTemporaryDir dir;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("bench.db")));
-    if (!db.open() || !FillTable(db)) {
-        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(db.lastError().text()));
+    SetProgramFolder(dir.path());
+    Tdbhouse house;
+    dbhouse = &house;
+    CreateDatabaseIfMissing(house.DatabasePath());
+    // The rows go into the stored table first, so that the baseline's connection can copy them
+    // into a table of its own; the program's connection takes them into its own print table.
+    if (!house.OpenDatabaseConnection() || !FillTable(house.democnn(), QStringLiteral("main.tb_fhzb"))
+        || !QSqlQuery(house.democnn()).exec(QStringLiteral("insert into tb_fhzb select * from main.tb_fhzb"))) {
+        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(house.democnn().lastError().text()));
         return 1;
     }
-    std::vector<double> read, prepare, paint;
-    size_t items = 0;
+    // The baseline's own table is made as the program makes its own (the key iid orders the rows).
+    QSqlQuery definition(house.democnn());
+    definition.exec(QStringLiteral("select sql from main.sqlite_master where name = 'tb_fhzb'"));
+    const QByteArray create = definition.next()
+        ? definition.value(0).toString().replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE")).toUtf8()
+        : QByteArray();
+    sqlite3* baseline = nullptr;
+    if (sqlite3_open_v2(qPrintable(house.DatabasePath()), &baseline, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(baseline, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(baseline, "insert into temp.tb_fhzb select * from main.tb_fhzb", nullptr, nullptr, nullptr) != SQLITE_OK
+        || !QSqlQuery(house.democnn()).exec(QStringLiteral("delete from main.tb_fhzb"))) {
+        std::fprintf(stderr, "cannot copy the rows for the baseline\n");
+        return 1;
+    }
+
+    printing::TPrintTableDatasets datasets(house);
     int pages = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        TMemoryDataset bills = ReadTable(db);
-        read.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        const TPreparedReport report = PrepareReport(tpl, {{QStringLiteral("qkdst_s"), &bills}});
-        prepare.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        const QImage first = PageImage(report, 0, 1);
-        paint.push_back(t.nsecsElapsed() / 1e6);
-        pages = report.pageCount();
-        items = 0;
-        for (const TPreparedPage& p : report.pages)
-            items += p.items.size();
-        if (first.isNull())
-            return 1;
-    }
-    const double r = Median(read), p = Median(prepare), f = Median(paint);
-    std::printf("bills %d, pages %d, drawing commands %zu\n", Bills, pages, items);
-    std::printf("read from SQLite     %8.1f ms\n", r);
-    std::printf("prepare pages        %8.1f ms\n", p);
-    std::printf("paint first page     %8.1f ms\n", f);
-    std::printf("(prepare + paint) / read = %.2f (goal at most 5)\n", (p + f) / r);
+    size_t items = 0;
+    const bench::PairFigures f = bench::RunPairs(
+        Pairs,
+        [&] {
+            const double t0 = bench::Seconds();
+            printing::ClosePrintDataset(printing::TPrintTable::Bills);
+            const TPreparedReport report = PrepareReport(tpl, datasets.Map());
+            const QImage first = PageImage(report, 0, 1);
+            const double t = bench::Seconds() - t0;
+            if (first.isNull())
+                qFatal("no first page");
+            pages = report.pageCount();
+            items = 0;
+            for (const TPreparedPage& p : report.pages)
+                items += p.items.size();
+            return t;
+        },
+        [&] { return ReadThroughCApi(baseline); });
+    std::printf("%s (%s): %d bills, %d pages, %zu drawing commands\n", where.c_str(), bench::FileSystemKind(where.c_str()),
+                Bills, pages, items);
+    bench::PrintPairs("read, prepare and paint the first page / read through the C API", f, 2.0);
+    sqlite3_close(baseline);
     return 0;
 }
