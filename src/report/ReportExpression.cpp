@@ -2,6 +2,7 @@
 
 #include "common/NumberType.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace lanhe::report {
@@ -385,6 +386,11 @@ TTextTemplate TTextTemplate::Parse(const QString& text)
 
 QString TTextTemplate::Evaluate(const TEvalContext& ctx, const QString& format, bool blankZero) const
 {
+    // Most objects show one field or one caption: their text is that text itself, not a copy.
+    if (m_segments.size() == 1) {
+        const Segment& s = m_segments.front();
+        return s.isExpr ? FormatValue(s.expr.Evaluate(ctx), format, blankZero) : s.literal;
+    }
     QString out;
     for (const Segment& s : m_segments)
         out += s.isExpr ? FormatValue(s.expr.Evaluate(ctx), format, blankZero) : s.literal;
@@ -426,6 +432,30 @@ bool ShapedLikeNumber(QStringView text)
     return i == text.size();
 }
 
+// The plain decimal texts of a bill ("123.25", "-7", "1e3") read by the standard conversion, which
+// rounds as exactly as the full one and skips its locale rules. Anything else, and a result too
+// large or too small to be a normal number, is left to the full conversion.
+bool QuickToNumber(QStringView text, double& out)
+{
+    char ascii[64];
+    if (text.startsWith(u'+'))
+        text = text.sliced(1);
+    if (text.isEmpty() || text.size() > qsizetype(sizeof ascii))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return false;
+        ascii[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + text.size(), value);
+    if (error != std::errc() || end != ascii + text.size() || !(value == 0 || std::isnormal(value)))
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 bool ToNumber(const QVariant& value, double& out)
@@ -443,6 +473,8 @@ bool ToNumber(const QVariant& value, double& out)
     const QStringView text = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
     if (!ShapedLikeNumber(text))
         return false;
+    if (QuickToNumber(text, out))
+        return true;
     bool ok = false;
     out = text.toDouble(&ok);
     return ok;
@@ -452,6 +484,9 @@ QString FormatValue(const QVariant& value, const QString& format, bool blankZero
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    // A text shows as it stands unless a format or a blank zero asks whether it reads as a number.
+    if (value.typeId() == QMetaType::QString && format.isEmpty() && !blankZero)
+        return *static_cast<const QString*>(value.constData());
     double number = 0;
     const bool numeric = ToNumber(value, number);
     if (blankZero && numeric && number == 0)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <bit>
 
 #include <cmath>
 
@@ -187,11 +188,15 @@ void TestReportEngine::textNumbers_data()
     for (const char* text : {"12.5", "  12.5 ", "\t7", "+3", "-0.5", ".5", "1e3", "1E-2", "inf", "-inf", "NaN", "0x10",
                              "A00001", "住户12", "", "  ", "e5", "2024-03-20 08:05:09", "１２", "٣", "- 5", "Infinity",
                              "-INF", "1,5", "13812340001", "7 kg", "A00001", "1.", "+.5", "1e", "1e+", "1.2.3", "--1", "1e5x",
-                             "0001", "12e-3", "+nan", "Nan", "1_000"})
+                             "0001", "12e-3", "+nan", "Nan", "1_000", "-0", "0.1", "0.30000000000000004", "2.675",
+                             "1e400", "-1e400", "1e-400", "1e-310", "4.9406564584124654e-324", "1.7976931348623157e308",
+                             "2.2250738585072014e-308", "123456789012345678901234567890", "9007199254740993",
+                             "0.000000000000000000000000000000000000000000000000000000000000000001", "5.", "-.25e+2"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 
-// The quick look at the characters turns away no text the full conversion takes.
+// The quick look at the characters turns away no text the full conversion takes, and a text read
+// without the full conversion gives its very number.
 void TestReportEngine::textNumbers()
 {
     QFETCH(QString, text);
@@ -199,8 +204,8 @@ void TestReportEngine::textNumbers()
     const double value = text.trimmed().toDouble(&expected);
     double number = 0;
     QCOMPARE(ToNumber(QVariant(text), number), expected);
-    if (expected && !std::isnan(value))
-        QCOMPARE(number, value);
+    if (expected && !std::isnan(value))   // the very same double, to the last bit and sign
+        QCOMPARE(std::bit_cast<quint64>(number), std::bit_cast<quint64>(value));
 }
 
 void TestReportEngine::conditions_data()
