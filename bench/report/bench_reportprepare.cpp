@@ -1,6 +1,6 @@
 // A batch of 10,000 bills on the A4 three-bill sheet, as the preview opens it: the bill print table
-// read through the report dataset, the pages prepared (kept as drawing commands) and the first one
-// painted. Baseline: the same rows read through SQLite's C API at its fastest, every value of every
+// read through the report dataset, the report prepared (every band placed on its page, the objects
+// of a page evaluated when the page is first shown) and the first page painted. Baseline: the same rows read through SQLite's C API at its fastest, every value of every
 // column touched. Both sides read the table of their own connection, in pairs, in one process.
 // Goal: at most 2x the baseline.
 //
@@ -136,28 +136,34 @@ int main(int argc, char** argv)
     }
 
     printing::TPrintTableDatasets datasets(house);
+    auto prepare = [&] {
+        printing::ClosePrintDataset(printing::TPrintTable::Bills);
+        return PrepareReport(tpl, datasets.Map());
+    };
     int pages = 0;
-    size_t items = 0;
     const bench::PairFigures f = bench::RunPairs(
         Pairs,
         [&] {
             const double t0 = bench::Seconds();
-            printing::ClosePrintDataset(printing::TPrintTable::Bills);
-            const TPreparedReport report = PrepareReport(tpl, datasets.Map());
+            const TPreparedReport report = prepare();
             const QImage first = PageImage(report, 0, 1);
             const double t = bench::Seconds() - t0;
             if (first.isNull())
                 qFatal("no first page");
             pages = report.pageCount();
-            items = 0;
-            for (const TPreparedPage& p : report.pages)
-                items += p.items.size();
             return t;
         },
         [&] { return ReadThroughCApi(baseline); });
-    std::printf("%s (%s): %d bills, %d pages, %zu drawing commands\n", where.c_str(), bench::FileSystemKind(where.c_str()),
-                Bills, pages, items);
+    std::printf("%s (%s): %d bills, %d pages\n", where.c_str(), bench::FileSystemKind(where.c_str()), Bills, pages);
     bench::PrintPairs("read, prepare and paint the first page / read through the C API", f, 2.0);
+    // What printing or searching all of it adds: every page's objects evaluated.
+    const double t0 = bench::Seconds();
+    const TPreparedReport all = prepare();
+    size_t items = 0;
+    for (int p = 0; p < all.pageCount(); ++p)
+        items += all.Page(p).items.size();
+    std::printf("  every page laid out, once, not the goal: %.1f ms, %zu drawing commands, peak memory then %.1f MB\n",
+                (bench::Seconds() - t0) * 1e3, items, bench::PeakKb() / 1024.0);
     sqlite3_close(baseline);
     return 0;
 }

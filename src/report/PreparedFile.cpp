@@ -110,7 +110,8 @@ bool WritePreparedReport(const QString& path, const TPreparedReport& report, QSt
     w.writeAttribute(QStringLiteral("version"), QString::number(Version));
     w.writeAttribute(QStringLiteral("folder"), report.folder);
     WriteTemplateElement(w, *report.tpl);
-    for (const TPreparedPage& page : report.pages) {
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const TPreparedPage& page = report.Page(p);
         w.writeStartElement(QStringLiteral("page"));
         for (const TPlacedBand& band : page.bands) {
             w.writeEmptyElement(QStringLiteral("band"));
@@ -121,7 +122,7 @@ bool WritePreparedReport(const QString& path, const TPreparedReport& report, QSt
         for (const TPageItem& item : page.items) {
             const auto place = places.find(item.object);
             if (place == places.end())
-                return fail(QStringLiteral("an item of page %1 has no object in the report").arg(&page - &report.pages[0] + 1));
+                return fail(QStringLiteral("an item of page %1 has no object in the report").arg(p + 1));
             w.writeEmptyElement(QStringLiteral("item"));
             w.writeAttribute(QStringLiteral("band"), BandKindName(place->second.band));
             w.writeAttribute(QStringLiteral("object"), QString::number(place->second.index));
@@ -170,7 +171,7 @@ bool ReadPreparedReport(const QString& path, TPreparedReport& out, QString* erro
     while (r.readNextStartElement()) {
         if (r.name() != u"page")
             return fail(QStringLiteral("unknown element %1").arg(r.name()));
-        TPreparedPage& page = report.pages.emplace_back();
+        TPreparedPage page;
         while (r.readNextStartElement()) {
             const QXmlStreamAttributes a = r.attributes();
             if (r.name() == u"band") {
@@ -198,6 +199,7 @@ bool ReadPreparedReport(const QString& path, TPreparedReport& out, QString* erro
             }
             r.skipCurrentElement();
         }
+        report.AddPage(std::move(page));
     }
     // Whatever follows the root element is damage too.
     while (!r.atEnd() && !r.hasError())

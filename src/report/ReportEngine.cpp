@@ -92,6 +92,7 @@ private:
 
 struct CompiledObject
 {
+    const TReportObject* object;
     TTextTemplate text;
     TExpression visible;
     TExpression highlight;
@@ -99,59 +100,110 @@ struct CompiledObject
 
 } // namespace
 
+// Evaluates the objects of one page at a time over the datasets the report was prepared with.
+class TPageFiller
+{
+public:
+    TPageFiller(std::shared_ptr<const TReportTemplate> tpl, const TDatasetMap& datasets, const QDateTime& now)
+        : m_tpl(std::move(tpl)), m_datasets(datasets)
+    {
+        m_ctx.datasets = &m_datasets;
+        m_ctx.now = now;
+        for (const TReportBand& band : m_tpl->bands) {
+            std::vector<CompiledObject>& objects = m_compiled.emplace_back();
+            for (const TReportObject& o : band.objects)
+                objects.push_back({&o, o.kind == ObjectKind::Text ? TTextTemplate::Parse(o.text) : TTextTemplate(),
+                                   TExpression::Parse(o.visibleWhen), TExpression::Parse(o.highlightWhen)});
+        }
+    }
+
+    // The master band's dataset and its number of rows.
+    int MasterRows()
+    {
+        const TReportBand* master = m_tpl->band(BandKind::MasterData);
+        if (!master)
+            return 0;
+        if (master->dataset.isEmpty())
+            return 1;
+        const auto it = m_datasets.find(master->dataset);
+        if (it == m_datasets.end())
+            return 0;
+        m_ctx.master = it->second;
+        return m_ctx.master->RowCount();
+    }
+
+    void SetPlan(std::vector<PagePlan> plan)
+    {
+        m_plan = std::move(plan);
+        m_ctx.totalPages = int(m_plan.size());
+    }
+    const std::vector<PagePlan>& Plan() const { return m_plan; }
+
+    void Fill(int p, TPreparedPage& page) const
+    {
+        m_ctx.page = p + 1;
+        size_t count = 0;
+        for (const PlannedBand& pb : m_plan[size_t(p)])
+            count += pb.band->objects.size();
+        page.items.reserve(count);
+        for (const PlannedBand& pb : m_plan[size_t(p)]) {
+            m_ctx.masterRow = qMax(0, pb.row);
+            m_ctx.masterRowsDone = pb.rowsDone;
+            for (const CompiledObject& c : m_compiled[size_t(pb.band - m_tpl->bands.data())]) {
+                const TReportObject& o = *c.object;
+                if (!o.visibleWhen.isEmpty() && c.visible.isValid() && !c.visible.Test(m_ctx))
+                    continue;
+                TPageItem& item = page.items.emplace_back();
+                item.object = &o;
+                item.origin = QPointF(m_tpl->page.left + o.rect.x(), pb.top + o.rect.y());
+                item.text = o.kind == ObjectKind::Text ? c.text.Evaluate(m_ctx, o.format, o.blankZero) : o.text;
+                item.highlighted = !o.highlightWhen.isEmpty() && c.highlight.Test(m_ctx);
+            }
+        }
+    }
+
+private:
+    std::shared_ptr<const TReportTemplate> m_tpl;
+    TDatasetMap m_datasets;
+    std::vector<std::vector<CompiledObject>> m_compiled;   // per band of the template, per object
+    std::vector<PagePlan> m_plan;
+    mutable TEvalContext m_ctx;
+};
+
+const TPreparedPage& TPreparedReport::Page(int page) const
+{
+    TPreparedPage& p = m_pages.at(size_t(page));
+    if (m_filler && !m_evaluated[size_t(page)]) {
+        m_filler->Fill(page, p);
+        m_evaluated[size_t(page)] = true;
+    }
+    return p;
+}
+
+void TPreparedReport::AddPage(TPreparedPage page)
+{
+    m_pages.push_back(std::move(page));
+    m_evaluated.push_back(true);
+}
+
 TPreparedReport PrepareReport(const TReportTemplate& tpl, const TDatasetMap& datasets, const QString& folder,
                               const QDateTime& now)
 {
     TPreparedReport out;
-    auto held = std::make_shared<TReportTemplate>(tpl);
+    auto held = std::make_shared<const TReportTemplate>(tpl);
     out.tpl = held;
     out.folder = folder;
 
     for (const auto& [name, set] : datasets)
         set->Open();
-
-    TEvalContext ctx;
-    ctx.datasets = &datasets;
-    ctx.now = now;
-    int masterRows = 0;
-    if (const TReportBand* master = held->band(BandKind::MasterData)) {
-        if (master->dataset.isEmpty()) {
-            masterRows = 1;
-        } else if (const auto it = datasets.find(master->dataset); it != datasets.end()) {
-            ctx.master = it->second;
-            masterRows = ctx.master->RowCount();
-        }
-    }
-
-    std::map<const TReportObject*, CompiledObject> compiled;
-    for (const TReportBand& band : held->bands)
-        for (const TReportObject& o : band.objects)
-            compiled[&o] = {o.kind == ObjectKind::Text ? TTextTemplate::Parse(o.text) : TTextTemplate(),
-                            TExpression::Parse(o.visibleWhen), TExpression::Parse(o.highlightWhen)};
-
-    const std::vector<PagePlan> plan = Paginator(*held, masterRows).run();
-    ctx.totalPages = int(plan.size());
-    out.pages.resize(plan.size());
-    for (size_t p = 0; p < plan.size(); ++p) {
-        TPreparedPage& page = out.pages[p];
-        ctx.page = int(p) + 1;
-        for (const PlannedBand& pb : plan[p]) {
-            page.bands.push_back({pb.band->kind, pb.top, pb.row});
-            ctx.masterRow = qMax(0, pb.row);
-            ctx.masterRowsDone = pb.rowsDone;
-            for (const TReportObject& o : pb.band->objects) {
-                const CompiledObject& c = compiled[&o];
-                if (!o.visibleWhen.isEmpty() && c.visible.isValid() && !c.visible.Test(ctx))
-                    continue;
-                TPageItem item;
-                item.object = &o;
-                item.origin = QPointF(held->page.left + o.rect.x(), pb.top + o.rect.y());
-                item.text = o.kind == ObjectKind::Text ? c.text.Evaluate(ctx, o.format, o.blankZero) : o.text;
-                item.highlighted = !o.highlightWhen.isEmpty() && c.highlight.Test(ctx);
-                page.items.push_back(std::move(item));
-            }
-        }
-    }
+    auto filler = std::make_shared<TPageFiller>(held, datasets, now);
+    filler->SetPlan(Paginator(*held, filler->MasterRows()).run());
+    out.m_pages.resize(filler->Plan().size());
+    out.m_evaluated.assign(filler->Plan().size(), false);
+    for (size_t p = 0; p < filler->Plan().size(); ++p)
+        for (const PlannedBand& pb : filler->Plan()[p])
+            out.m_pages[p].bands.push_back({pb.band->kind, pb.top, pb.row});
+    out.m_filler = std::move(filler);
     return out;
 }
 

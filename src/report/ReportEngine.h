@@ -33,15 +33,32 @@ struct TPreparedPage
     std::vector<TPageItem> items;
 };
 
-struct TPreparedReport
+class TPageFiller;
+
+// The pages of a report. Where every band goes is known once the report is prepared (bands have
+// fixed heights); the objects of a page are evaluated the first time the page is asked for, so a
+// preview of thousands of bills shows its first page at once. They read the datasets the report
+// was prepared over, which therefore stay as they were while its pages are in use (a print table
+// is refilled only by the next print, after its preview has closed).
+class TPreparedReport
 {
+public:
     std::shared_ptr<const TReportTemplate> tpl;
     QString folder;                          // pictures are found relative to it
-    std::vector<TPreparedPage> pages;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return int(m_pages.size()); }
     double pageWidth() const { return tpl ? tpl->page.pageWidth() : 210; }
     double pageHeight() const { return tpl ? tpl->page.pageHeight() : 297; }
+    // A page, its objects evaluated (0-based; the page must exist).
+    const TPreparedPage& Page(int page) const;
+    // A page complete with its objects (a report read from a file).
+    void AddPage(TPreparedPage page);
+
+private:
+    friend TPreparedReport PrepareReport(const TReportTemplate&, const TDatasetMap&, const QString&, const QDateTime&);
+    mutable std::vector<TPreparedPage> m_pages;
+    mutable std::vector<char> m_evaluated;   // per page: its items are there
+    std::shared_ptr<const TPageFiller> m_filler;
 };
 
 // Lays the template out over the datasets. The master band runs once per row of its dataset

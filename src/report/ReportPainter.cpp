@@ -116,7 +116,7 @@ void PaintPage(QPainter& painter, const TPreparedReport& report, int page, doubl
 {
     if (page < 0 || page >= report.pageCount())
         return;
-    for (const TPageItem& item : report.pages[size_t(page)].items) {
+    for (const TPageItem& item : report.Page(page).items) {
         if (target == PaintTarget::Printer && !item.object->printable)
             continue;
         PaintObject(painter, *item.object, item.origin, item.text, item.highlighted, pxPerMm, report.folder);

@@ -58,7 +58,7 @@ protected:
         p.translate(paper.topLeft());
         const double px = ScreenPxPerMm() * scale;
         PaintPage(p, *report, page, px, PaintTarget::Screen);
-        const auto& items = report->pages[size_t(page)].items;
+        const auto& items = report->Page(page).items;
         if (foundItem >= 0 && foundItem < int(items.size())) {
             const TPageItem& item = items[size_t(foundItem)];
             const QRectF r(item.origin * px, item.object->rect.size() * px);
@@ -185,14 +185,16 @@ bool TReportPreview::FindText(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    const auto& pages = m_report.Prepared().pages;
-    const int pageCount = int(pages.size());
+    const TPreparedReport& report = m_report.Prepared();
+    const int pageCount = report.pageCount();
+    if (pageCount == 0)
+        return false;
     int startPage = m_foundPage >= 0 ? m_foundPage : m_page;
     int startItem = m_foundPage >= 0 ? m_foundItem + 1 : 0;
     // One round over every page, starting after the last match and wrapping to the first page.
     for (int step = 0; step <= pageCount; ++step) {
-        const int p = (startPage + step) % qMax(1, pageCount);
-        const auto& items = pages[size_t(p)].items;
+        const int p = (startPage + step) % pageCount;
+        const auto& items = report.Page(p).items;
         for (int i = step == 0 ? startItem : 0; i < int(items.size()); ++i)
             if (items[size_t(i)].text.contains(text, Qt::CaseInsensitive)) {
                 m_foundPage = p;

@@ -78,7 +78,7 @@ void TestMeterSheetPage::yesFillsTheSheetAndShowsIt()
     int barAtPreview = -1;
     QTimer::singleShot(0, this, [&] {
         if (auto* preview = qobject_cast<lanhe::report::TReportPreview*>(QApplication::activeModalWidget())) {
-            for (const auto& item : m_report->Prepared().pages.at(0).items)
+            for (const auto& item : m_report->Prepared().Page(0).items)
                 shown << item.text;
             barAtPreview = bar->value();
             preview->reject();

@@ -39,7 +39,8 @@ void insertMeterLine(const QString& household, const QVariant& previous, const Q
 QStringList masterRows(const TPreparedReport& r)
 {
     QStringList rows;
-    for (const TPreparedPage& page : r.pages)
+    for (int p = 0; p < r.pageCount(); ++p) {
+        const TPreparedPage& page = r.Page(p);
         for (const TPlacedBand& band : page.bands)
             if (band.kind == BandKind::MasterData) {
                 QStringList cells;
@@ -48,6 +49,7 @@ QStringList masterRows(const TPreparedReport& r)
                         cells << item.text;
                 rows << cells.join(QLatin1Char('|'));
             }
+    }
     return rows;
 }
 

@@ -233,7 +233,7 @@ void TestPrintTables::previewShowsTheRowsOfThisPrint()
         QTimer::singleShot(0, this, [&] {
             if (auto* preview = qobject_cast<lanhe::report::TReportPreview*>(QApplication::activeModalWidget())) {
                 QStringList texts;
-                for (const auto& item : report.Prepared().pages.at(0).items)
+                for (const auto& item : report.Prepared().Page(0).items)
                     texts << item.text;
                 shown << texts.filter(QStringLiteral("20240")).join(QLatin1Char(','));
                 preview->reject();

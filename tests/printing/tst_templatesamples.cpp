@@ -162,7 +162,7 @@ void TestTemplateSamples::laidOutCleanly()
 
     for (int p = 0; p < report.pageCount(); ++p) {
         std::vector<const TPageItem*> texts;
-        for (const TPageItem& item : report.pages[size_t(p)].items)
+        for (const TPageItem& item : report.Page(p).items)
             if (item.object->kind == ObjectKind::Text && !item.text.isEmpty())
                 texts.push_back(&item);
         QVERIFY(texts.size() > 10);

@@ -95,6 +95,7 @@ private slots:
     void bandOrderAndPageBreaks();
     void threeBillsPerA4Page();
     void sumInFootersAndSummary();
+    void pagesInAnyOrderShowTheSame();
     void emptyDatasetStillPrintsFooters();
     void masterWithoutDatasetPrintsOnce();
     void xmlRoundTrip();
@@ -259,19 +260,19 @@ void TestReportEngine::bandOrderAndPageBreaks()
     // then footer (10) fits at 230, the summary too (240..250).
     QCOMPARE(r.pageCount(), 2);
     using K = BandKind;
-    QCOMPARE(kinds(r.pages[0]), (QList<K>{K::ReportTitle, K::PageHeader, K::ColumnHeader, K::MasterData,
+    QCOMPARE(kinds(r.Page(0)), (QList<K>{K::ReportTitle, K::PageHeader, K::ColumnHeader, K::MasterData,
                                           K::MasterData, K::MasterData, K::MasterData, K::PageFooter}));
-    QCOMPARE(kinds(r.pages[1]), (QList<K>{K::PageHeader, K::ColumnHeader, K::MasterData, K::MasterData,
+    QCOMPARE(kinds(r.Page(1)), (QList<K>{K::PageHeader, K::ColumnHeader, K::MasterData, K::MasterData,
                                           K::MasterData, K::MasterData, K::MasterFooter, K::Summary, K::PageFooter}));
-    QCOMPARE(r.pages[0].bands[0].top, 10.0);
-    QCOMPARE(r.pages[0].bands[3].top, 50.0);
-    QCOMPARE(r.pages[0].bands.back().top, 277.0);   // the page footer sits on the bottom margin
-    QCOMPARE(r.pages[1].bands[2].row, 4);
-    QVERIFY(texts(r.pages[1]).contains(QStringLiteral("户号")));   // the column header on every page
-    QVERIFY(!texts(r.pages[1]).contains(QStringLiteral("台账")));  // the title only on the first
-    QVERIFY(texts(r.pages[0]).contains(QStringLiteral("第1页/共2页")));
-    QVERIFY(texts(r.pages[1]).contains(QStringLiteral("第2页/共2页")));
-    QCOMPARE(r.pages[1].items.back().origin, QPointF(0, 277));
+    QCOMPARE(r.Page(0).bands[0].top, 10.0);
+    QCOMPARE(r.Page(0).bands[3].top, 50.0);
+    QCOMPARE(r.Page(0).bands.back().top, 277.0);   // the page footer sits on the bottom margin
+    QCOMPARE(r.Page(1).bands[2].row, 4);
+    QVERIFY(texts(r.Page(1)).contains(QStringLiteral("户号")));   // the column header on every page
+    QVERIFY(!texts(r.Page(1)).contains(QStringLiteral("台账")));  // the title only on the first
+    QVERIFY(texts(r.Page(0)).contains(QStringLiteral("第1页/共2页")));
+    QVERIFY(texts(r.Page(1)).contains(QStringLiteral("第2页/共2页")));
+    QCOMPARE(r.Page(1).items.back().origin, QPointF(0, 277));
 }
 
 void TestReportEngine::threeBillsPerA4Page()
@@ -281,10 +282,10 @@ void TestReportEngine::threeBillsPerA4Page()
     Households h(10);
     const TPreparedReport r = PrepareReport(t, h.map);
     QCOMPARE(r.pageCount(), 4);
-    QCOMPARE(texts(r.pages[0]), (QStringList{"H001", "H002", "H003"}));
-    QCOMPARE(texts(r.pages[2]), (QStringList{"H007", "H008", "H009"}));
-    QCOMPARE(texts(r.pages[3]), (QStringList{"H010"}));
-    QCOMPARE(r.pages[0].items[2].origin.y(), 198.0);
+    QCOMPARE(texts(r.Page(0)), (QStringList{"H001", "H002", "H003"}));
+    QCOMPARE(texts(r.Page(2)), (QStringList{"H007", "H008", "H009"}));
+    QCOMPARE(texts(r.Page(3)), (QStringList{"H010"}));
+    QCOMPARE(r.Page(0).items[2].origin.y(), 198.0);
 }
 
 void TestReportEngine::sumInFootersAndSummary()
@@ -300,8 +301,47 @@ void TestReportEngine::sumInFootersAndSummary()
     Households h(4);
     const TPreparedReport r = PrepareReport(t, h.map);
     QCOMPARE(r.pageCount(), 2);
-    QCOMPARE(texts(r.pages[0]), (QStringList{"10", "20", "30", "本页止60"}));
-    QCOMPARE(texts(r.pages[1]), (QStringList{"40", "合计：100.00", "总计100", "本页止100"}));
+    QCOMPARE(texts(r.Page(0)), (QStringList{"10", "20", "30", "本页止60"}));
+    QCOMPARE(texts(r.Page(1)), (QStringList{"40", "合计：100.00", "总计100", "本页止100"}));
+}
+
+// A page's objects are evaluated when the page is first asked for; whichever page comes first, and
+// in a copy of the report too, every page shows what it shows when the pages are taken in order.
+void TestReportEngine::pagesInAnyOrderShowTheSame()
+{
+    TReportObject highlighted = textObject(QStringLiteral("[qkdst_s.yhmc]"), 60);
+    highlighted.highlightWhen = QStringLiteral("qkdst_s.je > 40");
+    TReportObject hidden = textObject(QStringLiteral("大户"), 120);
+    hidden.visibleWhen = QStringLiteral("qkdst_s.je >= 70");
+    const TReportTemplate t = a4Bills({
+        band(BandKind::ReportTitle, 10, {textObject(QStringLiteral("[DATE] 共[PAGES]页"))}),
+        band(BandKind::MasterData, 60, {textObject(QStringLiteral("[qkdst_s.yhbh]")), highlighted, hidden},
+             QStringLiteral("qkdst_s")),
+        band(BandKind::Summary, 10, {textObject(QStringLiteral("总计[SUM(qkdst_s.je)]"))}),
+        band(BandKind::PageFooter, 10, {textObject(QStringLiteral("第[PAGE]页 本页止[SUM(qkdst_s.je)]"))}),
+    });
+    Households h(11);
+    const QDateTime now(QDate(2024, 3, 20), QTime(8, 5, 9));
+    auto shown = [](const TPreparedReport& r, int p) {
+        QStringList lines;
+        for (const TPageItem& item : r.Page(p).items)
+            lines << QStringLiteral("%1 %2 %3 %4").arg(item.text).arg(item.origin.x()).arg(item.origin.y()).arg(item.highlighted);
+        return lines;
+    };
+    const TPreparedReport inOrder = PrepareReport(t, h.map, {}, now);
+    QCOMPARE(inOrder.pageCount(), 3);
+    QList<QStringList> expected;
+    for (int p = 0; p < inOrder.pageCount(); ++p)
+        expected << shown(inOrder, p);
+    QVERIFY(expected[0].contains(QStringLiteral("2024-03-20 共3页 0 0 0")));
+    QCOMPARE(expected[1].filter(QStringLiteral("大户")).size(), 2);   // rows 7 and 8 (je 70, 80), not 5 and 6
+    QVERIFY(expected[1].contains(QStringLiteral("住户5 60 0 1")));
+    QVERIFY(expected[2].last().startsWith(QStringLiteral("第3页 本页止660 ")));
+    const TPreparedReport backwards = PrepareReport(t, h.map, {}, now);
+    const TPreparedReport copy = backwards;
+    for (int p = backwards.pageCount() - 1; p >= 0; --p)
+        QCOMPARE(shown(backwards, p), expected[p]);
+    QCOMPARE(shown(copy, 1), expected[1]);
 }
 
 void TestReportEngine::emptyDatasetStillPrintsFooters()
@@ -314,10 +354,10 @@ void TestReportEngine::emptyDatasetStillPrintsFooters()
     Households h(0);
     const TPreparedReport r = PrepareReport(t, h.map);
     QCOMPARE(r.pageCount(), 1);
-    QCOMPARE(texts(r.pages[0]), (QStringList{"户号", "合计0"}));
+    QCOMPARE(texts(r.Page(0)), (QStringList{"户号", "合计0"}));
     const TPreparedReport none = PrepareReport(TReportTemplate(), h.map);
     QCOMPARE(none.pageCount(), 1);
-    QVERIFY(none.pages[0].items.empty());
+    QVERIFY(none.Page(0).items.empty());
 }
 
 void TestReportEngine::masterWithoutDatasetPrintsOnce()
@@ -325,7 +365,7 @@ void TestReportEngine::masterWithoutDatasetPrintsOnce()
     const TReportTemplate t = a4Bills({band(BandKind::MasterData, 20, {textObject(QStringLiteral("单张"))})});
     Households h(5);
     const TPreparedReport r = PrepareReport(t, h.map);
-    QCOMPARE(texts(r.pages[0]), QStringList{"单张"});
+    QCOMPARE(texts(r.Page(0)), QStringList{"单张"});
 }
 
 void TestReportEngine::xmlRoundTrip()
@@ -397,7 +437,7 @@ void TestReportEngine::missingTemplateKeepsHeld()
     QVERIFY(report.Template() == held);
     QCOMPARE(report.FileName(), folder.file(QStringLiteral("report/st.rpt")));
     report.PrepareReport();
-    QCOMPARE(texts(report.Prepared().pages[0]), QStringList{"旧模板"});
+    QCOMPARE(texts(report.Prepared().Page(0)), QStringList{"旧模板"});
     QCOMPARE(TemplatePath(QStringLiteral("report\\st.rpt")), folder.file(QStringLiteral("report/st.rpt")));
 }
 

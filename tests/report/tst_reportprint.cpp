@@ -473,7 +473,8 @@ QList<QImage> PagePictures(const TPreparedReport& report)
 QStringList PageTexts(const TPreparedReport& report)
 {
     QStringList texts;
-    for (const TPreparedPage& page : report.pages) {
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const TPreparedPage& page = report.Page(p);
         for (const TPlacedBand& band : page.bands)
             texts << QStringLiteral("band %1 %2 %3").arg(BandKindName(band.kind)).arg(band.top).arg(band.row);
         for (const TPageItem& item : page.items)
@@ -500,8 +501,10 @@ void TestReportPrint::savedPagesLoadBackTheSame()
     feed(4);
     m_bills->AddRow({QStringLiteral("A-5"), QStringLiteral("多行\n备注\t\x01\u00ff"), QStringLiteral("7.5")});
     m_report->PrepareReport();
-    const TPreparedReport before = m_report->Prepared();
-    QCOMPARE(before.pageCount(), 2);
+    // What the pages show now, before the rows under them change.
+    const QStringList before = PageTexts(m_report->Prepared());
+    const QList<QImage> beforePictures = PagePictures(m_report->Prepared());
+    QCOMPARE(beforePictures.size(), 2);
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     dialogs.files = {dir.filePath(QStringLiteral("bills")), dir.filePath(QStringLiteral("bills.prp"))};
@@ -517,9 +520,9 @@ void TestReportPrint::savedPagesLoadBackTheSame()
     QCOMPARE(preview.PageCount(), 2);
     QVERIFY(m_report->PagesFromFile());
     QVERIFY(!preview.findChild<QAction*>(QStringLiteral("pageSetup"))->isEnabled());
-    QCOMPARE(PageTexts(m_report->Prepared()), PageTexts(before));
-    QVERIFY(PageTexts(before).join(u'\n').contains(QStringLiteral("多行\n备注\t\x01\u00ff")));
-    QVERIFY(PagePictures(m_report->Prepared()) == PagePictures(before));
+    QCOMPARE(PageTexts(m_report->Prepared()), before);
+    QVERIFY(before.join(u'\n').contains(QStringLiteral("多行\n备注\t\x01\u00ff")));
+    QVERIFY(PagePictures(m_report->Prepared()) == beforePictures);
     QVERIFY(preview.FindText(QStringLiteral("A-4")));
     QCOMPARE(preview.CurrentPage(), 1);
 

@@ -116,7 +116,7 @@ void TestReportTemplates::sheetsPerPage()
     const TPreparedReport r = PrepareReport(t, {{name, &set}});
     QCOMPARE(r.pageCount(), pages);
     int found = 0;
-    for (const TPageItem& item : r.pages.back().items)
+    for (const TPageItem& item : r.Page(r.pageCount() - 1).items)
         found += item.text.contains(probe);
     QCOMPARE(found, probesOnLastPage);
 }
