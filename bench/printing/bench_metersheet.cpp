@@ -1,38 +1,34 @@
-// Meter-reading sheets for 5,000 households with a year of bills each: filling the sheet table
-// (previous readings looked up per meter), preparing the pages and painting the first one, as a
-// ratio to reading the same sheet rows from SQLite.
+// Meter-reading sheets for 5,000 households with a year of bills each: "打印抄表单" filling its
+// sheet table (each meter's previous reading found on the household's bills, three lines per
+// household written), against the same work through SQLite's C API at its fastest: the same
+// statement computes the rows, one prepared insert writes them into a sheet table of that
+// connection's own, in one transaction. Both sides in pairs in one process.
+// Goal: at most 3x the baseline.
+//
+//   bench_metersheet [--dir FOLDER]    (default /var/tmp; --dir /dev/shm for the CPU alone)
 #include "data/Schema.h"
 #include "data/dbware.h"
 #include "printing/MeterSheet.h"
-#include "printing/PrintDatasets.h"
-#include "printing/PrintPreview.h"
-#include "printing/PrintTables.h"
-#include "report/ReportEngine.h"
-#include "report/ReportPainter.h"
-#include "report/ReportTemplate.h"
 #include "settings/ProgramFolder.h"
 
-#include "../Median.h"
+#include "../Pairs.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <ctime>
+#include <sqlite3.h>
 
 using namespace lanhe;
-using namespace lanhe::printing;
-using namespace lanhe::report;
 
 namespace {
 
 constexpr int Households = 5000;
 constexpr int BillsPerHousehold = 12;
-constexpr int Runs = 5;
+constexpr int Pairs = 9;
 
 bool Fill(int year)
 {
@@ -67,73 +63,111 @@ bool Fill(int year)
     return dbhouse->democnn().commit();
 }
 
-int ReadSheetRows()
+void Check(sqlite3* db, int rc, int expected = SQLITE_OK)
 {
-    QSqlQuery q(dbhouse->democnn());
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("select * from x_cbmxb order by iid"));
-    const int columns = 11;
-    std::vector<std::vector<QVariant>> rows;
-    while (q.next()) {
-        std::vector<QVariant> row(columns);
-        for (int i = 0; i < columns; ++i)
-            row[size_t(i)] = q.value(i);
-        rows.push_back(std::move(row));
+    if (rc != expected)
+        qFatal("%s", sqlite3_errmsg(db));
+}
+
+// The baseline: the households with each meter's last non-zero reading of the year or earlier,
+// computed by the statement the program runs, and three lines a household written by one
+// prepared insert, the print time taken once a household, as the program takes it.
+double SheetThroughCApi(sqlite3* db, int year)
+{
+    static const char* const Select =
+        "select h.yhbh, h.yhmc, h.lxdh, h.sqcsl, h.dqcsl1, h.dqcsl2, "
+        "(select b.zm1 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm1<> 0 order by b.djh desc limit 1), "
+        "(select b.zm2 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm2<> 0 order by b.djh desc limit 1), "
+        "(select b.zm3 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm3<> 0 order by b.djh desc limit 1) "
+        "from x_yhmcb h order by h.yhbh";
+    static const char* const Names[] = {"水表", "照明电表", "动力电表"};
+    const double t0 = bench::Seconds();
+    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    Check(db, sqlite3_exec(db, "delete from x_cbmxb", nullptr, nullptr, nullptr));
+    sqlite3_stmt* households = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    Check(db, sqlite3_prepare_v2(db, Select, -1, &households, nullptr));
+    Check(db, sqlite3_prepare_v2(db, "insert into x_cbmxb(yhbh,yhmc,lxdh,sqcs,bqcs,shsl,hjsl,xmmc,ixh,dysj) "
+                                     "values(?,?,?,?,null,null,null,?,?,?)",
+                                 -1, &insert, nullptr));
+    sqlite3_bind_int(households, 1, year);
+    int n = 0;
+    while (sqlite3_step(households) == SQLITE_ROW) {
+        char when[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const size_t whenSize = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+        for (int meter = 0; meter < 3; ++meter) {
+            const int last = 6 + meter;
+            const int column = sqlite3_column_type(households, last) != SQLITE_NULL ? last : 3 + meter;
+            for (int c = 0; c < 3; ++c)
+                sqlite3_bind_text(insert, c + 1, reinterpret_cast<const char*>(sqlite3_column_text(households, c)),
+                                  sqlite3_column_bytes(households, c), SQLITE_STATIC);
+            sqlite3_bind_double(insert, 4, sqlite3_column_double(households, column));
+            sqlite3_bind_text(insert, 5, Names[meter], -1, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 6, ++n);
+            sqlite3_bind_text(insert, 7, when, int(whenSize), SQLITE_STATIC);
+            Check(db, sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
     }
-    return int(rows.size());
+    sqlite3_finalize(insert);
+    sqlite3_finalize(households);
+    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    const double t = bench::Seconds() - t0;
+    if (n != 3 * Households)
+        qFatal("baseline wrote %d lines", n);
+    return t;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");   // pages are painted into pictures only
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
+    QCoreApplication app(argc, argv);
+    const std::string where = bench::BenchDir(argc, argv);
+    QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-sheet-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot write in %s\n", where.c_str());
+        return 1;
+    }
     SetProgramFolder(dir.path());
     Tdbhouse house;
     dbhouse = &house;
     CreateDatabaseIfMissing(house.DatabasePath());
-    if (!house.OpenDatabaseConnection() || !Fill(QDate::currentDate().year())) {
+    const int year = QDate::currentDate().year();
+    if (!house.OpenDatabaseConnection() || !Fill(year)) {
         std::fprintf(stderr, "cannot fill the database\n");
         return 1;
     }
-    TReportTemplate tpl;
-    const QString file = QStringLiteral(LANHE_DIST_DIR "/report/sttzd2.rpt");
-    if (!ReadTemplate(file, tpl)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(file));
+    // The baseline's connection gets a sheet table of its own, made as the program makes its own.
+    QSqlQuery definition(house.democnn());
+    definition.exec(QStringLiteral("select sql from main.sqlite_master where name = 'x_cbmxb'"));
+    const QByteArray create = definition.next()
+        ? definition.value(0).toString().replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE")).toUtf8()
+        : QByteArray();
+    sqlite3* baseline = nullptr;
+    if (sqlite3_open_v2(qPrintable(house.DatabasePath()), &baseline, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(baseline, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_exec(baseline, "pragma cache_size=-32768", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open the baseline's connection\n");
         return 1;
     }
-    TPrintTableDatasets sets(house);
-    std::vector<double> fill, prepare, paint, read;
-    int pages = 0, rows = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        FillMeterSheet([](int, int) {});
-        ClosePrintDataset(TPrintTable::MeterSheet);
-        fill.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        const TPreparedReport report = PrepareReport(tpl, sets.Map());
-        prepare.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        const QImage first = PageImage(report, 0, 1);
-        paint.push_back(t.nsecsElapsed() / 1e6);
-        pages = report.pageCount();
-        if (first.isNull())
-            return 1;
-        t.restart();
-        rows = ReadSheetRows();
-        read.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const double f = Median(fill), p = Median(prepare), s = Median(paint), r = Median(read);
-    std::printf("households %d, bills %d, sheet rows %d, pages %d\n", Households, Households * BillsPerHousehold,
-                rows, pages);
-    std::printf("fill the sheet table %8.1f ms\n", f);
-    std::printf("prepare pages        %8.1f ms\n", p);
-    std::printf("paint first page     %8.1f ms\n", s);
-    std::printf("read the sheet rows  %8.1f ms\n", r);
-    std::printf("(fill + prepare + paint) / read = %.2f (goal at most 5)\n", (f + p + s) / r);
+    int households = 0;
+    const bench::PairFigures f = bench::RunPairs(
+        Pairs,
+        [&] {
+            const double t0 = bench::Seconds();
+            households = printing::FillMeterSheet([](int, int) {});
+            return bench::Seconds() - t0;
+        },
+        [&] { return SheetThroughCApi(baseline, year); });
+    QSqlQuery lines(house.democnn());
+    lines.exec(QStringLiteral("select count(*) from x_cbmxb"));
+    std::printf("%s (%s): %d households, %d bills, %d sheet lines\n", where.c_str(), bench::FileSystemKind(where.c_str()),
+                households, Households * BillsPerHousehold, lines.next() ? lines.value(0).toInt() : -1);
+    bench::PrintPairs("fill the meter sheets / the same through the C API", f, 3.0);
+    sqlite3_close(baseline);
     return 0;
 }
