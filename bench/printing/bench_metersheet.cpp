@@ -1,8 +1,8 @@
 // Meter-reading sheets for 5,000 households with a year of bills each: "打印抄表单" filling its
 // sheet table (each meter's previous reading found on the household's bills, three lines per
-// household written), against the same work through SQLite's C API at its fastest: the same
-// statement computes the rows, one prepared insert writes them into a sheet table of that
-// connection's own, in one transaction. Both sides in pairs in one process.
+// household written), against the same work through SQLite's C API at its fastest, on the
+// program's own connection: the same statement computes the rows, one prepared insert writes them
+// into the same sheet table, in one transaction. Both sides in pairs in one process.
 // Goal: at most 3x the baseline.
 //
 //   bench_metersheet [--dir FOLDER]    (default /var/tmp; --dir /dev/shm for the CPU alone)
@@ -12,6 +12,7 @@
 #include "settings/ProgramFolder.h"
 
 #include "../Pairs.h"
+#include "../SqliteBare.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <sqlite3.h>
 
 using namespace lanhe;
 
@@ -63,63 +63,59 @@ bool Fill(int year)
     return dbhouse->democnn().commit();
 }
 
-void Check(sqlite3* db, int rc, int expected = SQLITE_OK)
-{
-    if (rc != expected)
-        qFatal("%s", sqlite3_errmsg(db));
-}
-
 // The baseline: the households with each meter's last non-zero reading of the year or earlier,
-// computed by the statement the program runs, and three lines a household written by one
-// prepared insert, the print time taken once a household, as the program takes it.
-double SheetThroughCApi(sqlite3* db, int year)
+// computed by the statement the program runs, and three lines a household written by one insert,
+// the print time taken once a household, as the program takes it; both statements prepared once.
+struct TBareSheet
 {
-    static const char* const Select =
-        "select h.yhbh, h.yhmc, h.lxdh, h.sqcsl, h.dqcsl1, h.dqcsl2, "
-        "(select b.zm1 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm1<> 0 order by b.djh desc limit 1), "
-        "(select b.zm2 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm2<> 0 order by b.djh desc limit 1), "
-        "(select b.zm3 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm3<> 0 order by b.djh desc limit 1) "
-        "from x_yhmcb h order by h.yhbh";
-    static const char* const Names[] = {"水表", "照明电表", "动力电表"};
-    const double t0 = bench::Seconds();
-    Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-    Check(db, sqlite3_exec(db, "delete from x_cbmxb", nullptr, nullptr, nullptr));
-    sqlite3_stmt* households = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    Check(db, sqlite3_prepare_v2(db, Select, -1, &households, nullptr));
-    Check(db, sqlite3_prepare_v2(db, "insert into x_cbmxb(yhbh,yhmc,lxdh,sqcs,bqcs,shsl,hjsl,xmmc,ixh,dysj) "
-                                     "values(?,?,?,?,null,null,null,?,?,?)",
-                                 -1, &insert, nullptr));
-    sqlite3_bind_int(households, 1, year);
-    int n = 0;
-    while (sqlite3_step(households) == SQLITE_ROW) {
-        char when[32];
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const size_t whenSize = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-        for (int meter = 0; meter < 3; ++meter) {
-            const int last = 6 + meter;
-            const int column = sqlite3_column_type(households, last) != SQLITE_NULL ? last : 3 + meter;
-            for (int c = 0; c < 3; ++c)
-                sqlite3_bind_text(insert, c + 1, reinterpret_cast<const char*>(sqlite3_column_text(households, c)),
-                                  sqlite3_column_bytes(households, c), SQLITE_STATIC);
-            sqlite3_bind_double(insert, 4, sqlite3_column_double(households, column));
-            sqlite3_bind_text(insert, 5, Names[meter], -1, SQLITE_STATIC);
-            sqlite3_bind_int(insert, 6, ++n);
-            sqlite3_bind_text(insert, 7, when, int(whenSize), SQLITE_STATIC);
-            Check(db, sqlite3_step(insert), SQLITE_DONE);
-            sqlite3_reset(insert);
+    explicit TBareSheet(sqlite3* db) : db(db) {}
+
+    double Run(int year)
+    {
+        static const char* const Names[] = {"水表", "照明电表", "动力电表"};
+        const double t0 = bench::Seconds();
+        bench::ExecBare(db, "BEGIN");
+        bench::ExecBare(db, "delete from x_cbmxb");
+        households.Int(1, year);
+        int n = 0;
+        sqlite3_stmt* h = households.get();
+        while (households.Step()) {
+            char when[32];
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            const std::string printed(when, std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local));
+            for (int meter = 0; meter < 3; ++meter) {
+                const int last = 6 + meter;
+                const int column = sqlite3_column_type(h, last) != SQLITE_NULL ? last : 3 + meter;
+                for (int c = 0; c < 3; ++c)
+                    sqlite3_bind_text(insert.get(), c + 1, reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                      sqlite3_column_bytes(h, c), SQLITE_STATIC);
+                insert.Real(4, sqlite3_column_double(h, column));
+                insert.Text(5, Names[meter]);
+                insert.Int(6, ++n);
+                insert.Text(7, printed);
+                insert.Run();
+            }
         }
+        households.Reset();
+        bench::ExecBare(db, "COMMIT");
+        const double t = bench::Seconds() - t0;
+        if (n != 3 * Households)
+            qFatal("baseline wrote %d lines", n);
+        return t;
     }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(households);
-    Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
-    const double t = bench::Seconds() - t0;
-    if (n != 3 * Households)
-        qFatal("baseline wrote %d lines", n);
-    return t;
-}
+
+    sqlite3* db;
+    bench::Statement households{
+        db, "select h.yhbh, h.yhmc, h.lxdh, h.sqcsl, h.dqcsl1, h.dqcsl2, "
+            "(select b.zm1 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm1<> 0 order by b.djh desc limit 1), "
+            "(select b.zm2 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm2<> 0 order by b.djh desc limit 1), "
+            "(select b.zm3 from x_dfdjb b where b.yhbh = h.yhbh and b.nf<= ?1 and b.zm3<> 0 order by b.djh desc limit 1) "
+            "from x_yhmcb h order by h.yhbh"};
+    bench::Statement insert{db, "insert into x_cbmxb(yhbh,yhmc,lxdh,sqcs,bqcs,shsl,hjsl,xmmc,ixh,dysj) "
+                                "values(?,?,?,?,null,null,null,?,?,?)"};
+};
 
 } // namespace
 
@@ -141,19 +137,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot fill the database\n");
         return 1;
     }
-    // The baseline's connection gets a sheet table of its own, made as the program makes its own.
-    QSqlQuery definition(house.democnn());
-    definition.exec(QStringLiteral("select sql from main.sqlite_master where name = 'x_cbmxb'"));
-    const QByteArray create = definition.next()
-        ? definition.value(0).toString().replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE")).toUtf8()
-        : QByteArray();
-    sqlite3* baseline = nullptr;
-    if (sqlite3_open_v2(qPrintable(house.DatabasePath()), &baseline, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || sqlite3_exec(baseline, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(baseline, "pragma cache_size=-32768", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot open the baseline's connection\n");
-        return 1;
-    }
+    // The baseline writes the very sheet table on the program's own connection.
+    TBareSheet baseline(bench::SqliteHandle(house.democnn()));
     int households = 0;
     const bench::PairFigures f = bench::RunPairs(
         Pairs,
@@ -162,12 +147,11 @@ int main(int argc, char** argv)
             households = printing::FillMeterSheet([](int, int) {});
             return bench::Seconds() - t0;
         },
-        [&] { return SheetThroughCApi(baseline, year); });
+        [&] { return baseline.Run(year); });
     QSqlQuery lines(house.democnn());
     lines.exec(QStringLiteral("select count(*) from x_cbmxb"));
     std::printf("%s (%s): %d households, %d bills, %d sheet lines\n", where.c_str(), bench::FileSystemKind(where.c_str()),
                 households, Households * BillsPerHousehold, lines.next() ? lines.value(0).toInt() : -1);
     bench::PrintPairs("fill the meter sheets / the same through the C API", f, 3.0);
-    sqlite3_close(baseline);
     return 0;
 }

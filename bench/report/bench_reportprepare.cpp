@@ -1,7 +1,8 @@
 // A batch of 10,000 bills on the A4 three-bill sheet, as the preview opens it: the bill print table
 // read through the report dataset, the report prepared (every band placed on its page, the objects
-// of a page evaluated when the page is first shown) and the first page painted. Baseline: the same rows read through SQLite's C API at its fastest, every value of every
-// column touched. Both sides read the table of their own connection, in pairs, in one process.
+// of a page evaluated when the page is first shown) and the first page painted. Baseline: the same
+// rows of the same table read through SQLite's C API at its fastest, on the program's own
+// connection, every value of every column touched. Both sides in pairs, in one process.
 // Goal: at most 2x the baseline.
 //
 //   bench_reportprepare [--dir FOLDER]    (default /var/tmp; --dir /dev/shm for the CPU alone)
@@ -15,6 +16,7 @@
 #include "settings/ProgramFolder.h"
 
 #include "../Pairs.h"
+#include "../SqliteBare.h"
 
 #include <QApplication>
 #include <QSqlError>
@@ -22,7 +24,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sqlite3.h>
 
 using namespace lanhe;
 using namespace lanhe::report;
@@ -62,16 +63,14 @@ bool FillTable(QSqlDatabase db, const QString& table)
     return db.commit();
 }
 
-// Every row of the baseline's own copy of the table, each value read as its kind.
-double ReadThroughCApi(sqlite3* db)
+// Every row of the print table through the statement prepared once, each value read as its kind.
+double ReadThroughCApi(bench::Statement& rows)
 {
     const double t0 = bench::Seconds();
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "select * from tb_fhzb order by iid", -1, &s, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(db));
+    sqlite3_stmt* s = rows.get();
     const int columns = sqlite3_column_count(s);
     size_t touched = 0;
-    while (sqlite3_step(s) == SQLITE_ROW)
+    while (rows.Step())
         for (int c = 0; c < columns; ++c)
             switch (sqlite3_column_type(s, c)) {
             case SQLITE_TEXT: {
@@ -88,7 +87,7 @@ double ReadThroughCApi(sqlite3* db)
             default:
                 break;
             }
-    sqlite3_finalize(s);
+    rows.Reset();
     if (touched == 0)
         qFatal("nothing read");
     return bench::Seconds() - t0;
@@ -113,28 +112,12 @@ int main(int argc, char** argv)
     Tdbhouse house;
     dbhouse = &house;
     CreateDatabaseIfMissing(house.DatabasePath());
-    // The rows go into the stored table first, so that the baseline's connection can copy them
-    // into a table of its own; the program's connection takes them into its own print table.
-    if (!house.OpenDatabaseConnection() || !FillTable(house.democnn(), QStringLiteral("main.tb_fhzb"))
-        || !QSqlQuery(house.democnn()).exec(QStringLiteral("insert into tb_fhzb select * from main.tb_fhzb"))) {
+    if (!house.OpenDatabaseConnection() || !FillTable(house.democnn(), QStringLiteral("tb_fhzb"))) {
         std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(house.democnn().lastError().text()));
         return 1;
     }
-    // The baseline's own table is made as the program makes its own (the key iid orders the rows).
-    QSqlQuery definition(house.democnn());
-    definition.exec(QStringLiteral("select sql from main.sqlite_master where name = 'tb_fhzb'"));
-    const QByteArray create = definition.next()
-        ? definition.value(0).toString().replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE")).toUtf8()
-        : QByteArray();
-    sqlite3* baseline = nullptr;
-    if (sqlite3_open_v2(qPrintable(house.DatabasePath()), &baseline, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || sqlite3_exec(baseline, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(baseline, "insert into temp.tb_fhzb select * from main.tb_fhzb", nullptr, nullptr, nullptr) != SQLITE_OK
-        || !QSqlQuery(house.democnn()).exec(QStringLiteral("delete from main.tb_fhzb"))) {
-        std::fprintf(stderr, "cannot copy the rows for the baseline\n");
-        return 1;
-    }
-
+    // The baseline reads the very table on the program's own connection.
+    bench::Statement rows(bench::SqliteHandle(house.democnn()), "select * from tb_fhzb order by iid");
     printing::TPrintTableDatasets datasets(house);
     auto prepare = [&] {
         printing::ClosePrintDataset(printing::TPrintTable::Bills);
@@ -153,7 +136,7 @@ int main(int argc, char** argv)
             pages = report.pageCount();
             return t;
         },
-        [&] { return ReadThroughCApi(baseline); });
+        [&] { return ReadThroughCApi(rows); });
     std::printf("%s (%s): %d bills, %d pages\n", where.c_str(), bench::FileSystemKind(where.c_str()), Bills, pages);
     bench::PrintPairs("read, prepare and paint the first page / read through the C API", f, 2.0);
     // What printing or searching all of it adds: every page's objects evaluated.
@@ -164,6 +147,5 @@ int main(int argc, char** argv)
         items += all.Page(p).items.size();
     std::printf("  every page laid out, once, not the goal: %.1f ms, %zu drawing commands, peak memory then %.1f MB\n",
                 (bench::Seconds() - t0) * 1e3, items, bench::PeakKb() / 1024.0);
-    sqlite3_close(baseline);
     return 0;
 }
