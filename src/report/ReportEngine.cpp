@@ -139,13 +139,15 @@ public:
     }
     const std::vector<PagePlan>& Plan() const { return m_plan; }
 
-    void Fill(int p, TPreparedPage& page) const
+    // The objects of page p, in band order.
+    std::vector<TPageItem> Items(int p) const
     {
+        std::vector<TPageItem> items;
         m_ctx.page = p + 1;
         size_t count = 0;
         for (const PlannedBand& pb : m_plan[size_t(p)])
             count += pb.band->objects.size();
-        page.items.reserve(count);
+        items.reserve(count);
         for (const PlannedBand& pb : m_plan[size_t(p)]) {
             m_ctx.masterRow = qMax(0, pb.row);
             m_ctx.masterRowsDone = pb.rowsDone;
@@ -153,13 +155,14 @@ public:
                 const TReportObject& o = *c.object;
                 if (!o.visibleWhen.isEmpty() && c.visible.isValid() && !c.visible.Test(m_ctx))
                     continue;
-                TPageItem& item = page.items.emplace_back();
+                TPageItem& item = items.emplace_back();
                 item.object = &o;
                 item.origin = QPointF(m_tpl->page.left + o.rect.x(), pb.top + o.rect.y());
                 item.text = o.kind == ObjectKind::Text ? c.text.Evaluate(m_ctx, o.format, o.blankZero) : o.text;
                 item.highlighted = !o.highlightWhen.isEmpty() && c.highlight.Test(m_ctx);
             }
         }
+        return items;
     }
 
 private:
@@ -174,7 +177,7 @@ const TPreparedPage& TPreparedReport::Page(int page) const
 {
     TPreparedPage& p = m_pages.at(size_t(page));
     if (m_filler && !m_evaluated[size_t(page)]) {
-        m_filler->Fill(page, p);
+        p.items = m_filler->Items(page);
         m_evaluated[size_t(page)] = true;
     }
     return p;
