@@ -140,6 +140,7 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput =
     for (const std::string& s : argv)
         args.push_back(const_cast<char*>(s.c_str()));
     args.push_back(nullptr);
+    std::fflush(nullptr);   // or the child hands our buffered output on a second time
     const double t0 = Seconds();
     const pid_t pid = fork();
     if (pid == 0) {

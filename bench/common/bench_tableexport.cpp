@@ -1,17 +1,23 @@
 // Export of a year of bill lines, 60,000 rows by 20 columns, to an Excel workbook and to csv,
-// each against one plain buffered write of the same bytes that ends with the same sync.
+// each against a bare write of the same bytes with the same sync (BareWrite.h). Both sides run
+// in turn in one process; the ratio of each pair is ours / bare. Run on a real disk (default
+// /var/tmp) and on tmpfs (--dir /dev/shm): the second is the processor alone.
+//
+//   bench_tableexport [--dir FOLDER]
+//
+// Whole-process peak memory of each side is taken from a run of this program that does only
+// that side once (--side export|bare FORMAT), with the table built as in the timed run.
 #include "common/TableFiles.h"
 
-#include "../Median.h"
+#include "../BareWrite.h"
+#include "../Pairs.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <string>
 
 using namespace lanhe;
 
@@ -19,7 +25,8 @@ namespace {
 
 constexpr int Rows = 60000;
 constexpr int Columns = 20;
-constexpr int Runs = 7;
+constexpr int Pairs = 9;
+constexpr double Goal = 2.0;
 
 // Bill lines as the grid holds them: numbers for amounts and periods, texts for the rest.
 std::vector<std::vector<QVariant>> BillLines()
@@ -44,58 +51,8 @@ std::vector<std::vector<QVariant>> BillLines()
     return rows;
 }
 
-double MedianSeconds(const std::function<void()>& run)
+TExportTable Table(const std::vector<std::vector<QVariant>>& rows)
 {
-    std::vector<double> seconds;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        seconds.push_back(t.nsecsElapsed() / 1e9);
-    }
-    return Median(seconds);
-}
-
-// Writes the bytes as the export writes its file: buffered, put in place once on the disk.
-bool PlainWrite(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    constexpr qsizetype Chunk = 64 * 1024;
-    for (qsizetype at = 0; at < bytes.size(); at += Chunk)
-        out.write(bytes.constData() + at, std::min(Chunk, bytes.size() - at));
-    return out.commit();
-}
-
-bool Measure(const char* name, TExportFormat format, const TExportTable& table, const QTemporaryDir& dir)
-{
-    const QString exported = dir.filePath(QStringLiteral("export.") + QLatin1String(name));
-    const QString plain = dir.filePath(QStringLiteral("plain.") + QLatin1String(name));
-    QString error;
-    const double exportSeconds = MedianSeconds([&] { error = WriteExportFile(exported, format, table); });
-    QFile file(exported);
-    if (!error.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s export failed: %s\n", name, qPrintable(error));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    bool written = true;
-    const double plainSeconds = MedianSeconds([&] { written = written && PlainWrite(plain, bytes); });
-    if (!written)
-        return false;
-    std::printf("%-4s file size        : %lld bytes\n", name, static_cast<long long>(bytes.size()));
-    std::printf("%-4s export           : %.1f ms, %.0f rows/s\n", name, exportSeconds * 1e3, Rows / exportSeconds);
-    std::printf("%-4s plain write+sync : %.1f ms\n", name, plainSeconds * 1e3);
-    std::printf("%-4s ratio            : %.2f (goal <= 3)\n", name, exportSeconds / plainSeconds);
-    return true;
-}
-
-} // namespace
-
-int main()
-{
-    const std::vector<std::vector<QVariant>> rows = BillLines();
     TExportTable table;
     for (int c = 0; c < Columns; ++c)
         table.titles << QStringLiteral("列%1").arg(c + 1);
@@ -104,8 +61,77 @@ int main()
     table.footer.assign(Columns, QVariant());
     table.footer[1] = QStringLiteral("合计：");
     table.footer[8] = 7812345.5;
-    QTemporaryDir dir;
-    std::printf("rows x columns         : %d x %d\n", Rows, Columns);
-    const bool ok = Measure("xls", TExportFormat::Xls, table, dir) && Measure("csv", TExportFormat::Csv, table, dir);
+    return table;
+}
+
+struct TFormat
+{
+    const char* name;
+    TExportFormat format;
+};
+constexpr TFormat Formats[] = {{"xls", TExportFormat::Xls}, {"csv", TExportFormat::Csv}};
+
+QByteArray FileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One side once, for its peak memory: "export" or "bare" of the format's bytes.
+int RunSide(const std::string& dir, const std::string& side, const std::string& name)
+{
+    const std::vector<std::vector<QVariant>> rows = BillLines();
+    const TExportTable table = Table(rows);
+    for (const TFormat& f : Formats) {
+        if (name != f.name)
+            continue;
+        const std::string exported = dir + "/bench_export." + f.name;
+        if (side == "export")
+            return WriteExportFile(QString::fromStdString(exported), f.format, table).isEmpty() ? 0 : 1;
+        return bench::BareWrite(dir + "/bench_bare." + f.name, FileBytes(exported)) ? 0 : 1;
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::string dir = bench::BenchDir(argc, argv);
+    for (int i = 1; i + 2 < argc; ++i)
+        if (std::strcmp(argv[i], "--side") == 0)
+            return RunSide(dir, argv[i + 1], argv[i + 2]);
+
+    const std::vector<std::vector<QVariant>> rows = BillLines();
+    const TExportTable table = Table(rows);
+    std::printf("grid export, %d rows x %d columns, in %s (%s)\n", Rows, Columns, dir.c_str(),
+                bench::FileSystemKind(dir.c_str()));
+    bool ok = true;
+    for (const TFormat& f : Formats) {
+        const std::string exported = dir + "/bench_export." + f.name;
+        const std::string bare = dir + "/bench_bare." + f.name;
+        const QString target = QString::fromStdString(exported);
+        QString error = WriteExportFile(target, f.format, table);
+        const QByteArray bytes = FileBytes(exported);
+        if (!error.isEmpty() || bytes.isEmpty()) {
+            std::fprintf(stderr, "%s export failed: %s\n", f.name, qPrintable(error));
+            return 1;
+        }
+        bool written = true;
+        const bench::PairFigures figures = bench::RunPairs(
+            Pairs, [&] { return bench::Time([&] { error = WriteExportFile(target, f.format, table); }); },
+            [&] { return bench::Time([&] { written = bench::BareWrite(bare, bytes) && written; }); });
+        ok = ok && error.isEmpty() && written;
+        const bench::ChildRun ours = bench::RunChild({argv[0], "--dir", dir, "--side", "export", f.name});
+        const bench::ChildRun plain = bench::RunChild({argv[0], "--dir", dir, "--side", "bare", f.name});
+        ok = ok && ours.status == 0 && plain.status == 0;
+        std::printf("%s, %lld bytes\n", f.name, static_cast<long long>(bytes.size()));
+        bench::PrintPairs(("  " + std::string(f.name) + " export against the bare write").c_str(), figures, Goal);
+        std::printf("  peak memory of one export alone %.1f MB, of the bare write alone %.1f MB (table held in both)\n",
+                    ours.peakKb / 1024.0, plain.peakKb / 1024.0);
+        std::remove(exported.c_str());
+        std::remove(bare.c_str());
+    }
     return ok ? 0 : 1;
 }

@@ -1,20 +1,31 @@
-// Export of a household list of 16,000 rows by 17 columns, against one plain write of the same bytes.
+// Export of a household list of 16,000 rows by 17 columns to an Excel 2.1 file, against a bare
+// write of the same bytes with the same sync (BareWrite.h). Both sides run in turn in one
+// process; the ratio of each pair is ours / bare. Run on a real disk (default /var/tmp) and on
+// tmpfs (--dir /dev/shm): the second is the processor alone.
+//
+//   bench_xlswriter [--dir FOLDER]
+//
+// Whole-process peak memory of each side is taken from a run of this program that does only
+// that side once (--side export|bare), with the table built as in the timed run.
 #include "common/XlsExport.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
+#include "../BareWrite.h"
+#include "../Pairs.h"
 
-#include <algorithm>
+#include <QCoreApplication>
+#include <QFile>
+
 #include <cstdio>
-#include <unistd.h>
+#include <cstring>
+#include <string>
 
 using namespace lanhe;
 
 namespace {
 
 constexpr int Rows = 16000;
-constexpr int Runs = 7;
+constexpr int Pairs = 9;
+constexpr double Goal = 3.0;
 
 TXlsTable HouseholdList()
 {
@@ -36,57 +47,54 @@ TXlsTable HouseholdList()
     return table;
 }
 
-double BestSeconds(const std::function<void()>& run)
+QByteArray FileBytes(const std::string& path)
 {
-    double best = 1e9;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One side once, for its peak memory.
+int RunSide(const std::string& dir, const std::string& side)
+{
+    const TXlsTable table = HouseholdList();
+    const std::string exported = dir + "/bench_xlswriter.xls";
+    if (side == "export")
+        return WriteXlsTable(QString::fromStdString(exported), table).isEmpty() ? 0 : 1;
+    return bench::BareWrite(dir + "/bench_xlswriter_bare.xls", FileBytes(exported)) ? 0 : 1;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const TXlsTable table = HouseholdList();
-    QTemporaryDir dir;
-    const QString exported = dir.filePath(QStringLiteral("export.xls"));
-    const QString plain = dir.filePath(QStringLiteral("plain.xls"));
+    QCoreApplication app(argc, argv);
+    const std::string dir = bench::BenchDir(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--side") == 0)
+            return RunSide(dir, argv[i + 1]);
 
-    QString error;
-    const double exportSeconds = BestSeconds([&] { error = WriteXlsTable(exported, table); });
-    if (!error.isEmpty()) {
+    const TXlsTable table = HouseholdList();
+    const std::string exported = dir + "/bench_xlswriter.xls";
+    const std::string bare = dir + "/bench_xlswriter_bare.xls";
+    const QString target = QString::fromStdString(exported);
+    QString error = WriteXlsTable(target, table);
+    const QByteArray bytes = FileBytes(exported);
+    if (!error.isEmpty() || bytes.isEmpty()) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
         return 1;
     }
-    QFile file(exported);
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    const QByteArray bytes = file.readAll();
-
-    const double plainSeconds = BestSeconds([&] {
-        std::FILE* out = std::fopen(qPrintable(plain), "wb");
-        std::fwrite(bytes.constData(), 1, bytes.size(), out);
-        std::fclose(out);
-    });
-    // The export puts its file in place only once it is on the disk; this is what that alone costs.
-    const double syncedSeconds = BestSeconds([&] {
-        std::FILE* out = std::fopen(qPrintable(plain), "wb");
-        std::fwrite(bytes.constData(), 1, bytes.size(), out);
-        std::fflush(out);
-        fdatasync(fileno(out));
-        std::fclose(out);
-    });
-
-    std::printf("rows x columns      : %d x %zu\n", Rows, table.columns.size());
-    std::printf("file size           : %lld bytes\n", static_cast<long long>(bytes.size()));
-    std::printf("export              : %.2f ms, %.0f rows/s\n", exportSeconds * 1e3, Rows / exportSeconds);
-    std::printf("plain write         : %.2f ms\n", plainSeconds * 1e3);
-    std::printf("ratio export/plain  : %.2f (goal <= 3)\n", exportSeconds / plainSeconds);
-    std::printf("plain write + sync  : %.2f ms (for reference only)\n", syncedSeconds * 1e3);
-    return 0;
+    bool written = true;
+    const bench::PairFigures figures = bench::RunPairs(
+        Pairs, [&] { return bench::Time([&] { error = WriteXlsTable(target, table); }); },
+        [&] { return bench::Time([&] { written = bench::BareWrite(bare, bytes) && written; }); });
+    const bench::ChildRun ours = bench::RunChild({argv[0], "--dir", dir, "--side", "export"});
+    const bench::ChildRun plain = bench::RunChild({argv[0], "--dir", dir, "--side", "bare"});
+    std::printf("Excel 2.1 export, %d rows x %zu columns, %lld bytes, in %s (%s)\n", Rows, table.columns.size(),
+                static_cast<long long>(bytes.size()), dir.c_str(), bench::FileSystemKind(dir.c_str()));
+    bench::PrintPairs("  export against the bare write", figures, Goal);
+    std::printf("  peak memory of one export alone %.1f MB, of the bare write alone %.1f MB (table held in both)\n",
+                ours.peakKb / 1024.0, plain.peakKb / 1024.0);
+    std::remove(exported.c_str());
+    std::remove(bare.c_str());
+    return error.isEmpty() && written && ours.status == 0 && plain.status == 0 ? 0 : 1;
 }

@@ -3,13 +3,14 @@
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
 #include "common/StringUtil.h"
+#include "common/TableFilesBlocks.h"
 #include "common/XlsWriter.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lanhe {
@@ -71,11 +72,16 @@ bool FitsOneByte(QStringView text)
 // The characters of a string: one byte each when they all fit, else UTF-16.
 void PutChars(QByteArray& out, QStringView text, bool oneByte)
 {
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * (oneByte ? 1 : 2));
+    char* at = out.data() + start;
     for (QChar c : text) {
         if (oneByte)
-            out.append(static_cast<char>(c.unicode()));
-        else
-            Put<quint16>(out, c.unicode());
+            *at++ = static_cast<char>(c.unicode());
+        else {
+            qToLittleEndian<quint16>(c.unicode(), at);
+            at += 2;
+        }
     }
 }
 
@@ -100,34 +106,118 @@ void Bof(QByteArray& out, quint16 kind)
     Record(out, RecBof, data);
 }
 
-// The shared strings: each distinct text once, cells refer to it by index.
-class TSharedStrings
+// Texts, each once, in the order they were first added, found again by a hash of their
+// characters: open addressing over a power-of-two table kept at most half full, so a lookup is
+// one hash and mostly one probe. The texts lie one after another, the way the SST writes them.
+class TTextSet
 {
 public:
-    quint32 Add(QStringView text)
+    static quint32 Hash(QStringView text)
     {
-        ++m_uses;
-        const std::u16string_view chars(text.utf16(), size_t(text.size()));
-        const auto hash = static_cast<quint32>(std::hash<std::u16string_view>()(chars));
+        // Four characters at a time through a multiply and shift; the length keeps "a" apart
+        // from "a\0".
+        const char16_t* at = text.utf16();
+        qsizetype left = text.size();
+        quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(left);
+        for (; left >= 4; left -= 4, at += 4) {
+            quint64 word;
+            std::memcpy(&word, at, sizeof word);
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        }
+        quint64 tail = 0;
+        std::memcpy(&tail, at, size_t(left) * sizeof(char16_t));
+        hash = (hash ^ tail) * 0x94D049BB133111EBull;
+        hash ^= hash >> 29;
+        return quint32(hash ^ (hash >> 32));
+    }
+
+    quint32 Add(QStringView text, quint32 hash)
+    {
         for (quint32 at = hash & m_mask;; at = (at + 1) & m_mask) {
             TSlot& slot = m_slots[at];
             if (slot.index == EmptySlot) {
-                slot = {hash, static_cast<quint32>(m_spans.size())};
-                m_spans.push_back({qsizetype(m_chars.size()), text.size()});
-                m_chars.insert(m_chars.end(), chars.begin(), chars.end());
+                slot = {hash, Size()};
+                m_used.push_back(at);
+                m_spans.push_back({qsizetype(m_chars.size()), text.size(), hash});
+                m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
                 if (2 * m_spans.size() > m_slots.size())
                     Grow();
-                return static_cast<quint32>(m_spans.size() - 1);
+                return Size() - 1;
             }
-            if (slot.hash == hash && Text(slot.index) == text)
+            if (slot.hash == hash && Same(Text(slot.index), text))
                 return slot.index;
         }
     }
 
+    quint32 Size() const { return quint32(m_spans.size()); }
+    QStringView Text(quint32 index) const { return {m_chars.data() + m_spans[index].start, m_spans[index].size}; }
+    quint32 HashOf(quint32 index) const { return m_spans[index].hash; }
+
+    // Empty again; the time it takes follows the texts held, not the table.
+    void Clear()
+    {
+        for (quint32 at : m_used)
+            m_slots[at] = {};
+        m_used.clear();
+        m_chars.clear();
+        m_spans.clear();
+    }
+
+private:
+    struct TSlot
+    {
+        quint32 hash = 0;
+        quint32 index = EmptySlot;
+    };
+    struct TSpan
+    {
+        qsizetype start;
+        qsizetype size;
+        quint32 hash;
+    };
+    static constexpr quint32 EmptySlot = 0xFFFFFFFF;
+
+    static bool Same(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+    }
+
+    void Grow()
+    {
+        std::vector<TSlot> table(2 * m_slots.size());
+        m_mask = static_cast<quint32>(table.size() - 1);
+        m_used.clear();
+        for (const TSlot& slot : m_slots) {
+            if (slot.index == EmptySlot)
+                continue;
+            quint32 at = slot.hash & m_mask;
+            while (table[at].index != EmptySlot)
+                at = (at + 1) & m_mask;
+            table[at] = slot;
+            m_used.push_back(at);
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
+    quint32 m_mask = 1023;
+    std::vector<quint32> m_used;   // the slots taken
+    std::vector<char16_t> m_chars;
+    std::vector<TSpan> m_spans;
+};
+
+// The shared strings: each distinct text once, cells refer to it by index.
+class TSharedStrings
+{
+public:
+    quint32 Add(QStringView text, quint32 hash) { return m_texts.Add(text, hash); }
+    void CountUses(quint32 uses) { m_uses += uses; }
+
     // SST with its CONTINUE records, then EXTSST: where every bucket's first string starts.
     void Write(QByteArray& out) const
     {
-        const quint32 count = static_cast<quint32>(m_spans.size());
+        const quint32 count = m_texts.Size();
         const quint16 bucket = static_cast<quint16>(std::max<quint32>(8, (count + 127) / 128));
         QByteArray buckets;
         qsizetype recordStart = out.size();
@@ -142,7 +232,7 @@ public:
             recordStart = out.size();
         };
         for (quint32 i = 0; i < count; ++i) {
-            QStringView text = Text(i);
+            QStringView text = m_texts.Text(i);
             text = text.first(WholeCharacterCount(text, MaxStringChars));
             const bool oneByte = FitsOneByte(text);
             QString repaired;
@@ -184,73 +274,49 @@ public:
     }
 
 private:
-    // Open addressing over a power-of-two table kept at most half full: the index sees every
-    // text cell of the sheet, so a lookup is one hash and mostly one probe. The texts lie one
-    // after another, the way the SST writes them.
-    struct TSlot
-    {
-        quint32 hash = 0;
-        quint32 index = EmptySlot;
-    };
-    struct TSpan
-    {
-        qsizetype start;
-        qsizetype size;
-    };
-    static constexpr quint32 EmptySlot = 0xFFFFFFFF;
-
-    QStringView Text(quint32 index) const { return {m_chars.data() + m_spans[index].start, m_spans[index].size}; }
-
-    void Grow()
-    {
-        std::vector<TSlot> table(2 * m_slots.size());
-        m_mask = static_cast<quint32>(table.size() - 1);
-        for (const TSlot& slot : m_slots) {
-            if (slot.index == EmptySlot)
-                continue;
-            quint32 at = slot.hash & m_mask;
-            while (table[at].index != EmptySlot)
-                at = (at + 1) & m_mask;
-            table[at] = slot;
-        }
-        m_slots = std::move(table);
-    }
-
-    std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
-    quint32 m_mask = 1023;
-    std::vector<char16_t> m_chars;
-    std::vector<TSpan> m_spans;
+    TTextSet m_texts;
     quint32 m_uses = 0;
 };
 
-// The sheet's cell records, written in place into room made once: a year of bills is over a
-// million cells.
-class TCells
+// The cell records of a block of lines, made on a worker. A text cell refers to the block's own
+// strings until the block is taken in order, when they get their places among the workbook's
+// shared strings and the records are put right.
+struct TCellBlock : TLineBlock
+{
+    QByteArray records;
+    std::vector<qsizetype> labels;   // where each text cell's string index stands in records
+    TTextSet strings;
+    quint32 textCells = 0;
+};
+
+class TCellWriter
 {
 public:
-    TCells(QByteArray& sheet, TSharedStrings& strings, qsizetype cells)
-        : m_sheet(sheet), m_strings(strings)
+    explicit TCellWriter(TCellBlock& block) : m_block(block)
     {
-        const qsizetype start = m_sheet.size();
-        m_sheet.resize(start + cells * LargestRecord);
-        m_at = m_sheet.data() + start;
+        m_block.records.resize(qsizetype(block.lineCount) * block.columns * LargestRecord);
+        m_block.labels.clear();
+        m_block.strings.Clear();
+        m_block.textCells = 0;
+        m_at = m_block.records.data();
     }
     // The records stay; the room left over goes.
-    void Close() { m_sheet.resize(m_at - m_sheet.constData()); }
+    ~TCellWriter() { m_block.records.resize(m_at - m_block.records.constData()); }
+    TCellWriter(const TCellWriter&) = delete;
+    TCellWriter& operator=(const TCellWriter&) = delete;
 
     void Add(quint16 row, quint16 column, const QVariant& value)
     {
-        const void* data = value.constData();
-        switch (value.typeId()) {
-        case QMetaType::QString:
-            return AddText(row, column, *static_cast<const QString*>(data));
-        case QMetaType::Double:
-            return AddRecord(RecNumber, row, column, *static_cast<const double*>(data));
-        case QMetaType::Int:
-            return AddRecord(RecNumber, row, column, double(*static_cast<const int*>(data)));
-        case QMetaType::LongLong:
-            return AddRecord(RecNumber, row, column, double(*static_cast<const qlonglong*>(data)));
-        default:
+        switch (CellKind(value)) {
+        case TCellKind::Text:
+            return AddText(row, column, CellAs<QString>(value));
+        case TCellKind::Double:
+            return AddRecord(RecNumber, row, column, CellAs<double>(value));
+        case TCellKind::Int:
+            return AddRecord(RecNumber, row, column, double(CellAs<int>(value)));
+        case TCellKind::LongLong:
+            return AddRecord(RecNumber, row, column, double(CellAs<qlonglong>(value)));
+        case TCellKind::Other:
             if (IsNumberType(value))
                 return AddRecord(RecNumber, row, column, value.toDouble());
             AddText(row, column, DisplayText(value));
@@ -260,10 +326,13 @@ public:
 private:
     static constexpr qsizetype LargestRecord = 10 + sizeof(double);
 
-    void AddText(quint16 row, quint16 column, const QString& text)
+    void AddText(quint16 row, quint16 column, QStringView text)
     {
-        if (!text.isEmpty())
-            AddRecord(RecLabelSst, row, column, m_strings.Add(text));
+        if (text.isEmpty())
+            return;
+        ++m_block.textCells;
+        m_block.labels.push_back(m_at + 10 - m_block.records.constData());
+        AddRecord(RecLabelSst, row, column, m_block.strings.Add(text, TTextSet::Hash(text)));
     }
 
     template <typename T>
@@ -278,38 +347,47 @@ private:
         m_at += 10 + sizeof value;
     }
 
-    QByteArray& m_sheet;
-    TSharedStrings& m_strings;
+    TCellBlock& m_block;
     char* m_at = nullptr;
 };
 
-QByteArray Sheet(const TExportTable& table, TSharedStrings& strings)
+void FormatCells(TCellBlock& block)
+{
+    TCellWriter cells(block);
+    for (int line = 0; line < block.lineCount; ++line)
+        for (int c = 0; c < block.columns; ++c)
+            cells.Add(static_cast<quint16>(block.firstLine + line), static_cast<quint16>(c), block.Cell(line, c));
+}
+
+// The block's strings take their places among the shared strings, in the order the sheet first
+// uses them, and its records refer to those places.
+QByteArray TakeCells(TCellBlock& block, TSharedStrings& shared)
+{
+    std::vector<quint32> places(block.strings.Size());
+    for (quint32 i = 0; i < block.strings.Size(); ++i)
+        places[i] = shared.Add(block.strings.Text(i), block.strings.HashOf(i));
+    shared.CountUses(block.textCells);
+    char* const records = block.records.data();
+    for (qsizetype at : block.labels)
+        qToLittleEndian(places[qFromLittleEndian<quint32>(records + at)], records + at);
+    return std::exchange(block.records, QByteArray());
+}
+
+// The sheet's records before its cells: BOF, the used range and the window.
+QByteArray SheetHead(const TExportTable& table)
 {
     const auto columns = static_cast<quint16>(table.titles.size());
-    const quint32 rows = 1 + table.rowCount + (table.footer.empty() ? 0 : 1);
     QByteArray sheet;
     Bof(sheet, 0x0010);
     QByteArray dims;
     Put<quint32>(dims, 0);
-    Put<quint32>(dims, rows);
+    Put<quint32>(dims, quint32(LineCount(table)));
     Put<quint16>(dims, 0);
     Put<quint16>(dims, columns);
     Put<quint16>(dims, 0);
     Record(sheet, RecDimensions, dims);
     // Grid lines, headings and zeros shown; the sheet selected.
     Record(sheet, RecWindow2, Bytes({0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    TCells cells(sheet, strings, qsizetype(rows) * columns);
-    for (quint16 c = 0; c < columns; ++c)
-        cells.Add(0, c, table.titles[c]);
-    for (int r = 0; r < table.rowCount; ++r)
-        for (quint16 c = 0; c < columns; ++c)
-            if (const QVariant* value = table.value(r, c))
-                cells.Add(static_cast<quint16>(r + 1), c, *value);
-    const auto footerRow = static_cast<quint16>(table.rowCount + 1);
-    for (size_t c = 0; c < std::min<size_t>(columns, table.footer.size()); ++c)
-        cells.Add(footerRow, static_cast<quint16>(c), table.footer[c]);
-    cells.Close();
-    Record(sheet, RecEof, {});
     return sheet;
 }
 
@@ -379,7 +457,7 @@ QByteArray DirectoryEntry(QStringView name, quint8 type, quint32 child, quint32 
     return e;
 }
 
-void WriteCompoundFile(TXlsFile& out, std::initializer_list<QByteArrayView> stream)
+void WriteCompoundFile(TXlsFile& out, const std::vector<QByteArrayView>& stream)
 {
     qsizetype length = 0;
     for (QByteArrayView part : stream)
@@ -456,9 +534,20 @@ void WriteCompoundFile(TXlsFile& out, std::initializer_list<QByteArrayView> stre
 void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
 {
     TSharedStrings strings;
-    const QByteArray sheet = Sheet(table, strings);
+    std::vector<QByteArray> cells;
+    ForEachLineBlock(table, {
+        [] { return std::make_unique<TCellBlock>(); },
+        [](TLineBlock& block) { FormatCells(static_cast<TCellBlock&>(block)); },
+        [&](TLineBlock& block) { cells.push_back(TakeCells(static_cast<TCellBlock&>(block), strings)); },
+    });
     const QByteArray globals = Globals(strings);
-    WriteCompoundFile(out, {globals, sheet});
+    const QByteArray head = SheetHead(table);
+    QByteArray eof;
+    Record(eof, RecEof, {});
+    std::vector<QByteArrayView> stream = {globals, head};
+    stream.insert(stream.end(), cells.begin(), cells.end());
+    stream.push_back(eof);
+    WriteCompoundFile(out, stream);
 }
 
 } // namespace lanhe

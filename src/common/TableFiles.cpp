@@ -3,6 +3,7 @@
 #include "common/Biff8Writer.h"
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
+#include "common/TableFilesBlocks.h"
 #include "common/TableFilesRtf.h"
 #include "common/XlsWriter.h"
 
@@ -16,26 +17,7 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// Every line of the table: the titles, the rows, the footer when there is one. `line` gets the
-// column count and the cell of a column, read where it is held.
-template <class Line>
-void ForEachLine(const TExportTable& table, Line line)
-{
-    const int columns = int(table.titles.size());
-    const std::vector<QVariant> titles(table.titles.cbegin(), table.titles.cend());
-    const QVariant null;
-    line(columns, [&titles](int c) -> const QVariant& { return titles[c]; }, true);
-    for (int r = 0; r < table.rowCount; ++r)
-        line(columns, [&table, r, &null](int c) -> const QVariant& {
-            const QVariant* value = table.value(r, c);
-            return value ? *value : null;
-        }, false);
-    if (!table.footer.empty())
-        line(columns, [&](int c) -> const QVariant& { return c < int(table.footer.size()) ? table.footer[c] : null; },
-             false);
-}
-
-// One line of text in UTF-8, built in place and handed to the file as a whole.
+// Lines of text in UTF-8, built in place and handed to the file as a whole.
 class TLine
 {
 public:
@@ -106,39 +88,57 @@ private:
     qsizetype m_used = 0;
 };
 
+// The text of every line, made a block at a time on the workers; `line` adds one line of the
+// block to the text and is called on several threads at once.
+template <class Line>
+void WriteLines(TXlsFile& out, const TExportTable& table, Line line)
+{
+    struct TTextBlock : TLineBlock
+    {
+        TLine text;
+    };
+    ForEachLineBlock(table, {
+        [] { return std::make_unique<TTextBlock>(); },
+        [&line](TLineBlock& block) {
+            TLine& text = static_cast<TTextBlock&>(block).text;
+            text.Clear();
+            for (int i = 0; i < block.lineCount; ++i)
+                line(text, block, i);
+        },
+        [&out](TLineBlock& block) { out.Append(static_cast<TTextBlock&>(block).text.Bytes()); },
+    });
+}
+
 // One line per table line, the cells joined by the separator; `text` writes a cell's text with
 // what the format must do to it, numbers go in as they are.
 template <class Text>
 void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Text text)
 {
     out.Append(ByteOrderMark);
-    TLine line;
-    ForEachLine(table, [&](int columns, auto cellOf, bool) {
-        line.Clear();
-        for (int c = 0; c < columns; ++c) {
+    WriteLines(out, table, [separator, &text](TLine& line, const TLineBlock& block, int i) {
+        for (int c = 0; c < block.columns; ++c) {
             if (c)
                 line.Add(separator);
-            const QVariant& cell = cellOf(c);
-            switch (cell.typeId()) {
-            case QMetaType::QString:
-                text(line, *static_cast<const QString*>(cell.constData()));
+            const QVariant& cell = block.Cell(i, c);
+            switch (CellKind(cell)) {
+            case TCellKind::Text:
+                text(line, CellAs<QString>(cell));
                 break;
-            case QMetaType::Double:
-                line.Add(*static_cast<const double*>(cell.constData()));
+            case TCellKind::Double:
+                line.Add(CellAs<double>(cell));
                 break;
-            case QMetaType::Int:
-                line.Add(qlonglong(*static_cast<const int*>(cell.constData())));
+            case TCellKind::Int:
+                line.Add(qlonglong(CellAs<int>(cell)));
                 break;
-            case QMetaType::LongLong:
-                line.Add(*static_cast<const qlonglong*>(cell.constData()));
+            case TCellKind::LongLong:
+                line.Add(CellAs<qlonglong>(cell));
                 break;
-            default:
+            case TCellKind::Other:
                 text(line, DisplayText(cell));
             }
         }
         line.Add('\r');
         line.Add('\n');
-        out.Append(line.Bytes());
     });
 }
 
@@ -180,11 +180,11 @@ void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
                             "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n")
                  .arg(title.toHtmlEscaped()));
     out.Append(line.Bytes());
-    ForEachLine(table, [&out, &line](int columns, auto cellOf, bool titles) {
-        line.Clear();
+    WriteLines(out, table, [](TLine& line, const TLineBlock& block, int i) {
+        const bool titles = block.IsTitleLine(i);
         line.Add(u"<tr>");
-        for (int c = 0; c < columns; ++c) {
-            const QVariant& cell = cellOf(c);
+        for (int c = 0; c < block.columns; ++c) {
+            const QVariant& cell = block.Cell(i, c);
             if (titles)
                 line.Add(u"<th>");
             else
@@ -193,7 +193,6 @@ void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
             line.Add(titles ? u"</th>" : u"</td>");
         }
         line.Add(u"</tr>\r\n");
-        out.Append(line.Bytes());
     });
     out.Append("</table>\r\n</body>\r\n</html>\r\n");
 }

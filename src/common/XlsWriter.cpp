@@ -7,6 +7,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace lanhe {
 namespace {
@@ -89,7 +92,8 @@ void WriteCountedText(TXlsFile& handle, QByteArrayView bytes)
 TXlsFile::TXlsFile(const QString& fileName)
     : m_file(fileName)
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    // Unbuffered: the records are gathered here already.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(QStringLiteral("无法创建文件 %1：%2").arg(fileName, m_file.errorString()));
 }
 
@@ -111,8 +115,20 @@ void TXlsFile::WriteOut(QByteArrayView bytes)
 {
     if (Failed() || bytes.isEmpty())
         return;
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
+    if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) {
         FailWriting();
+        return;
+    }
+    m_written += bytes.size();
+#ifdef Q_OS_LINUX
+    // The disk starts on what is written while the rest is still being made, so the sync before
+    // the file is put in place has little left to wait for. Nothing happens on a memory file system.
+    constexpr qint64 WritebackStep = 1 << 20;
+    if (m_written - m_writebackAt >= WritebackStep) {
+        ::sync_file_range(m_file.handle(), m_writebackAt, m_written - m_writebackAt, SYNC_FILE_RANGE_WRITE);
+        m_writebackAt = m_written;
+    }
+#endif
 }
 
 void TXlsFile::Spill(QByteArrayView bytes)

@@ -71,6 +71,8 @@ private:
     QSaveFile m_file;
     std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(BufferSize);
     qsizetype m_used = 0;
+    qint64 m_written = 0;          // bytes handed to the file
+    qint64 m_writebackAt = 0;      // up to where the disk was asked to write them
     QString m_error;
 };
 

@@ -1,0 +1,220 @@
+#include "common/TableFilesBlocks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace lanhe {
+namespace {
+
+// Lines a block: enough that handing a block on costs little beside making it, few enough that
+// the blocks in flight take little memory.
+constexpr int BlockLines = 1024;
+// Worker threads at most, beside the one reading the table and the one taking blocks in order.
+constexpr unsigned MaxWorkers = 4;
+
+// The table's lines as blocks of cells, read on the thread that made it.
+class TLineReader
+{
+public:
+    explicit TLineReader(const TExportTable& table)
+        : m_table(table), m_titles(table.titles.cbegin(), table.titles.cend()), m_lines(LineCount(table))
+    {
+    }
+
+    int Lines() const { return m_lines; }
+    int Blocks() const { return (m_lines + BlockLines - 1) / BlockLines; }
+
+    void Fill(TLineBlock& block, int index) const
+    {
+        const int columns = int(m_titles.size());
+        block.firstLine = index * BlockLines;
+        block.lineCount = std::min(BlockLines, m_lines - block.firstLine);
+        block.columns = columns;
+        block.cells.resize(size_t(block.lineCount) * size_t(columns));
+        const QVariant** at = block.cells.data();
+        for (int line = block.firstLine; line < block.firstLine + block.lineCount; ++line) {
+            for (int c = 0; c < columns; ++c) {
+                const QVariant* value = &m_null;
+                if (line == 0)
+                    value = &m_titles[c];
+                else if (line <= m_table.rowCount) {
+                    if (const QVariant* cell = m_table.value(line - 1, c))
+                        value = cell;
+                } else if (c < int(m_table.footer.size()))
+                    value = &m_table.footer[c];
+                *at++ = value;
+            }
+        }
+    }
+
+private:
+    const TExportTable& m_table;
+    const std::vector<QVariant> m_titles;
+    const QVariant m_null;
+    const int m_lines;
+};
+
+// The blocks in flight: read here, made on the workers, taken in order on one more thread.
+class TBlockPipeline
+{
+public:
+    TBlockPipeline(const TLineReader& reader, const TLineBlockSteps& steps, unsigned workers)
+        : m_reader(reader), m_steps(steps), m_formatted(size_t(reader.Blocks()), nullptr)
+    {
+        // Two blocks a worker keep every worker busy while the ordered step takes its block.
+        for (unsigned i = 0; i < 2 * workers + 2; ++i) {
+            m_slots.push_back(steps.make());
+            m_free.push_back(m_slots.back().get());
+        }
+        for (unsigned i = 0; i < workers; ++i)
+            m_threads.emplace_back([this] { Work(); });
+        m_threads.emplace_back([this] { TakeInOrder(); });
+    }
+
+    void Run()
+    {
+        for (int b = 0; b < m_reader.Blocks(); ++b) {
+            TLineBlock* block = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_slotFree.wait(lock, [this] { return !m_free.empty() || m_error; });
+                if (m_error)
+                    break;
+                block = m_free.front();
+                m_free.pop_front();
+            }
+            try {
+                m_reader.Fill(*block, b);
+            } catch (...) {
+                Fail(std::current_exception());
+                break;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_work.emplace_back(b, block);
+            }
+            m_workAdded.notify_one();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_readingDone = true;
+        }
+        m_workAdded.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::pair<int, TLineBlock*> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_workAdded.wait(lock, [this] { return !m_work.empty() || m_readingDone || m_error; });
+                if (m_error || m_work.empty())
+                    return;
+                job = m_work.front();
+                m_work.pop_front();
+            }
+            try {
+                m_steps.format(*job.second);
+            } catch (...) {
+                Fail(std::current_exception());
+                return;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_formatted[size_t(job.first)] = job.second;
+            }
+            m_blockFormatted.notify_one();
+        }
+    }
+
+    void TakeInOrder()
+    {
+        for (size_t b = 0; b < m_formatted.size(); ++b) {
+            TLineBlock* block = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_blockFormatted.wait(lock, [&] { return m_formatted[b] || m_error; });
+                if (m_error)
+                    return;
+                block = m_formatted[b];
+            }
+            try {
+                m_steps.ordered(*block);
+            } catch (...) {
+                Fail(std::current_exception());
+                return;
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_free.push_back(block);
+            }
+            m_slotFree.notify_one();
+        }
+    }
+
+    void Fail(std::exception_ptr error)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_error)
+                m_error = std::move(error);
+        }
+        m_slotFree.notify_all();
+        m_workAdded.notify_all();
+        m_blockFormatted.notify_all();
+    }
+
+    const TLineReader& m_reader;
+    const TLineBlockSteps& m_steps;
+    std::vector<std::unique_ptr<TLineBlock>> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_slotFree, m_workAdded, m_blockFormatted;
+    std::deque<TLineBlock*> m_free;
+    std::deque<std::pair<int, TLineBlock*>> m_work;
+    std::vector<TLineBlock*> m_formatted;   // by block number, once made
+    bool m_readingDone = false;
+    std::exception_ptr m_error;
+    std::vector<std::thread> m_threads;
+};
+
+unsigned Workers()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 2 ? std::min(MaxWorkers, cores - 2) : 0;
+}
+
+} // namespace
+
+int LineCount(const TExportTable& table)
+{
+    return 1 + table.rowCount + (table.footer.empty() ? 0 : 1);
+}
+
+void ForEachLineBlock(const TExportTable& table, const TLineBlockSteps& steps)
+{
+    const TLineReader reader(table);
+    const unsigned workers = std::min(Workers(), unsigned(reader.Blocks()) - 1);
+    if (workers == 0) {
+        // One block, or one core: no thread would gain anything.
+        const std::unique_ptr<TLineBlock> block = steps.make();
+        for (int b = 0; b < reader.Blocks(); ++b) {
+            reader.Fill(*block, b);
+            steps.format(*block);
+            steps.ordered(*block);
+        }
+        return;
+    }
+    TBlockPipeline(reader, steps, workers).Run();
+}
+
+} // namespace lanhe
