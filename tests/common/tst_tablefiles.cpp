@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 using lanhe::TExportFormat;
 using lanhe::TExportTable;
@@ -369,6 +370,71 @@ private slots:
         const QString file = m_folder->file(QStringLiteral("missing/list.out"));
         QVERIFY(!lanhe::WriteExportFile(file, format, Sample()).isEmpty());
         QVERIFY(!QFile::exists(file));
+    }
+
+    // A table of several thousand rows is made in blocks on several threads: every row comes
+    // back in its place, and a text used in many blocks is one shared string of the workbook.
+    void largeTableReadsBackInOrder_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("xls") << TExportFormat::Xls << "xls";
+        QTest::newRow("csv") << TExportFormat::Csv << "csv";
+        QTest::newRow("txt") << TExportFormat::Text << "txt";
+        QTest::newRow("htm") << TExportFormat::Html << "htm";
+    }
+
+    void largeTableReadsBackInOrder()
+    {
+        QFETCH(TExportFormat, format);
+        QFETCH(QString, kind);
+        if (kind == QStringLiteral("xls") && !HasPythonModule(QStringLiteral("xlrd")))
+            QSKIP("no python3 with xlrd");
+        constexpr int Count = 5000;
+        std::vector<std::vector<QVariant>> cells;
+        QJsonArray expected = {kind == QStringLiteral("xls")
+                                   ? QJsonArray{QJsonArray{1, "户"}, QJsonArray{1, "单据"}, QJsonArray{1, "金额"}}
+                                   : QJsonArray{"户", "单据", "金额"}};
+        for (int r = 0; r < Count; ++r) {
+            const QString household = QStringLiteral("住户%1").arg(r % 1500);
+            const QString bill = QStringLiteral("单%1").arg(r);
+            cells.push_back({household, bill, r / 4.0});
+            expected.append(kind == QStringLiteral("xls")
+                                ? QJsonArray{QJsonArray{1, household}, QJsonArray{1, bill}, QJsonArray{2, r / 4.0}}
+                                : QJsonArray{household, bill, QString::number(r / 4.0)});
+        }
+        TExportTable t;
+        t.titles = {QStringLiteral("户"), QStringLiteral("单据"), QStringLiteral("金额")};
+        t.rowCount = Count;
+        t.value = [&cells](int r, int c) { return &cells[r][c]; };
+        QCOMPARE(Rows(kind, write(QStringLiteral("large.") + kind, format, t)), expected);
+    }
+
+    // An error while the rows are read (a query that fails) stops the export with that error
+    // and leaves no file, whatever blocks were already made.
+    void errorWhileReadingLeavesNothing_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::newRow("xls") << TExportFormat::Xls;
+        QTest::newRow("csv") << TExportFormat::Csv;
+    }
+
+    void errorWhileReadingLeavesNothing()
+    {
+        QFETCH(TExportFormat, format);
+        const QVariant amount = 1.5;
+        TExportTable t;
+        t.titles = {QStringLiteral("金额")};
+        t.rowCount = 8000;
+        t.value = [&amount](int r, int) {
+            if (r == 6000)
+                throw std::runtime_error("lost the database");
+            return &amount;
+        };
+        const QString file = m_folder->file(QStringLiteral("broken.out"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, lanhe::WriteExportFile(file, format, t));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList());
     }
 };
 
