@@ -7,9 +7,14 @@
 #include "common/XlsWriter.h"
 
 #include <QtEndian>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -281,9 +286,59 @@ private:
 // The cell records of a block of lines, made on a worker. A text cell refers to the block's own
 // strings until the block is taken in order, when they get their places among the workbook's
 // shared strings and the records are put right.
+// The largest cell record: a number.
+constexpr qsizetype LargestRecord = 10 + sizeof(double);
+
+// Room for the cell records of the whole sheet, taken once: each block of lines writes in its own
+// part, as long as its lines could need. The sheet is written after its last block, so all of it
+// is held; in large pages where the system has them, as a year of bills is some twenty megabytes
+// that would otherwise be handed out (and cleared) four kilobytes at a time.
+class TRecordRoom
+{
+public:
+    TRecordRoom(int lines, int columns) : m_size(size_t(lines) * size_t(columns) * LargestRecord)
+    {
+#ifdef Q_OS_LINUX
+        constexpr size_t LargePage = 2 << 20;
+        m_mapped = m_size + LargePage;
+        void* map = ::mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            throw std::bad_alloc();
+        m_map = static_cast<char*>(map);
+        m_at = m_map + (LargePage - reinterpret_cast<quintptr>(m_map) % LargePage) % LargePage;
+        ::madvise(m_at, m_size, MADV_HUGEPAGE);
+#else
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_size);
+        m_at = m_buffer.get();
+#endif
+    }
+    ~TRecordRoom()
+    {
+#ifdef Q_OS_LINUX
+        ::munmap(m_map, m_mapped);
+#endif
+    }
+    TRecordRoom(const TRecordRoom&) = delete;
+    TRecordRoom& operator=(const TRecordRoom&) = delete;
+
+    // Where the records of the block starting at the line go.
+    char* ForLine(int line, int columns) const { return m_at + size_t(line) * size_t(columns) * LargestRecord; }
+
+private:
+    size_t m_size;
+    char* m_at = nullptr;
+#ifdef Q_OS_LINUX
+    char* m_map = nullptr;
+    size_t m_mapped = 0;
+#else
+    std::unique_ptr<char[]> m_buffer;
+#endif
+};
+
 struct TCellBlock : TLineBlock
 {
-    QByteArray records;
+    char* records = nullptr;
+    qsizetype size = 0;
     std::vector<qsizetype> labels;   // where each text cell's string index stands in records
     TTextSet strings;
     quint32 textCells = 0;
@@ -292,16 +347,15 @@ struct TCellBlock : TLineBlock
 class TCellWriter
 {
 public:
-    explicit TCellWriter(TCellBlock& block) : m_block(block)
+    TCellWriter(TCellBlock& block, const TRecordRoom& room) : m_block(block)
     {
-        m_block.records.resize(qsizetype(block.lineCount) * block.columns * LargestRecord);
+        m_block.records = room.ForLine(block.firstLine, block.columns);
         m_block.labels.clear();
         m_block.strings.Clear();
         m_block.textCells = 0;
-        m_at = m_block.records.data();
+        m_at = m_block.records;
     }
-    // The records stay; the room left over goes.
-    ~TCellWriter() { m_block.records.resize(m_at - m_block.records.constData()); }
+    ~TCellWriter() { m_block.size = m_at - m_block.records; }
     TCellWriter(const TCellWriter&) = delete;
     TCellWriter& operator=(const TCellWriter&) = delete;
 
@@ -324,14 +378,12 @@ public:
     }
 
 private:
-    static constexpr qsizetype LargestRecord = 10 + sizeof(double);
-
     void AddText(quint16 row, quint16 column, QStringView text)
     {
         if (text.isEmpty())
             return;
         ++m_block.textCells;
-        m_block.labels.push_back(m_at + 10 - m_block.records.constData());
+        m_block.labels.push_back(m_at + 10 - m_block.records);
         AddRecord(RecLabelSst, row, column, m_block.strings.Add(text, TTextSet::Hash(text)));
     }
 
@@ -351,9 +403,9 @@ private:
     char* m_at = nullptr;
 };
 
-void FormatCells(TCellBlock& block)
+void FormatCells(TCellBlock& block, const TRecordRoom& room)
 {
-    TCellWriter cells(block);
+    TCellWriter cells(block, room);
     for (int line = 0; line < block.lineCount; ++line)
         for (int c = 0; c < block.columns; ++c)
             cells.Add(static_cast<quint16>(block.firstLine + line), static_cast<quint16>(c), block.Cell(line, c));
@@ -361,16 +413,15 @@ void FormatCells(TCellBlock& block)
 
 // The block's strings take their places among the shared strings, in the order the sheet first
 // uses them, and its records refer to those places.
-QByteArray TakeCells(TCellBlock& block, TSharedStrings& shared)
+QByteArrayView TakeCells(TCellBlock& block, TSharedStrings& shared)
 {
     std::vector<quint32> places(block.strings.Size());
     for (quint32 i = 0; i < block.strings.Size(); ++i)
         places[i] = shared.Add(block.strings.Text(i), block.strings.HashOf(i));
     shared.CountUses(block.textCells);
-    char* const records = block.records.data();
     for (qsizetype at : block.labels)
-        qToLittleEndian(places[qFromLittleEndian<quint32>(records + at)], records + at);
-    return std::exchange(block.records, QByteArray());
+        qToLittleEndian(places[qFromLittleEndian<quint32>(block.records + at)], block.records + at);
+    return {block.records, block.size};
 }
 
 // The sheet's records before its cells: BOF, the used range and the window.
@@ -534,10 +585,11 @@ void WriteCompoundFile(TXlsFile& out, const std::vector<QByteArrayView>& stream)
 void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
 {
     TSharedStrings strings;
-    std::vector<QByteArray> cells;
+    const TRecordRoom room(LineCount(table), int(table.titles.size()));
+    std::vector<QByteArrayView> cells;
     ForEachLineBlock(table, {
         [] { return std::make_unique<TCellBlock>(); },
-        [](TLineBlock& block) { FormatCells(static_cast<TCellBlock&>(block)); },
+        [&room](TLineBlock& block) { FormatCells(static_cast<TCellBlock&>(block), room); },
         [&](TLineBlock& block) { cells.push_back(TakeCells(static_cast<TCellBlock&>(block), strings)); },
     });
     const QByteArray globals = Globals(strings);

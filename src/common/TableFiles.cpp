@@ -11,11 +11,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 
 namespace lanhe {
 namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Characters below 64 as bits of a mask.
+constexpr quint64 CharBits(std::initializer_list<char16_t> chars)
+{
+    quint64 bits = 0;
+    for (char16_t ch : chars)
+        bits |= quint64(1) << ch;
+    return bits;
+}
 
 // Lines of text in UTF-8, built in place and handed to the file as a whole.
 class TLine
@@ -25,11 +35,11 @@ public:
     qsizetype Size() const { return m_used; }
     void Truncate(qsizetype size) { m_used = size; }
     void Add(char ch) { *Room(1) = ch; ++m_used; }
-    void Add(QStringView text) { AddMarked(text, [](char16_t) { return false; }); }
-    // Adds the text and tells whether `marked` held for one of its ASCII characters; one pass
-    // over the text, as it is done for every text cell. A lone surrogate becomes U+FFFD.
-    template <class Marked>
-    bool AddMarked(QStringView text, Marked marked)
+    void Add(QStringView text) { AddMarked(text, 0); }
+    // Adds the text and tells whether it holds one of the characters below 64 marked in `marked`
+    // (bit n for character n); one pass over the text, as it is done for every text cell. A lone
+    // surrogate becomes U+FFFD.
+    bool AddMarked(QStringView text, quint64 marked)
     {
         // At most three bytes a UTF-16 unit: a pair of two gives four.
         char* out = Room(3 * text.size());
@@ -39,7 +49,7 @@ public:
         while (at != end) {
             const char16_t u = *at++;
             if (u < 0x80) {
-                any |= marked(u);
+                any |= u < 64 && (marked >> u & 1);
                 *out++ = char(u);
             } else if (u < 0x800) {
                 *out++ = char(0xC0 | (u >> 6));
@@ -147,8 +157,9 @@ void WriteText(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, '\t', [](TLine& line, const QString& text) {
         const auto breaking = [](char16_t ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
+        constexpr quint64 Breaking = CharBits({u'\t', u'\r', u'\n'});
         const qsizetype start = line.Size();
-        if (!line.AddMarked(text, breaking))
+        if (!line.AddMarked(text, Breaking))
             return;
         line.Truncate(start);
         QString blanked = text;
@@ -161,9 +172,9 @@ void WriteText(TXlsFile& out, const TExportTable& table)
 void WriteCsv(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, ',', [](TLine& line, const QString& text) {
-        const auto special = [](char16_t ch) { return ch == u',' || ch == u'"' || ch == u'\r' || ch == u'\n'; };
+        constexpr quint64 Special = CharBits({u',', u'"', u'\r', u'\n'});
         const qsizetype start = line.Size();
-        if (!line.AddMarked(text, special))
+        if (!line.AddMarked(text, Special))
             return;
         line.Truncate(start);
         line.Add('"');
