@@ -57,7 +57,10 @@ TExportTable Table(const std::vector<std::vector<QVariant>>& rows)
     for (int c = 0; c < Columns; ++c)
         table.titles << QStringLiteral("列%1").arg(c + 1);
     table.rowCount = Rows;
-    table.value = [&rows](int r, int c) { return &rows[r][c]; };
+    table.row = [&rows](int r, const QVariant** cells) {
+        for (int c = 0; c < Columns; ++c)
+            cells[c] = &rows[r][c];
+    };
     table.footer.assign(Columns, QVariant());
     table.footer[1] = QStringLiteral("合计：");
     table.footer[8] = 7812345.5;

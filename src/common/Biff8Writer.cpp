@@ -131,7 +131,8 @@ public:
             hash ^= hash >> 31;
         }
         quint64 tail = 0;
-        std::memcpy(&tail, at, size_t(left) * sizeof(char16_t));
+        for (int i = 0; i < left; ++i)
+            tail |= quint64(at[i]) << (16 * i);
         hash = (hash ^ tail) * 0x94D049BB133111EBull;
         hash ^= hash >> 29;
         return quint32(hash ^ (hash >> 32));
@@ -183,9 +184,15 @@ private:
     };
     static constexpr quint32 EmptySlot = 0xFFFFFFFF;
 
+    // Texts of a sheet are short: compared here, not by a library call.
     static bool Same(QStringView a, QStringView b)
     {
-        return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a.utf16()[i] != b.utf16()[i])
+                return false;
+        return true;
     }
 
     void Grow()

@@ -28,25 +28,27 @@ QString DisplayText(const QVariant& value)
 
 char* WriteNumberChars(char* out, double value)
 {
-    // Amounts have at most two decimals: a whole number of cents below 10^15 is written from its
-    // digits, which is what fifteen significant digits give, only much faster (an export formats
-    // a million of these). The cents are rounded by hand, half away from zero; a value that is
-    // not whole cents fails the check and is written in full.
-    constexpr double MaxCents = 1e15;
-    const double scaled = value * 100;
-    if (std::fabs(scaled) < MaxCents) {
+    // Amounts, readings and prices have at most three decimals: a whole number of thousandths
+    // below 10^15 is written from its digits, which is what fifteen significant digits give, only
+    // much faster (an export formats a million of these). The thousandths are rounded by hand,
+    // half away from zero; a value that is not whole thousandths fails the check and is written
+    // in full.
+    constexpr double MaxThousandths = 1e15;
+    const double scaled = value * 1000;
+    if (std::fabs(scaled) < MaxThousandths) {
         auto whole = static_cast<qint64>(scaled + (scaled < 0 ? -0.5 : 0.5));
-        if (double(whole) / 100 == value && !(value == 0 && std::signbit(value))) {
+        if (double(whole) / 1000 == value && !(value == 0 && std::signbit(value))) {
             if (whole < 0) {
                 *out++ = '-';
                 whole = -whole;
             }
-            out = std::to_chars(out, out + NumberChars, whole / 100).ptr;
-            if (const int fraction = int(whole % 100); fraction != 0) {
+            out = std::to_chars(out, out + NumberChars, whole / 1000).ptr;
+            if (int fraction = int(whole % 1000); fraction != 0) {
                 *out++ = '.';
-                *out++ = char('0' + fraction / 10);
-                if (fraction % 10 != 0)
-                    *out++ = char('0' + fraction % 10);
+                for (int unit = 100; fraction != 0; unit /= 10) {
+                    *out++ = char('0' + fraction / unit);
+                    fraction %= unit;
+                }
             }
             return out;
         }

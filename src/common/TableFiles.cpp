@@ -8,9 +8,13 @@
 #include "common/XlsWriter.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <initializer_list>
 
 namespace lanhe {
@@ -18,13 +22,15 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// Characters below 64 as bits of a mask.
-constexpr quint64 CharBits(std::initializer_list<char16_t> chars)
+// ASCII characters a format must treat apart, marked by their codes.
+using TAsciiMarks = std::array<bool, 128>;
+
+constexpr TAsciiMarks Marks(std::initializer_list<char16_t> chars)
 {
-    quint64 bits = 0;
+    TAsciiMarks marks{};
     for (char16_t ch : chars)
-        bits |= quint64(1) << ch;
-    return bits;
+        marks[ch] = true;
+    return marks;
 }
 
 // Lines of text in UTF-8, built in place and handed to the file as a whole.
@@ -35,29 +41,34 @@ public:
     qsizetype Size() const { return m_used; }
     void Truncate(qsizetype size) { m_used = size; }
     void Add(char ch) { *Room(1) = ch; ++m_used; }
-    void Add(QStringView text) { AddMarked(text, 0); }
-    // Adds the text and tells whether it holds one of the characters below 64 marked in `marked`
-    // (bit n for character n); one pass over the text, as it is done for every text cell. A lone
-    // surrogate becomes U+FFFD.
-    bool AddMarked(QStringView text, quint64 marked)
+    void Add(QStringView text)
     {
-        // At most three bytes a UTF-16 unit: a pair of two gives four.
-        char* out = Room(3 * text.size());
-        bool any = false;
+        static constexpr TAsciiMarks None{};
+        AddMarked(text, None);
+    }
+    // Adds the text and tells whether it holds one of the marked characters; one pass over the
+    // text, as it is done for every text cell. A lone surrogate becomes U+FFFD.
+    Q_ALWAYS_INLINE bool AddMarked(QStringView text, const TAsciiMarks& marks)
+    {
+        // At most three bytes a UTF-16 unit (a pair of two gives four), and one spare byte: a
+        // character of three bytes is stored as four, the fourth overwritten by what follows.
+        char* out = Room(3 * text.size() + 1);
+        bool seen = false;
         const char16_t* at = text.utf16();
         const char16_t* const end = at + text.size();
         while (at != end) {
             const char16_t u = *at++;
             if (u < 0x80) {
-                any |= u < 64 && (marked >> u & 1);
+                seen |= marks[u];
                 *out++ = char(u);
             } else if (u < 0x800) {
                 *out++ = char(0xC0 | (u >> 6));
                 *out++ = char(0x80 | (u & 0x3F));
             } else if (!QChar::isSurrogate(u)) {
-                *out++ = char(0xE0 | (u >> 12));
-                *out++ = char(0x80 | ((u >> 6) & 0x3F));
-                *out++ = char(0x80 | (u & 0x3F));
+                const quint32 bytes = quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8
+                    | quint32(0x80 | (u & 0x3F)) << 16;
+                qToLittleEndian(bytes, out);
+                out += 3;
             } else if (QChar::isHighSurrogate(u) && at != end && QChar::isLowSurrogate(*at)) {
                 const char32_t code = QChar::surrogateToUcs4(u, *at++);
                 *out++ = char(0xF0 | (code >> 18));
@@ -70,8 +81,8 @@ public:
                 *out++ = char(0xBD);
             }
         }
-        m_used = out - m_bytes.data();
-        return any;
+        m_used = out - m_bytes.get();
+        return seen;
     }
     void Add(double number)
     {
@@ -84,17 +95,27 @@ public:
         char* at = Room(Digits);
         m_used += std::to_chars(at, at + Digits, number).ptr - at;
     }
-    QByteArrayView Bytes() const { return QByteArrayView(m_bytes.data(), m_used); }
+    QByteArrayView Bytes() const { return QByteArrayView(m_bytes.get(), m_used); }
 
 private:
     char* Room(qsizetype size)
     {
-        if (m_used + size > m_bytes.size())
-            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + size));
-        return m_bytes.data() + m_used;
+        if (m_used + size > m_capacity)
+            Grow(m_used + size);
+        return m_bytes.get() + m_used;
     }
 
-    QByteArray m_bytes;
+    void Grow(qsizetype needed)
+    {
+        const qsizetype capacity = std::max(2 * m_capacity, needed);
+        auto bytes = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+        std::memcpy(bytes.get(), m_bytes.get(), size_t(m_used));
+        m_bytes = std::move(bytes);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_bytes;
+    qsizetype m_capacity = 0;
     qsizetype m_used = 0;
 };
 
@@ -157,7 +178,7 @@ void WriteText(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, '\t', [](TLine& line, const QString& text) {
         const auto breaking = [](char16_t ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
-        constexpr quint64 Breaking = CharBits({u'\t', u'\r', u'\n'});
+        static constexpr TAsciiMarks Breaking = Marks({u'\t', u'\r', u'\n'});
         const qsizetype start = line.Size();
         if (!line.AddMarked(text, Breaking))
             return;
@@ -172,7 +193,7 @@ void WriteText(TXlsFile& out, const TExportTable& table)
 void WriteCsv(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, ',', [](TLine& line, const QString& text) {
-        constexpr quint64 Special = CharBits({u',', u'"', u'\r', u'\n'});
+        static constexpr TAsciiMarks Special = Marks({u',', u'"', u'\r', u'\n'});
         const qsizetype start = line.Size();
         if (!line.AddMarked(text, Special))
             return;

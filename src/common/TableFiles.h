@@ -14,11 +14,11 @@ struct TExportTable
 {
     QStringList titles;                              // one per exported column
     int rowCount = 0;
-    // The cell where the grid holds it, read in place: a year of bills is over a million cells.
-    // nullptr or an invalid value is a Null. Called on the exporting thread only; the values it
-    // hands out are read on other threads too, so they stay where they are, unchanged, until the
-    // file is written.
-    std::function<const QVariant*(int row, int column)> value;
+    // The cells of a row where the grid holds them, read in place (a year of bills is over a
+    // million cells): a column's into `cells[column]`; one left unset, nullptr or an invalid
+    // value is a Null. Called on the exporting thread only; the values it hands out are read on
+    // other threads too, so they stay where they are, unchanged, until the file is written.
+    std::function<void(int row, const QVariant** cells)> row;
     // Per column: a text ("合计："), a number (a sum) or nothing; empty when there is no footer.
     std::vector<QVariant> footer;
 };

@@ -14,7 +14,7 @@ namespace {
 // the blocks in flight take little memory.
 constexpr int BlockLines = 1024;
 // Worker threads at most, beside the one reading the table and the one taking blocks in order.
-constexpr unsigned MaxWorkers = 4;
+constexpr unsigned MaxWorkers = 6;
 
 // The table's lines as blocks of cells, read on the thread that made it.
 class TLineReader
@@ -36,17 +36,16 @@ public:
         block.columns = columns;
         block.cells.resize(size_t(block.lineCount) * size_t(columns));
         const QVariant** at = block.cells.data();
-        for (int line = block.firstLine; line < block.firstLine + block.lineCount; ++line) {
-            for (int c = 0; c < columns; ++c) {
-                const QVariant* value = &m_null;
-                if (line == 0)
-                    value = &m_titles[c];
-                else if (line <= m_table.rowCount) {
-                    if (const QVariant* cell = m_table.value(line - 1, c))
-                        value = cell;
-                } else if (c < int(m_table.footer.size()))
-                    value = &m_table.footer[c];
-                *at++ = value;
+        for (int line = block.firstLine; line < block.firstLine + block.lineCount; ++line, at += columns) {
+            if (line == 0) {
+                for (int c = 0; c < columns; ++c)
+                    at[c] = &m_titles[c];
+            } else if (line <= m_table.rowCount) {
+                std::fill_n(at, columns, nullptr);
+                m_table.row(line - 1, at);
+            } else {
+                for (int c = 0; c < columns; ++c)
+                    at[c] = c < int(m_table.footer.size()) ? &m_table.footer[c] : nullptr;
             }
         }
     }
@@ -54,7 +53,6 @@ public:
 private:
     const TExportTable& m_table;
     const std::vector<QVariant> m_titles;
-    const QVariant m_null;
     const int m_lines;
 };
 

@@ -49,10 +49,15 @@ struct TLineBlock
     int firstLine = 0;
     int lineCount = 0;
     int columns = 0;
-    // Each line's cells one after another; a cell the table does not have is a Null.
+    // Each line's cells one after another; nullptr for a Null.
     std::vector<const QVariant*> cells;
 
-    const QVariant& Cell(int line, int column) const { return *cells[size_t(line) * size_t(columns) + size_t(column)]; }
+    const QVariant& Cell(int line, int column) const
+    {
+        static const QVariant null;
+        const QVariant* cell = cells[size_t(line) * size_t(columns) + size_t(column)];
+        return cell ? *cell : null;
+    }
     bool IsTitleLine(int line) const { return firstLine + line == 0; }
 };
 

@@ -3,10 +3,12 @@
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
 #include "common/StringUtil.h"
+#include "common/TableFilesBlocks.h"
 #include "common/XlsWriter.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace lanhe {
 namespace {
@@ -100,28 +102,28 @@ QByteArray RtfText(QStringView text)
     return out;
 }
 
-// The value of every line of the table at a column: the title, each row, the footer.
-template <class Visit>
-void ForEachCell(const TExportTable& table, int column, Visit visit)
-{
-    visit(QVariant(table.titles[column]), true);
-    for (int r = 0; r < table.rowCount; ++r)
-        if (const QVariant* value = table.value(r, column))
-            visit(*value, false);
-    if (column < int(table.footer.size()))
-        visit(table.footer[column], false);
-}
-
 std::vector<int> ColumnWidths(const TExportTable& table)
 {
-    std::vector<int> widths;
-    for (int c = 0; c < int(table.titles.size()); ++c) {
-        int widest = 0;
-        ForEachCell(table, c, [&widest](const QVariant& value, bool) {
-            widest = std::max(widest, CellWidth(DisplayText(value)));
-        });
-        widths.push_back(std::min(widest, LineWidth));
-    }
+    struct TWidthBlock : TLineBlock
+    {
+        std::vector<int> widths;
+    };
+    std::vector<int> widths(table.titles.size(), 0);
+    ForEachLineBlock(table, {
+        [] { return std::make_unique<TWidthBlock>(); },
+        [](TLineBlock& block) {
+            std::vector<int>& widest = static_cast<TWidthBlock&>(block).widths;
+            widest.assign(size_t(block.columns), 0);
+            for (int line = 0; line < block.lineCount; ++line)
+                for (int c = 0; c < block.columns; ++c)
+                    widest[c] = std::max(widest[c], CellWidth(DisplayText(block.Cell(line, c))));
+        },
+        [&widths](TLineBlock& block) {
+            const std::vector<int>& widest = static_cast<TWidthBlock&>(block).widths;
+            for (size_t c = 0; c < widths.size(); ++c)
+                widths[c] = std::max(widths[c], std::min(widest[c], LineWidth));
+        },
+    });
     return widths;
 }
 
@@ -161,30 +163,32 @@ QByteArray RowDefinition(const std::vector<int>& widths, TBand band)
 
 void WriteBand(TXlsFile& out, const TExportTable& table, const std::vector<int>& widths, TBand band)
 {
-    const QByteArray row = RowDefinition(widths, band);
-    const QVariant null;
-    const auto line = [&](auto cellOf, bool titles) {
-        QByteArray text = row;
-        for (int c = band.first; c < band.last; ++c) {
-            const QVariant& cell = cellOf(c);
-            text += IsNumberType(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
-            if (titles)
-                text += "\\b ";
-            text += RtfText(DisplayText(cell));
-            text += titles ? "\\b0\\cell " : "\\cell ";
-        }
-        text += "\\row\r\n";
-        out.Append(text);
+    struct TTextBlock : TLineBlock
+    {
+        QByteArray text;
     };
-    const QVariantList titles(table.titles.cbegin(), table.titles.cend());
-    line([&titles](int c) -> const QVariant& { return titles[c]; }, true);
-    for (int r = 0; r < table.rowCount; ++r)
-        line([&](int c) -> const QVariant& {
-            const QVariant* value = table.value(r, c);
-            return value ? *value : null;
-        }, false);
-    if (!table.footer.empty())
-        line([&](int c) -> const QVariant& { return c < int(table.footer.size()) ? table.footer[c] : null; }, false);
+    const QByteArray row = RowDefinition(widths, band);
+    ForEachLineBlock(table, {
+        [] { return std::make_unique<TTextBlock>(); },
+        [&row, band](TLineBlock& block) {
+            QByteArray& text = static_cast<TTextBlock&>(block).text;
+            text.clear();
+            for (int line = 0; line < block.lineCount; ++line) {
+                const bool titles = block.IsTitleLine(line);
+                text += row;
+                for (int c = band.first; c < band.last; ++c) {
+                    const QVariant& cell = block.Cell(line, c);
+                    text += IsNumberType(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
+                    if (titles)
+                        text += "\\b ";
+                    text += RtfText(DisplayText(cell));
+                    text += titles ? "\\b0\\cell " : "\\cell ";
+                }
+                text += "\\row\r\n";
+            }
+        },
+        [&out](TLineBlock& block) { out.Append(static_cast<TTextBlock&>(block).text); },
+    });
 }
 
 } // namespace

@@ -41,6 +41,8 @@ private slots:
         QTest::newRow("negative zero") << -0.0 << "-0";
         QTest::newRow("sum with a binary remainder") << 0.1 + 0.2 << "0.3";
         QTest::newRow("three decimals") << 1.125 << "1.125";
+        QTest::newRow("thousandths with a zero inside") << -20.105 << "-20.105";
+        QTest::newRow("largest thousandths") << 999999999999.999 << "999999999999.999";
         QTest::newRow("largest cents") << 9999999999999.99 << "9999999999999.99";
         QTest::newRow("beyond fifteen digits") << 123456789012345678.0 << "1.23456789012346e+17";
         QTest::newRow("tiny") << 0.00001 << "1e-05";

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -54,6 +55,21 @@ else:
 print(json.dumps(rows))
 )";
 
+// The rows of a table held as values, one vector a row.
+std::function<void(int, const QVariant**)> RowsOf(const std::vector<std::vector<QVariant>>& rows)
+{
+    return [&rows](int r, const QVariant** cells) {
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            cells[c] = &rows[r][c];
+    };
+}
+
+// The rows of a table of one column.
+std::function<void(int, const QVariant**)> ColumnOf(const std::vector<QVariant>& values)
+{
+    return [&values](int r, const QVariant** cells) { cells[0] = &values[r]; };
+}
+
 // Four columns, three rows with a Null amount, texts each format must escape, and the footer.
 TExportTable Sample()
 {
@@ -65,7 +81,7 @@ TExportTable Sample()
     TExportTable t;
     t.titles = {QStringLiteral("单据号"), QStringLiteral("户名"), QStringLiteral("金额"), QStringLiteral("备注")};
     t.rowCount = int(rows.size());
-    t.value = [](int r, int c) { return &rows[r][c]; };
+    t.row = RowsOf(rows);
     t.footer = {QStringLiteral("合计："), QVariant(), 9.5, QVariant()};
     return t;
 }
@@ -85,11 +101,12 @@ QJsonArray SampleTexts(bool lineBreaksKept)
 // Damaged text: halves of character pairs without their other halves, in cells and the footer.
 TExportTable DamagedTable()
 {
-    static const std::vector<QVariant> cells = {QStringLiteral("甲") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("乙")};
+    static const std::vector<std::vector<QVariant>> rows = {
+        {QStringLiteral("甲") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("乙")}};
     TExportTable t;
     t.titles = {QStringLiteral("a"), QStringLiteral("b")};
     t.rowCount = 1;
-    t.value = [](int, int c) { return &cells[c]; };
+    t.row = RowsOf(rows);
     t.footer = {QString(QChar(0xD800)), QVariant()};
     return t;
 }
@@ -232,7 +249,7 @@ private slots:
         static std::vector<QVariant> cells;
         cells = {pairs};
         t.rowCount = 1;
-        t.value = [](int, int) { return &cells[0]; };
+        t.row = ColumnOf(cells);
         const QString file = write(QStringLiteral("pairs.xls"), TExportFormat::Xls, t);
         lanhe::TWorkbook book;
         book.SetNoticeHandler([](const QString&) {});
@@ -309,7 +326,7 @@ private slots:
         std::vector<QVariant> cells(t.rowCount);
         for (int r = 0; r < t.rowCount; ++r)
             cells[r] = r == 0 ? cjk : r == 1 ? ascii : QVariant(QStringLiteral("第%1行").arg(r));
-        t.value = [&cells](int r, int) { return &cells[r]; };
+        t.row = ColumnOf(cells);
         lanhe::TWorkbook book;
         book.SetNoticeHandler([](const QString&) {});
         book.SetFilename(write(QStringLiteral("long.xls"), TExportFormat::Xls, t));
@@ -343,7 +360,7 @@ private slots:
         std::vector<QVariant> amounts(rows);
         for (int r = 0; r < rows; ++r)
             amounts[r] = r;
-        t.value = [&amounts](int r, int) { return &amounts[r]; };
+        t.row = ColumnOf(amounts);
         if (footer)
             t.footer = {QStringLiteral("合计：")};
         const QString limit = lanhe::ExportLimitError(TExportFormat::Xls, t);
@@ -406,7 +423,7 @@ private slots:
         TExportTable t;
         t.titles = {QStringLiteral("户"), QStringLiteral("单据"), QStringLiteral("金额")};
         t.rowCount = Count;
-        t.value = [&cells](int r, int c) { return &cells[r][c]; };
+        t.row = RowsOf(cells);
         QCOMPARE(Rows(kind, write(QStringLiteral("large.") + kind, format, t)), expected);
     }
 
@@ -426,10 +443,10 @@ private slots:
         TExportTable t;
         t.titles = {QStringLiteral("金额")};
         t.rowCount = 8000;
-        t.value = [&amount](int r, int) {
+        t.row = [&amount](int r, const QVariant** cells) {
             if (r == 6000)
                 throw std::runtime_error("lost the database");
-            return &amount;
+            cells[0] = &amount;
         };
         const QString file = m_folder->file(QStringLiteral("broken.out"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, lanhe::WriteExportFile(file, format, t));

@@ -1051,10 +1051,13 @@ private slots:
         const lanhe::TExportTable table = lanhe::GridExportTable(grid());
         QCOMPARE(table.titles.size(), 55);
         QStringList expected = table.titles;
-        for (int r = 0; r < table.rowCount; ++r)
+        std::vector<const QVariant*> cells(table.titles.size());
+        for (int r = 0; r < table.rowCount; ++r) {
+            table.row(r, cells.data());
             for (int c = 0; c < int(table.titles.size()); ++c)
-                if (const QVariant* value = table.value(r, c); value && table.titles[c] != QStringLiteral("备注说明"))
-                    expected << lanhe::DisplayText(*value);
+                if (cells[c] && table.titles[c] != QStringLiteral("备注说明"))
+                    expected << lanhe::DisplayText(*cells[c]);
+        }
         for (const QVariant& sum : table.footer)
             expected << lanhe::DisplayText(sum);
         // The long remark wraps, at blanks (and hyphens), but keeps its numbers and codes whole,

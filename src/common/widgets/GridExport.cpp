@@ -108,9 +108,10 @@ TExportTable GridExportTable(const TResultGrid& grid)
         fields.push_back(query->FieldIndex(model.FieldOfColumn(c)));
     }
     table.rowCount = model.AllRowCount();
-    table.value = [query, &model, fields](int row, int column) {
-        const int field = fields[column];
-        return field < 0 ? nullptr : &query->Value(model.SourceRow(row), field);
+    table.row = [query, &model, fields](int row, const QVariant** cells) {
+        const int source = model.SourceRow(row);
+        for (size_t c = 0; c < fields.size(); ++c)
+            cells[c] = fields[c] < 0 ? nullptr : &query->Value(source, fields[c]);
     };
     if (grid.FooterShown())
         for (int c : gridColumns)
