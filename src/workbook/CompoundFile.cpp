@@ -1,5 +1,6 @@
 #include "workbook/CompoundFile.h"
 
+#include "workbook/WorkbookFile.h"
 #include "workbook/WorkbookMessages.h"
 
 #include <QtEndian>
@@ -28,20 +29,32 @@ std::uint16_t Word(const char* p)
     return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
 }
 
-} // namespace
-
-bool TCompoundFile::IsCompoundFile(const QByteArray& data)
+std::uint32_t Dword(const char* p)
 {
-    return data.size() >= 8 && std::memcmp(data.constData(), Signature, 8) == 0;
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return qFromLittleEndian(v);
 }
 
-TCompoundFile::TCompoundFile(QByteArray data) : m_data(std::move(data))
+} // namespace
+
+bool TCompoundFile::IsCompoundFile(const TWorkbookFile& file)
 {
-    if (m_data.size() < 512 || !IsCompoundFile(m_data))
+    char head[8];
+    if (file.Size() < 8)
+        return false;
+    file.ReadAt(0, head, 8);
+    return std::memcmp(head, Signature, 8) == 0;
+}
+
+TCompoundFile::TCompoundFile(const TWorkbookFile& file) : m_file(file), m_header(512, '\0')
+{
+    if (m_file.Size() < 512 || !IsCompoundFile(m_file))
         Damaged(QStringLiteral("no compound file header"));
-    if (m_data.size() > 0x7FFFFFFF)
+    if (m_file.Size() > 0x7FFFFFFF)
         Damaged(QStringLiteral("file too large"));
-    const char* h = m_data.constData();
+    m_file.ReadAt(0, m_header.data(), 512);
+    const char* h = m_header.constData();
     if (Word(h + 0x1C) != 0xFFFE)
         Damaged(QStringLiteral("bad byte order mark"));
     const std::uint16_t sectorShift = Word(h + 0x1E);
@@ -50,25 +63,17 @@ TCompoundFile::TCompoundFile(QByteArray data) : m_data(std::move(data))
     if (Word(h + 0x20) != 6)
         Damaged(QStringLiteral("unsupported mini sector size"));
     m_sectorSize = 1u << sectorShift;
-    m_miniCutoff = Dword(0x38);
+    m_miniCutoff = HeaderDword(0x38);
     // A last sector cut short by the writer reads as zeros.
-    const qsizetype rest = (m_data.size() - m_sectorSize) % m_sectorSize;
-    if (m_data.size() < qsizetype(m_sectorSize))
-        m_data.append(QByteArray(m_sectorSize - m_data.size(), '\0'));
-    else if (rest != 0)
-        m_data.append(QByteArray(m_sectorSize - rest, '\0'));
-    m_sectorCount = static_cast<std::uint32_t>((m_data.size() - m_sectorSize) / m_sectorSize);
+    const std::uint64_t sectors = (std::max<std::uint64_t>(m_file.Size(), m_sectorSize) + m_sectorSize - 1) / m_sectorSize;
+    m_sectorCount = static_cast<std::uint32_t>(sectors - 1);
     ReadTables();
     ReadDirectory();
 }
 
-std::uint32_t TCompoundFile::Dword(std::uint64_t offset) const
+std::uint32_t TCompoundFile::HeaderDword(int offset) const
 {
-    if (offset + 4 > std::uint64_t(m_data.size()))
-        Damaged(QStringLiteral("read past the end of the file"));
-    std::uint32_t v;
-    std::memcpy(&v, m_data.constData() + offset, 4);
-    return qFromLittleEndian(v);
+    return Dword(m_header.constData() + offset);
 }
 
 std::uint32_t TCompoundFile::SectorOffset(std::uint32_t sector) const
@@ -76,6 +81,13 @@ std::uint32_t TCompoundFile::SectorOffset(std::uint32_t sector) const
     if (sector >= m_sectorCount)
         Damaged(QStringLiteral("sector %1 lies outside the file").arg(sector));
     return (sector + 1) * m_sectorSize;
+}
+
+QByteArray TCompoundFile::Sector(std::uint32_t sector) const
+{
+    QByteArray bytes(m_sectorSize, Qt::Uninitialized);
+    m_file.ReadAt(SectorOffset(sector), bytes.data(), m_sectorSize);
+    return bytes;
 }
 
 std::vector<std::uint32_t> TCompoundFile::Chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
@@ -104,52 +116,49 @@ std::vector<std::uint32_t> TCompoundFile::Chain(const std::vector<std::uint32_t>
 void TCompoundFile::ReadTables()
 {
     const std::uint32_t perSector = m_sectorSize / 4;
-    const std::uint32_t fatCount = Dword(0x2C);
+    const std::uint32_t fatCount = HeaderDword(0x2C);
     if (fatCount > m_sectorCount)
         Damaged(QStringLiteral("more allocation sectors than the file holds"));
 
     std::vector<std::uint32_t> fatSectors;
     fatSectors.reserve(fatCount);
     for (int i = 0; i < HeaderDifatCount && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(Dword(0x4C + 4 * i));
-    std::uint32_t difat = Dword(0x44);
+        fatSectors.push_back(HeaderDword(0x4C + 4 * i));
+    std::uint32_t difat = HeaderDword(0x44);
     std::vector<bool> seen(m_sectorCount, false);
     while (fatSectors.size() < fatCount) {
         if (difat >= m_sectorCount || seen[difat])
             Damaged(QStringLiteral("the allocation index chain is broken"));
         seen[difat] = true;
-        const std::uint32_t base = SectorOffset(difat);
+        const QByteArray sector = Sector(difat);
         for (std::uint32_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(Dword(base + 4 * i));
-        difat = Dword(base + 4 * (perSector - 1));
+            fatSectors.push_back(Dword(sector.constData() + 4 * i));
+        difat = Dword(sector.constData() + 4 * (perSector - 1));
     }
 
-    m_fat.reserve(std::size_t(fatCount) * perSector);
-    for (std::uint32_t s : fatSectors) {
-        const std::uint32_t base = SectorOffset(s);
+    const auto appendTable = [&](std::vector<std::uint32_t>& table, std::uint32_t s) {
+        const QByteArray sector = Sector(s);
         for (std::uint32_t i = 0; i < perSector; ++i)
-            m_fat.push_back(Dword(base + 4 * i));
-    }
+            table.push_back(Dword(sector.constData() + 4 * i));
+    };
+    m_fat.reserve(std::size_t(fatCount) * perSector);
+    for (std::uint32_t s : fatSectors)
+        appendTable(m_fat, s);
 
-    const std::uint32_t miniFatStart = Dword(0x3C);
-    if (Dword(0x40) != 0 && miniFatStart != EndOfChain) {
-        for (std::uint32_t s : Chain(m_fat, miniFatStart, m_sectorCount, 0, "mini allocation table")) {
-            const std::uint32_t base = SectorOffset(s);
-            for (std::uint32_t i = 0; i < perSector; ++i)
-                m_miniFat.push_back(Dword(base + 4 * i));
-        }
-    }
+    const std::uint32_t miniFatStart = HeaderDword(0x3C);
+    if (HeaderDword(0x40) != 0 && miniFatStart != EndOfChain)
+        for (std::uint32_t s : Chain(m_fat, miniFatStart, m_sectorCount, 0, "mini allocation table"))
+            appendTable(m_miniFat, s);
 }
 
 void TCompoundFile::ReadDirectory()
 {
     std::vector<TElement> entries;
     std::vector<std::uint32_t> left, right, child;
-    for (std::uint32_t s : Chain(m_fat, Dword(0x30), m_sectorCount, 0, "directory")) {
-        const std::uint32_t base = SectorOffset(s);
+    for (std::uint32_t s : Chain(m_fat, HeaderDword(0x30), m_sectorCount, 0, "directory")) {
+        const QByteArray sector = Sector(s);
         for (std::uint32_t e = 0; e < m_sectorSize / DirEntrySize; ++e) {
-            const std::uint32_t at = base + e * DirEntrySize;
-            const char* p = m_data.constData() + at;
+            const char* p = sector.constData() + e * DirEntrySize;
             TElement el;
             const std::uint16_t nameBytes = Word(p + 0x40);
             const int chars = nameBytes >= 2 && nameBytes <= 64 ? nameBytes / 2 - 1 : 0;
@@ -158,14 +167,14 @@ void TCompoundFile::ReadDirectory()
                 el.Name[c] = QChar(Word(p + 2 * c));
             const auto kind = static_cast<unsigned char>(p[0x42]);
             el.Kind = kind == ekStorage || kind == ekStream || kind == ekRoot ? TElementKind(kind) : ekUnknown;
-            el.StartSector = Dword(at + 0x74);
-            el.Size = Dword(at + 0x78);
+            el.StartSector = Dword(p + 0x74);
+            el.Size = Dword(p + 0x78);
             if (m_sectorSize != 512)
-                el.Size |= std::uint64_t(Dword(at + 0x7C)) << 32;
+                el.Size |= std::uint64_t(Dword(p + 0x7C)) << 32;
             entries.push_back(el);
-            left.push_back(Dword(at + 0x44));
-            right.push_back(Dword(at + 0x48));
-            child.push_back(Dword(at + 0x4C));
+            left.push_back(Dword(p + 0x44));
+            right.push_back(Dword(p + 0x48));
+            child.push_back(Dword(p + 0x4C));
         }
     }
     if (entries.empty() || entries[0].Kind != ekRoot)

@@ -7,9 +7,12 @@
 
 namespace lanhe {
 
-// Read-only view of a compound file held in memory: the root storage's element list and its
-// root-level streams. Every sector number, chain, directory link and size is checked; a damaged
-// file raises EWorkbookError instead of reading outside the data.
+class TWorkbookFile;
+
+// Read-only view of a compound file: the root storage's element list and its root-level streams.
+// Every sector number, chain, directory link and size is checked; a damaged file raises
+// EWorkbookError instead of reading outside the file. Only the header, the allocation tables and
+// the directory are read here; a stream's bytes are read through its sector map.
 class TCompoundFile
 {
 public:
@@ -29,12 +32,10 @@ public:
         std::uint64_t Size = 0;
     };
 
-    static bool IsCompoundFile(const QByteArray& data);
+    static bool IsCompoundFile(const TWorkbookFile& file);
 
     // Parses the header, the allocation tables and the directory; raises on damage.
-    explicit TCompoundFile(QByteArray data);
-    // The file's bytes, padded to whole sectors.
-    const QByteArray& Data() const { return m_data; }
+    explicit TCompoundFile(const TWorkbookFile& file);
 
     // The root storage's direct children, in directory order.
     const std::vector<TElement>& RootElements() const { return m_rootElements; }
@@ -47,11 +48,14 @@ private:
     std::vector<std::uint32_t> Chain(const std::vector<std::uint32_t>& table, std::uint32_t start,
                                      std::uint32_t bound, std::uint64_t need, const char* what) const;
     std::uint32_t SectorOffset(std::uint32_t sector) const;
-    std::uint32_t Dword(std::uint64_t offset) const;
+    // One whole sector of the file (zeros past its end).
+    QByteArray Sector(std::uint32_t sector) const;
+    std::uint32_t HeaderDword(int offset) const;
     void ReadTables();
     void ReadDirectory();
 
-    QByteArray m_data;
+    const TWorkbookFile& m_file;
+    QByteArray m_header;
     std::uint32_t m_sectorSize = 512;
     std::uint32_t m_sectorCount = 0;
     std::uint32_t m_miniCutoff = 4096;

@@ -29,6 +29,8 @@ void TContinueReader::Missing() const
 void TContinueReader::NextRecord(bool first)
 {
     unsigned char h[4];
+    // What the records before held has been taken.
+    m_stream.MarkRecord();
     if (m_stream.ReadRecordHeader(h) != 4 || (!first && qFromLittleEndian<quint16>(h) != biff::Continue))
         Missing();
     m_left = qFromLittleEndian<quint16>(h + 2);

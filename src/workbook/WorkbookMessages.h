@@ -20,6 +20,7 @@ inline const char* const MsgSstIndex = "SST index out of range (%1:%2)";
 inline const char* const MsgHeaderTooLong = "Header is limited to max 255 characthers";
 inline const char* const MsgFooterTooLong = "Footer is limited to max 255 characthers";
 // Our own texts for damage the old reader never looked for.
+inline const char* const MsgCannotReadFile = "Cannot read file \"%1\". %2";
 inline const char* const MsgDamagedCompoundFile = "Compound file is damaged: %1";
 inline const char* const MsgCannotOpenStream = "Cannot open stream \"%1\": %2";
 inline const char* const MsgRecordTooShort = "Record 0x%1 is too short for its data";

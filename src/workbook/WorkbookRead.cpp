@@ -109,7 +109,10 @@ void TWorkbookRead::ReadAllRecords()
 void TWorkbookRead::ReadLoop()
 {
     std::uint16_t id = 0, length = 0;
-    while (!m_done && ReadHeader(id, length) == 4) {
+    while (!m_done) {
+        m_stream.MarkRecord();
+        if (ReadHeader(id, length) != 4)
+            break;
         ++m_recordCount;
         if (length > m_owner.MaxRecordLength()) {
             m_stream.SeekData(length, 1);

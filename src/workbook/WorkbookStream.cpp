@@ -3,34 +3,34 @@
 #include "workbook/CompoundFile.h"
 #include "workbook/WorkbookMessages.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
 
 namespace lanhe {
 
+namespace {
+
+// The window read from the file at a time.
+constexpr std::uint64_t kWindow = 256 * 1024;
+// How far behind the position the mark is kept: a record and the few it reads ahead (a record
+// holds at most 65,535 bytes).
+constexpr std::uint64_t kKeepBehind = 4 * (65535 + 4);
+
+} // namespace
+
 TExcelVersion TWorkbookStream::OpenWorkbookFile(const QString& fileName)
 {
     CloseWorkbookFile();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EWorkbookError(QString::fromLatin1(MsgCannotOpenFile).arg(fileName, file.errorString()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EWorkbookError(QString::fromLatin1(MsgCannotOpenFile).arg(fileName, file.errorString()));
-    if (TCompoundFile::IsCompoundFile(data))
-        return OpenCompoundWorkbook(std::move(data));
-    return OpenPlainBiffFile(std::move(data));
+    m_file = std::make_unique<TWorkbookFile>(fileName);
+    return TCompoundFile::IsCompoundFile(*m_file) ? OpenCompoundWorkbook() : OpenPlainBiffFile();
 }
 
-TExcelVersion TWorkbookStream::OpenCompoundWorkbook(QByteArray data)
+TExcelVersion TWorkbookStream::OpenCompoundWorkbook()
 {
-    CloseWorkbookFile();
-    auto compound = std::make_unique<TCompoundFile>(std::move(data));
+    const TCompoundFile compound(*m_file);
     const TCompoundFile::TElement* book = nullptr;
     const TCompoundFile::TElement* workbook = nullptr;
-    for (const auto& el : compound->RootElements()) {
+    for (const auto& el : compound.RootElements()) {
         if (el.Name == QLatin1String("Book"))
             book = &el;
         else if (el.Name == QLatin1String("Workbook"))
@@ -41,42 +41,31 @@ TExcelVersion TWorkbookStream::OpenCompoundWorkbook(QByteArray data)
     const auto* chosen = workbook ? workbook : book;
     TCompoundFile::TStreamMap map;
     try {
-        map = compound->OpenStream(*chosen);
+        map = compound.OpenStream(*chosen);
     } catch (const EWorkbookError& e) {
         throw EWorkbookError(QString::fromLatin1(MsgCannotOpenStream).arg(chosen->Name, e.Message()));
     }
-    // A stream whose sectors follow each other in the file (as writers lay them out) is read in
-    // place; otherwise its sectors are laid end to end once, so records are read with plain
-    // copies, and the rest of the compound file is let go.
-    bool inPlace = map.Unit > 0 && !map.Offsets.empty();
-    for (std::size_t i = 1; inPlace && i < map.Offsets.size(); ++i)
-        inPlace = map.Offsets[i] == map.Offsets[i - 1] + map.Unit;
-    if (inPlace) {
-        m_data = compound->Data();
-        m_base = map.Offsets[0];
-    } else {
-        QByteArray stream(qsizetype(map.Size), Qt::Uninitialized);
-        const char* file = compound->Data().constData();
-        for (std::uint64_t done = 0, sector = 0; done < map.Size; done += map.Unit, ++sector) {
-            const std::uint64_t take = std::min<std::uint64_t>(map.Unit, map.Size - done);
-            std::memcpy(stream.data() + done, file + map.Offsets[sector], take);
-        }
-        m_data = std::move(stream);
-        m_base = 0;
+    // Sectors that follow each other in the file (as writers lay them out) are read as one run.
+    for (std::size_t i = 0; i < map.Offsets.size(); ++i) {
+        const std::uint64_t start = std::uint64_t(i) * map.Unit;
+        const std::uint64_t size = std::min<std::uint64_t>(map.Unit, map.Size - start);
+        if (!m_runs.empty() && m_runs.back().Offset + m_runs.back().Size == map.Offsets[i])
+            m_runs.back().Size += size;
+        else
+            m_runs.push_back({start, map.Offsets[i], size});
     }
     m_size = map.Size;
     return workbook ? xvExcel97 : xvExcel50;
 }
 
-TExcelVersion TWorkbookStream::OpenPlainBiffFile(QByteArray data)
+TExcelVersion TWorkbookStream::OpenPlainBiffFile()
 {
-    CloseWorkbookFile();
-    m_data = std::move(data);
-    m_base = 0;
-    m_size = std::uint64_t(m_data.size());
-    std::uint16_t first = 0;
-    if (m_data.size() >= 2)
-        first = static_cast<std::uint16_t>(static_cast<unsigned char>(m_data[0]) | (static_cast<unsigned char>(m_data[1]) << 8));
+    m_size = m_file->Size();
+    m_runs.push_back({0, 0, m_size});
+    unsigned char head[2] = {0, 0};
+    if (m_size >= 2)
+        m_file->ReadAt(0, reinterpret_cast<char*>(head), 2);
+    const std::uint16_t first = static_cast<std::uint16_t>(head[0] | (head[1] << 8));
     if ((first & 0xFF) != 0x09)
         return xvNone;
     if (first < 0x0100)
@@ -88,14 +77,58 @@ TExcelVersion TWorkbookStream::OpenPlainBiffFile(QByteArray data)
     return xvNone;
 }
 
+void TWorkbookStream::ReadRange(std::uint64_t from, char* out, std::uint64_t count) const
+{
+    if (count == 0)
+        return;
+    // The run holding `from`: runs are in stream order, so the last one starting at or before it.
+    auto run = std::upper_bound(m_runs.begin(), m_runs.end(), from, [](std::uint64_t p, const TRun& r) { return p < r.Start; });
+    for (--run; count > 0; ++run) {
+        const std::uint64_t within = from - run->Start;
+        const std::uint64_t take = std::min(count, run->Size - within);
+        m_file->ReadAt(run->Offset + within, out, take);
+        out += take;
+        from += take;
+        count -= take;
+    }
+}
+
+void TWorkbookStream::Fill(std::uint64_t n)
+{
+    const std::uint64_t start = m_mark <= m_position && m_position - m_mark <= kKeepBehind ? m_mark : m_position;
+    const std::uint64_t end = std::min(m_size, std::max(m_position + n, start + kWindow));
+    const std::uint64_t need = end - start;
+    // The new window goes into the buffer before the last one; the last one stays as it is, for
+    // the views into it.
+    if (m_previousCapacity < need) {
+        m_previous.reset(new char[need]);
+        m_previousCapacity = need;
+    }
+    char* to = m_previous.get();
+    std::uint64_t from = start;
+    if (start >= m_windowStart && start < m_windowEnd && m_window) {
+        const std::uint64_t kept = std::min(m_windowEnd, end) - start;
+        std::memcpy(to, Window(start), kept);
+        from += kept;
+    }
+    ReadRange(from, to + (from - start), end - from);
+    std::swap(m_window, m_previous);
+    std::swap(m_capacity, m_previousCapacity);
+    m_windowStart = start;
+    m_windowEnd = end;
+}
+
 qint64 TWorkbookStream::ReadStreamBytes(void* buffer, qint64 count)
 {
-    if (count <= 0 || m_position >= m_size)
-        return 0;
-    const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count), m_size - m_position);
-    std::memcpy(buffer, m_data.constData() + m_base + m_position, n);
-    m_position += n;
-    return qint64(n);
+    qint64 done = 0;
+    while (done < count) {
+        const QByteArrayView piece = ReadStreamView(std::min<qint64>(count - done, qint64(kWindow)));
+        if (piece.isEmpty())
+            break;
+        std::memcpy(static_cast<char*>(buffer) + done, piece.data(), std::size_t(piece.size()));
+        done += piece.size();
+    }
+    return done;
 }
 
 std::uint32_t TWorkbookStream::SeekData(qint64 offset, int origin)
@@ -108,10 +141,15 @@ std::uint32_t TWorkbookStream::SeekData(qint64 offset, int origin)
 
 void TWorkbookStream::CloseWorkbookFile()
 {
-    m_data.clear();
-    m_base = 0;
+    m_file.reset();
+    m_runs.clear();
+    m_window.reset();
+    m_previous.reset();
+    m_capacity = m_previousCapacity = 0;
+    m_windowStart = m_windowEnd = 0;
     m_size = 0;
     m_position = 0;
+    m_mark = 0;
 }
 
 } // namespace lanhe

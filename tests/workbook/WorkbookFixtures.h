@@ -80,7 +80,9 @@ struct TCompound
 };
 
 // A compound file with root-level streams; streams below 4096 bytes go to the mini stream.
-inline TCompound Compound(const QList<QPair<QString, QByteArray>>& streams, int sectorShift = 9)
+// `scattered`: each larger stream's sectors lie in the file back to front, as in a file that was
+// saved over many times.
+inline TCompound Compound(const QList<QPair<QString, QByteArray>>& streams, int sectorShift = 9, bool scattered = false)
 {
     const int ss = 1 << sectorShift;
     const quint32 End = 0xFFFFFFFE, Free = 0xFFFFFFFF;
@@ -88,15 +90,18 @@ inline TCompound Compound(const QList<QPair<QString, QByteArray>>& streams, int 
     out.SectorSize = ss;
     QList<QByteArray> sectors;
     QList<quint32> fat;
-    auto place = [&](QByteArray data) {
+    auto place = [&](QByteArray data, bool backwards = false) {
         data.append(QByteArray((ss - data.size() % ss) % ss, '\0'));
         const quint32 start = quint32(sectors.size());
         const int n = int(data.size() / ss);
-        for (int i = 0; i < n; ++i) {
+        // Sector i of the data lies at start + at(i).
+        const auto at = [&](int i) { return backwards ? n - 1 - i : i; };
+        for (int p = 0; p < n; ++p) {
+            const int i = at(p);
             sectors.append(data.mid(qsizetype(i) * ss, ss));
-            fat.append(i + 1 < n ? start + i + 1 : End);
+            fat.append(i + 1 < n ? start + quint32(at(i + 1)) : End);
         }
-        return n ? start : End;
+        return n ? start + quint32(at(0)) : End;
     };
     QByteArray mini;
     QList<quint32> miniFat;
@@ -111,7 +116,7 @@ inline TCompound Compound(const QList<QPair<QString, QByteArray>>& streams, int 
             mini += data + QByteArray((64 - data.size() % 64) % 64, '\0');
             out.StreamStarts.append(n ? start : End);
         } else {
-            out.StreamStarts.append(place(data));
+            out.StreamStarts.append(place(data, scattered));
         }
     }
     const quint32 miniStart = mini.isEmpty() ? End : place(mini);

@@ -17,6 +17,12 @@ QByteArray Pattern(int size)
     return b;
 }
 
+// Opens the bytes as a workbook file.
+TExcelVersion Open(TWorkbookStream& s, const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    return s.OpenWorkbookFile(WriteFile(dir, "book.xls", bytes));
+}
+
 QString ErrorOf(const std::function<void()>& f)
 {
     try {
@@ -38,18 +44,25 @@ private slots:
     {
         QTest::addColumn<int>("shift");
         QTest::addColumn<int>("size");
-        for (int shift : {9, 12})
-            for (int size : {0, 1, 63, 64, 100, 4095, 4096, 5000, 70000})
-                QTest::addRow("%d-byte sectors, %d bytes", 1 << shift, size) << shift << size;
+        QTest::addColumn<bool>("scattered");
+        // Streams larger than the window the file is read in, their sectors in order or not.
+        for (int shift : {9, 12}) {
+            for (int size : {0, 1, 63, 64, 100, 4095, 4096, 5000, 70000, 600000})
+                QTest::addRow("%d-byte sectors, %d bytes", 1 << shift, size) << shift << size << false;
+            for (int size : {5000, 600000})
+                QTest::addRow("%d-byte sectors, %d bytes scattered", 1 << shift, size) << shift << size << true;
+        }
     }
     void readsStreamsOfEverySize()
     {
         QFETCH(int, shift);
         QFETCH(int, size);
+        QFETCH(bool, scattered);
         const QByteArray payload = Pattern(size);
-        const TCompound c = Compound({{QStringLiteral("Other"), Pattern(300)}, {QStringLiteral("Workbook"), payload}}, shift);
+        const TCompound c = Compound({{QStringLiteral("Other"), Pattern(300)}, {QStringLiteral("Workbook"), payload}}, shift, scattered);
+        QTemporaryDir dir;
         TWorkbookStream s;
-        QCOMPARE(s.OpenCompoundWorkbook(c.Data), xvExcel97);
+        QCOMPARE(Open(s, dir, c.Data), xvExcel97);
         QCOMPARE(s.StreamSize(), quint64(size));
         // Read in odd-sized steps so reads cross sector borders.
         QByteArray got;
@@ -88,9 +101,10 @@ private slots:
         QList<QPair<QString, QByteArray>> streams;
         for (const QString& n : names)
             streams.append({n, n.toLatin1()});
+        QTemporaryDir dir;
         TWorkbookStream s;
         TExcelVersion got = xvNone;
-        QCOMPARE(ErrorOf([&] { got = s.OpenCompoundWorkbook(Compound(streams).Data); }), error);
+        QCOMPARE(ErrorOf([&] { got = Open(s, dir, Compound(streams).Data); }), error);
         if (error.isEmpty()) {
             QCOMPARE(int(got), version);
             QByteArray buf(20, '\0');
@@ -146,8 +160,9 @@ private slots:
             c.Put32(qsizetype(c.DirStart) * c.SectorSize + 4, 0);
         } else if (damage == "noroot")
             c.Data[c.DirEntryOffset(0) + 0x42] = 1;
+        QTemporaryDir dir;
         TWorkbookStream s;
-        const QString error = ErrorOf([&] { s.OpenCompoundWorkbook(c.Data); });
+        const QString error = ErrorOf([&] { Open(s, dir, c.Data); });
         QVERIFY2(error.startsWith("Compound file is damaged") || error.startsWith("Cannot open stream"), qPrintable(error));
     }
 

@@ -595,6 +595,64 @@ private slots:
         QCOMPARE(dialogs.texts(), (QStringList{MsgHeaderTooLong, MsgFooterTooLong}));
     }
 
+    // A workbook many times larger than the piece of the file held at a time: records, the
+    // shared strings, a formula's STRING record read ahead and texts going on in CONTINUE
+    // records fall across every border of it, with the stream's sectors in order or not.
+    void workbookLargerThanTheReadWindow_data()
+    {
+        QTest::addColumn<bool>("scattered");
+        QTest::newRow("sectors in order") << false;
+        QTest::newRow("sectors scattered") << true;
+    }
+    void workbookLargerThanTheReadWindow()
+    {
+        QFETCH(bool, scattered);
+        constexpr int kRows = 12000;
+        const auto shared = [](int r) { return QStringLiteral("共享%1").arg(r); };
+        const auto result = [](int r) { return QStringLiteral("result %1").arg(r * 7); };
+        const auto label = [](int r) { return QString(r % 97 + 1, QLatin1Char('a' + r % 26)); };
+        QList<QByteArray> sst{QByteArray()};
+        for (int r = 0; r < kRows; ++r) {
+            const QByteArray str = Str8(shared(r), true);
+            if (sst.last().size() + str.size() > 8000)
+                sst.append(QByteArray());
+            sst.last() += str;
+        }
+        const QByteArray tokens = Le16(3) + QByteArray("\x1e\x05\x00", 3);
+        QByteArray sheet;
+        for (int r = 0; r < kRows; ++r) {
+            sheet += LabelSst(r, 0, quint32(r));
+            sheet += Rec(0x0006, Cell(r, 1, 15) + QByteArray("\0\0\0\0\0\0\xFF\xFF", 8) + Le16(0) + Le32(0) + tokens)
+                   + Rec(0x0207, Str8(result(r), false));
+            // The label's last character goes on in a CONTINUE record.
+            const QByteArray chars = label(r).toLatin1();
+            sheet += Rec(0x0204, Cell(r, 2, 15) + Le16(int(chars.size())) + '\0' + chars.chopped(1)) + Rec(0x003C, '\0' + chars.right(1));
+            sheet += Number(r, 3, 15, r + 0.5);
+            // An array formula and a shared one: their results are taken after the records that
+            // follow them are read.
+            const QByteArray refer = Le16(5) + QByteArray("\x01\0\0\0\0", 5);
+            sheet += Rec(0x0006, Cell(r, 4, 15) + LeDouble(r * 2) + Le16(0) + Le32(0) + refer) + Rec(0x0221, QByteArray(14, '\0'));
+            sheet += Rec(0x0006, Cell(r, 5, 15) + LeDouble(r * 3) + Le16(0x0008) + Le32(0) + refer)
+                   + Rec(0x04BC, Le16(r) + Le16(r) + QByteArray("\5\5", 2) + Le16(0) + tokens);
+        }
+        // The SST record holds its first piece; the CONTINUE records the rest.
+        QByteArray table = Rec(0x00FC, Le32(kRows) + Le32(kRows) + sst[0]);
+        for (qsizetype i = 1; i < sst.size(); ++i)
+            table += Rec(0x003C, sst[i]);
+        TLoaded l;
+        Load(l, Compound({{QStringLiteral("Workbook"), Book(sheet, table)}}, 9, scattered).Data);
+        QCOMPARE(l.error, QString());
+        TSheet& s = l.book.SheetByIndex(0);
+        for (int r = 0; r < kRows; ++r) {
+            QCOMPARE(s.CellText(0, r), shared(r));
+            QCOMPARE(s.CellText(1, r), result(r));
+            QCOMPARE(s.CellText(2, r), label(r));
+            QCOMPARE(s.CellText(3, r), QString::number(r + 0.5));
+            QCOMPARE(s.CellText(4, r), QString::number(r * 2));
+            QCOMPARE(s.CellText(5, r), QString::number(r * 3));
+        }
+    }
+
     void reloadReplacesEverything()
     {
         TLoaded l;
