@@ -1,6 +1,7 @@
 #include "common/FloatText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -159,13 +160,6 @@ long double StrToFloat(const QString& text)
 
 namespace {
 
-// nearbyint of a value from 0 to 2^52 in the default rounding mode, without the library call.
-double RoundToWhole(double x)
-{
-    constexpr double kTwo52 = 4503599627370496.0;
-    return x < kTwo52 ? (x + kTwo52) - kTwo52 : x;
-}
-
 // The digits of n / 10^k (n a whole number from 1 to 10^15 - 1) without trailing zeros.
 RoundedDigits ScaledDigits(double n, int k)
 {
@@ -178,6 +172,58 @@ RoundedDigits ScaledDigits(double n, int k)
         --r.count;
     std::copy(buf, buf + r.count, r.digits.begin());
     return r;
+}
+
+// The 15-digit rounding of a magnitude from 1E-5 to below 1E15 in whole-number arithmetic. The
+// double is m x 2^-s exactly, so its value x 10^k is m x 10^k x 2^-s, whose whole part and rest
+// are exact. The rest rounds up from 0.49995 of the last digit's unit on: the 19 significant
+// digits of the exact value, rounded at the 16th, do just that.
+bool ExactDigits(double magnitude, RoundedDigits& r)
+{
+    static constexpr std::uint64_t kPowers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+        100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+    constexpr std::uint64_t kLow = 100000000000000ull;   // 10^14
+    constexpr std::uint64_t kHigh = 1000000000000000ull; // 10^15
+    if (!(magnitude >= 1e-5 && magnitude < 1e15))
+        return false;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased; // from 3 (below 2^50) to 69 (1E-5)
+    // The decimal exponent from the binary one is right or one too low.
+    int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+    unsigned __int128 product = 0;
+    std::uint64_t whole = 0;
+    for (int tries = 0; tries < 2; ++tries, ++exponent) {
+        if (14 - exponent >= static_cast<int>(std::size(kPowers)))
+            continue;
+        product = static_cast<unsigned __int128>(mantissa) * kPowers[14 - exponent];
+        whole = static_cast<std::uint64_t>(product >> shift);
+        if (whole < kHigh)
+            break;
+    }
+    if (whole < kLow || whole >= kHigh)
+        return false;
+    const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    if (rest * 100000 >= static_cast<unsigned __int128>(49995) << shift)
+        ++whole;
+    r = RoundedDigits();
+    r.exponent = exponent;
+    if (whole == kHigh) {
+        r.digits[0] = '1';
+        r.count = 1;
+        ++r.exponent;
+        return true;
+    }
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, whole);
+    r.count = static_cast<int>(res.ptr - buf);
+    while (r.count > 1 && buf[r.count - 1] == '0')
+        --r.count;
+    std::copy(buf, buf + r.count, r.digits.begin());
+    return true;
 }
 
 } // namespace
@@ -205,6 +251,9 @@ RoundedDigits RoundTo15Digits(double value)
                 return ScaledDigits(scaled, k);
         }
     }
+    RoundedDigits exact;
+    if (ExactDigits(magnitude, exact))
+        return exact;
     // The shortest digits that read back as a normal value lie within half a unit of the last
     // place from it, less than 12 units of the 17th digit. With 15 digits or fewer they are its
     // 15-digit rounding; with 16 or 17 they round the same way as the value unless digits 16

@@ -31,6 +31,13 @@ struct RoundedDigits
 };
 RoundedDigits RoundTo15Digits(double value);
 
+// nearbyint of a value from 0 to 2^52 in the default rounding mode, without the library call.
+inline double RoundToWhole(double x)
+{
+    constexpr double kTwo52 = 4503599627370496.0;
+    return x < kTwo52 ? (x + kTwo52) - kTwo52 : x;
+}
+
 // Reads a typed number in extended precision: optional blanks, sign, digits with at most one
 // "." ("12." and ".5" are numbers), optional exponent ("1E3", "2e-2"), optional blanks.
 // Throws ConversionError for anything else, empty text included, and for values out of range.

@@ -23,18 +23,6 @@ QString Utf16LeText(QByteArrayView bytes)
     return text;
 }
 
-double DecodeRK(std::uint32_t rk)
-{
-    double value;
-    if (rk & 2) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        const std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;
-        value = std::bit_cast<double>(bits);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
 std::uint8_t ErrorCodeToIndex(std::uint8_t code)
 {
     switch (code) {

@@ -68,7 +68,13 @@ enum : std::uint16_t { BofWorksheet = 0x0010, BofChart = 0x0020 };
 // the GBK code page of the Chinese installation that wrote them.
 QString DecodeByteText(QByteArrayView bytes, TExcelVersion version);
 
-double DecodeRK(std::uint32_t rk);
+inline double DecodeRK(std::uint32_t rk)
+{
+    // Bits 2-31: a signed whole number (bit 1 set) or the high half of a double; bit 0: / 100.
+    const double value = (rk & 2) ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
+                                  : std::bit_cast<double>(std::uint64_t(rk & 0xFFFFFFFCu) << 32);
+    return (rk & 1) ? value / 100 : value;
+}
 // Index into ErrorValueTexts for a BIFF error code.
 std::uint8_t ErrorCodeToIndex(std::uint8_t code);
 

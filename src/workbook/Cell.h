@@ -39,15 +39,6 @@ struct TCell
         std::uint8_t Byte;   // ctBoolean: the value; ctError: the error-value index
     };
 
-    static TCell Make(std::uint32_t key, std::int32_t xf, TCellType type)
-    {
-        TCell cell;
-        cell.Key = key;
-        cell.XF = xf;
-        cell.Type = type;
-        cell.Number = 0;
-        return cell;
-    }
     TCellType CellType() const { return static_cast<TCellType>(Type); }
     bool IsFormula() const { return Type >= ctNumberFormula; }
 };

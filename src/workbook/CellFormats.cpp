@@ -53,6 +53,7 @@ TCellFormats::TCellFormats()
 
 TCellFormat& TCellFormats::AddCellFormat()
 {
+    ++m_generation;
     TCellFormat f;
     f.Name = QStringLiteral("Format %1").arg(m_formats.size());
     f.Attributes = DefaultAttributes();
@@ -76,12 +77,14 @@ const QString& TCellFormats::NumberFormatString(int index) const
 
 void TCellFormats::AddBuiltinNumberFormats()
 {
+    ++m_generation;
     for (const char* s : BuiltinNumberFormats)
         m_numberFormats.append(QString::fromLatin1(s));
 }
 
 void TCellFormats::ClearCellFormats()
 {
+    ++m_generation;
     m_formats.clear();
     m_numberFormats.clear();
     AddBuiltinNumberFormats();
@@ -95,6 +98,7 @@ void TCellFormats::ResetCellFormats()
 
 void TCellFormats::SetNumberFormatAt(const QString& text, int index)
 {
+    ++m_generation;
     if (index < 0)
         RaiseListIndex(index);
     while (m_numberFormats.size() <= index)
@@ -104,11 +108,13 @@ void TCellFormats::SetNumberFormatAt(const QString& text, int index)
 
 void TCellFormats::AppendNumberFormat(const QString& text)
 {
+    ++m_generation;
     m_numberFormats.append(text == General ? TextFormat : text);
 }
 
 void TCellFormats::ReadXF8(const TRecord& rec)
 {
+    ++m_generation;
     TCellFormat& f = m_formats.back();
     f.FontIndex = rec.Word(0);
     f.NumberFormatIndex = rec.Word(2);
@@ -117,6 +123,7 @@ void TCellFormats::ReadXF8(const TRecord& rec)
 
 void TCellFormats::ReadXF5(const TRecord& rec)
 {
+    ++m_generation;
     TCellFormat& f = m_formats.back();
     f.FontIndex = rec.Word(0);
     f.NumberFormatIndex = rec.Word(2);
@@ -138,6 +145,7 @@ void TCellFormats::ReadXF5(const TRecord& rec)
 
 void TCellFormats::ReadXF4(const TRecord& rec)
 {
+    ++m_generation;
     TCellFormat& f = m_formats.back();
     f.FontIndex = rec.Byte(0);
     // Format n of a BIFF4 file was appended after the 50 built-in strings.

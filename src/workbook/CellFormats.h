@@ -45,9 +45,14 @@ public:
     void ReadXF5(const TRecord& rec);
     void ReadXF4(const TRecord& rec);
 
+    // Changes with every change made through this class, so what is worked out from the formats
+    // can be kept until they change.
+    std::uint64_t Generation() const { return m_generation; }
+
 private:
     std::vector<TCellFormat> m_formats;
     QStringList m_numberFormats;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace lanhe

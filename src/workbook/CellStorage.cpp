@@ -29,11 +29,16 @@ void TCellStorage::Store(const TCell& cell)
         if (last.Key > cell.Key)
             m_sorted = false;
     }
+    m_next = m_pieceEnd = nullptr;
     if ((m_count >> kChunkBits) == m_chunks.size())
         m_chunks.push_back(std::make_unique_for_overwrite<TCell[]>(kChunkSize));
     TCell& slot = At(m_count++);
     slot = cell;
     m_cache = &slot;
+    const std::size_t used = m_count & (kChunkSize - 1);
+    m_next = m_sorted && used ? &slot + 1 : nullptr;
+    m_pieceEnd = m_sorted && used ? &slot + 1 + (kChunkSize - used) : nullptr;
+    m_lastKey = cell.Key;
 }
 
 void TCellStorage::SortCells() const
@@ -56,6 +61,8 @@ void TCellStorage::SortCells() const
     m_sorted = true;
     m_indexed = false;
     m_cache = nullptr;
+    m_next = m_pieceEnd = nullptr;
+    m_lastKey = m_count > 0 ? At(m_count - 1).Key : 0;
 }
 
 void TCellStorage::Arrange() const
@@ -109,6 +116,8 @@ void TCellStorage::FreeAllCells()
     m_indexed = false;
     m_rowStart.clear();
     m_cache = nullptr;
+    m_next = m_pieceEnd = nullptr;
+    m_lastKey = 0;
 }
 
 } // namespace lanhe

@@ -23,13 +23,22 @@ public:
     // format (XF 0 or below) keeps the format of the cell it replaces.
     void StoreCell(const TCell& cell)
     {
-        // The usual store: the next key of the sheet, room in the last piece.
-        if (m_sorted && m_count > 0 && m_count < m_chunks.size() * kChunkSize && At(m_count - 1).Key < cell.Key) {
-            m_indexed = false;
-            m_cache = &(At(m_count++) = cell);
-            return;
-        }
-        Store(cell);
+        if (TCell* slot = NextSlot(cell.Key))
+            *slot = cell;
+        else
+            Store(cell);
+    }
+    // The usual store, a cell whose key comes after every stored one while the last piece has
+    // room: its slot, to be filled in place. Null otherwise; then StoreCell puts it in its place.
+    TCell* NextSlot(std::uint32_t key)
+    {
+        if (!m_sorted || m_next == m_pieceEnd || key <= m_lastKey)
+            return nullptr;
+        m_indexed = false;
+        m_lastKey = key;
+        ++m_count;
+        m_cache = m_next;
+        return m_next++;
     }
     void FreeAllCells();
     std::size_t Count() const { return m_count; }
@@ -63,6 +72,11 @@ private:
     mutable bool m_indexed = false; // m_rowStart matches the cells
     mutable std::vector<std::uint32_t> m_rowStart; // per row: the position of its first cell
     mutable TCell* m_cache = nullptr;
+    // Where the next cell goes in the last piece and where that piece ends (both null when the
+    // next store must go the long way), and the key of the last cell.
+    mutable TCell* m_next = nullptr;
+    mutable TCell* m_pieceEnd = nullptr;
+    mutable std::uint32_t m_lastKey = 0;
 };
 
 } // namespace lanhe

@@ -582,6 +582,22 @@ QString TExcelMask::RenderNumberSection(const MaskSection* section, double value
     return TextOf(text);
 }
 
+std::optional<TExcelMask::TPlainFixed> TExcelMask::PlainFixedNotation() const
+{
+    if (m_general || m_byteSize || m_sections[1] || m_sections[2] || !m_sections[0] || !m_sections[0]->plainFixed)
+        return std::nullopt;
+    return TPlainFixed{m_sections[0]->decimals, bool(m_sections[0]->flags & msfThousands)};
+}
+
+void TExcelMask::AppendPlainFixed(lanhe::CellTextBuffer& out, double value, TPlainFixed notation)
+{
+    const qsizetype start = out.size();
+    lanhe::AppendFixedNumberText(out, value, notation.Decimals, notation.Thousands);
+    const auto from = out.cbegin() + start;
+    if (std::find(from, out.cend(), kWorkbookLocale.decimalSeparator) - from > kMaxIntegerChars)
+        out.resize(start);
+}
+
 void TExcelMask::AppendNumberSection(lanhe::CellTextBuffer& out, const MaskSection* section, double value)
 {
     if (!std::isfinite(value))
@@ -595,11 +611,7 @@ void TExcelMask::AppendNumberSection(lanhe::CellTextBuffer& out, const MaskSecti
         return;
     }
     if (section->plainFixed) {
-        const qsizetype start = out.size();
-        lanhe::AppendFixedDigits(out, lanhe::SignificantDigits(value), section->decimals, section->flags & msfThousands);
-        const auto from = out.cbegin() + start;
-        if (std::find(from, out.cend(), kWorkbookLocale.decimalSeparator) - from > kMaxIntegerChars)
-            out.resize(start);
+        AppendPlainFixed(out, value, {section->decimals, bool(section->flags & msfThousands)});
         return;
     }
     const auto& tokens = section->tokens;

@@ -112,11 +112,68 @@ QString DigitText(long long value, int minDigits)
     return QString(text.constData(), text.size());
 }
 
+namespace {
+
+// Fixed notation of an amount with at most four decimals and fewer than 15 digits (money, counts,
+// readings): it is n / 10^4 with n whole, and those digits are its 15-digit rounding, so it is
+// rounded to its places in whole numbers. Returns false for any other value.
+bool AppendShortFixedText(CellTextBuffer& out, double value, int decimals, bool thousands)
+{
+    if (decimals < 0 || decimals > 4)
+        return false;
+    const double magnitude = std::fabs(value);
+    const double scaled = RoundToWhole(magnitude * 1e4);
+    if (!(scaled < 1e15) || scaled / 1e4 != magnitude)
+        return false;
+    const auto n = static_cast<std::uint64_t>(scaled);
+    // Rounded half away from zero at the last place shown; the divisors are constants, which
+    // the compiler turns into multiplications.
+    std::uint64_t kept = 0, whole = 0, fraction = 0;
+    const auto split = [&]<std::uint64_t unit, std::uint64_t places>() {
+        kept = n / unit + (unit > 1 && 2 * (n % unit) >= unit ? 1 : 0);
+        whole = kept / places;
+        fraction = kept % places;
+    };
+    switch (decimals) {
+    case 0: split.operator()<10000, 1>(); break;
+    case 1: split.operator()<1000, 10>(); break;
+    case 2: split.operator()<100, 100>(); break;
+    case 3: split.operator()<10, 1000>(); break;
+    default: split.operator()<1, 10000>(); break;
+    }
+    // Put together back to front: fraction digits, the separator, the whole part with its groups.
+    char16_t text[48];
+    char16_t* p = text + std::size(text);
+    for (int i = 0; i < decimals; ++i, fraction /= 10)
+        *--p = char16_t(u'0' + fraction % 10);
+    if (decimals > 0)
+        *--p = kWorkbookLocale.decimalSeparator.unicode();
+    for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
+        if (thousands && digits > 0 && digits % 3 == 0)
+            *--p = kWorkbookLocale.thousandSeparator.unicode();
+        *--p = char16_t(u'0' + whole % 10);
+    }
+    // A value that rounds to nothing shows no sign.
+    if (std::signbit(value) && kept > 0)
+        *--p = u'-';
+    out.append(reinterpret_cast<const QChar*>(p), text + std::size(text) - p);
+    return true;
+}
+
+} // namespace
+
+void AppendFixedNumberText(CellTextBuffer& out, double value, int decimals, bool thousands)
+{
+    if (!std::isfinite(value) || AppendShortFixedText(out, value, decimals, thousands))
+        return;
+    AppendFixedDigits(out, SignificantDigits(value), decimals, thousands);
+}
+
 QString FixedNumberText(double value, int decimals, bool thousands)
 {
-    if (!std::isfinite(value))
-        return {};
-    return FixedDigitsText(SignificantDigits(value), decimals, thousands);
+    CellTextBuffer text;
+    AppendFixedNumberText(text, value, decimals, thousands);
+    return QString(text.constData(), text.size());
 }
 
 void AppendGeneralNumberText(CellTextBuffer& out, double value)

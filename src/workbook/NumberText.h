@@ -18,5 +18,7 @@ void AppendGeneralNumberText(CellTextBuffer& out, double value);
 // negative values, and the thousands separator between groups of three integer digits when
 // `thousands` is set.
 QString FixedNumberText(double value, int decimals, bool thousands);
+// The same text put at the end of `out`.
+void AppendFixedNumberText(CellTextBuffer& out, double value, int decimals, bool thousands);
 
 } // namespace lanhe

@@ -28,9 +28,10 @@ std::uint16_t TSST2::StringHash16(QByteArrayView bytes)
     return h;
 }
 
-void TSST2::Append(TEntry entry)
+void TSST2::Append(TEntry entry, std::uint32_t refCount)
 {
     m_entries.push_back(std::move(entry));
+    m_refCounts.push_back(refCount);
 }
 
 void TSST2::LoadSharedStrings(TWorkbookStream& stream)
@@ -62,7 +63,7 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
         in.Skip(phonetic);
 
         e.Hash = StringHash16(e.Chars);
-        Append(std::move(e));
+        Append(std::move(e), 0);
     }
 }
 
@@ -86,17 +87,16 @@ int TSST2::AddCellString(QByteArray chars, std::uint16_t count, std::uint8_t opt
     const std::uint16_t hash = StringHash16(chars);
     const int found = FindSharedString(hash, chars, option);
     if (found >= 0 && m_entries[std::size_t(found)].Gbk == gbk) {
-        ++m_entries[std::size_t(found)].RefCount;
+        ++m_refCounts[std::size_t(found)];
         return found;
     }
     TEntry e;
     e.Hash = hash;
-    e.RefCount = 1;
     e.CharCount = count;
     e.Option = option;
     e.Gbk = gbk;
     e.Chars = std::move(chars);
-    Append(std::move(e));
+    Append(std::move(e), 1);
     return int(m_entries.size()) - 1;
 }
 
@@ -113,11 +113,9 @@ int TSST2::AddWideSharedString(QStringView text)
     return AddCellString(std::move(chars), static_cast<std::uint16_t>(text.size()), 0x01, false);
 }
 
-void TSST2::AddSharedStringRef(qint64 index)
+void TSST2::RaiseIndex(qint64 index) const
 {
-    if (index < 0 || index >= Count())
-        throw EWorkbookError(QString::fromLatin1(MsgSstIndex).arg(index).arg(Count()));
-    ++m_entries[std::size_t(index)].RefCount;
+    throw EWorkbookError(QString::fromLatin1(MsgSstIndex).arg(index).arg(Count()));
 }
 
 QString TSST2::SharedStringText(qint64 index) const
@@ -143,6 +141,7 @@ QStringView TSST2::SharedStringView(qint64 index) const
 void TSST2::ClearSharedStrings()
 {
     m_entries.clear();
+    m_refCounts.clear();
     m_byHash.clear();
     m_hashed = 0;
     m_total = 0;

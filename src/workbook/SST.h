@@ -20,7 +20,6 @@ public:
     struct TEntry
     {
         std::uint16_t Hash = 0;
-        std::uint32_t RefCount = 0;
         std::uint16_t CharCount = 0;
         std::uint8_t Option = 0;    // bit 0: the characters are UTF-16
         bool Gbk = false;           // 8-bit characters of an older version
@@ -35,7 +34,15 @@ public:
     void LoadSharedStrings(TWorkbookStream& stream);
     int AddAnsiSharedString(QByteArrayView bytes, TExcelVersion version);
     int AddWideSharedString(QStringView text);
-    void AddSharedStringRef(qint64 index);
+    void AddSharedStringRef(qint64 index)
+    {
+        // Inline: every shared-string cell counts itself.
+        if (index < 0 || index >= Count())
+            RaiseIndex(index);
+        ++m_refCounts[std::size_t(index)];
+    }
+    // How many cells refer to the entry.
+    std::uint32_t RefCount(qsizetype index) const { return m_refCounts[std::size_t(index)]; }
     int FindSharedString(std::uint16_t hash, QByteArrayView bytes, std::uint8_t option) const;
     QString SharedStringText(qint64 index) const;
     // The same text as a view of the decoded text the table keeps ("" outside the table).
@@ -49,9 +56,11 @@ public:
 
 private:
     int AddCellString(QByteArray chars, std::uint16_t count, std::uint8_t option, bool gbk);
-    void Append(TEntry entry);
+    void Append(TEntry entry, std::uint32_t refCount);
+    [[noreturn]] void RaiseIndex(qint64 index) const;
 
     std::vector<TEntry> m_entries;
+    std::vector<std::uint32_t> m_refCounts; // by entry, apart from the entries: counted for every cell
     mutable QMultiHash<std::uint16_t, int> m_byHash; // speeds the look-up of cell texts
     mutable std::size_t m_hashed = 0;                // entries in m_byHash
     std::uint32_t m_total = 0;

@@ -7,60 +7,71 @@ namespace lanhe {
 
 TSheet::TSheet(TWorkbook& owner, int id) : m_owner(owner), m_name(QStringLiteral("Sheet %1").arg(id + 1)) {}
 
+namespace {
+
+// Puts a cell down, filled in place where it comes in key order (a sheet holds a million cells
+// and that is how writers put them down), else the long way.
+template <typename Fill>
+void PutCell(TCellStorage& cells, int col, int row, std::int32_t xf, TCellType type, Fill fill)
+{
+    const std::uint32_t key = CellKey(std::uint32_t(col), std::uint32_t(row));
+    TCell* slot = cells.NextSlot(key);
+    TCell cell;
+    TCell& target = slot ? *slot : cell;
+    target.Key = key;
+    target.XF = xf;
+    target.Type = type;
+    target.Number = 0;
+    fill(target);
+    if (!slot)
+        cells.StoreCell(cell);
+}
+
+} // namespace
+
 void TSheet::SetBlankCell(int col, int row, std::int32_t xf)
 {
-    m_cells.StoreCell(TCell::Make(CellKey(col, row), xf, ctBlank));
+    PutCell(m_cells, col, row, xf, ctBlank, [](TCell&) {});
 }
 
 void TSheet::SetFloatCell(int col, int row, double value, std::int32_t xf)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, ctFloat);
-    cell.Number = value;
-    m_cells.StoreCell(cell);
+    PutCell(m_cells, col, row, xf, ctFloat, [&](TCell& c) { c.Number = value; });
 }
 
 void TSheet::SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, ctBoolean);
-    cell.Byte = value;
-    m_cells.StoreCell(cell);
+    PutCell(m_cells, col, row, xf, ctBoolean, [&](TCell& c) { c.Byte = value; });
 }
 
 void TSheet::SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, ctError);
-    cell.Byte = errorIndex;
-    m_cells.StoreCell(cell);
+    PutCell(m_cells, col, row, xf, ctError, [&](TCell& c) { c.Byte = errorIndex; });
 }
 
 void TSheet::SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, ctString);
-    cell.Index = std::uint32_t(m_owner.Sheets().SST().AddAnsiSharedString(text, version));
-    m_cells.StoreCell(cell);
+    const auto index = std::uint32_t(m_owner.Sheets().SST().AddAnsiSharedString(text, version));
+    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Index = index; });
 }
 
 void TSheet::SetWideStringCell(int col, int row, QStringView text, std::int32_t xf)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, ctString);
-    cell.Index = std::uint32_t(m_owner.Sheets().SST().AddWideSharedString(text));
-    m_cells.StoreCell(cell);
+    const auto index = std::uint32_t(m_owner.Sheets().SST().AddWideSharedString(text));
+    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Index = index; });
 }
 
 void TSheet::SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, ctString);
-    cell.Index = index;
-    m_cells.StoreCell(cell);
+    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Index = index; });
     m_owner.Sheets().SST().AddSharedStringRef(index);
 }
 
 TFormula& TSheet::AddFormulaCell(int col, int row, TCellType type, std::int32_t xf, QByteArray tokens)
 {
-    TCell cell = TCell::Make(CellKey(col, row), xf, type);
-    cell.Index = std::uint32_t(m_formulas.size());
+    const auto index = std::uint32_t(m_formulas.size());
     m_formulas.emplace_back().Tokens = std::move(tokens);
-    m_cells.StoreCell(cell);
+    PutCell(m_cells, col, row, xf, type, [&](TCell& c) { c.Index = index; });
     return m_formulas.back();
 }
 
@@ -159,7 +170,7 @@ TSheet& TSheets::Add()
     return *m_sheets.back();
 }
 
-const TExcelMask& TSheets::CompiledMask(int formatIndex, const QString& mask)
+std::shared_ptr<const TExcelMask> TSheets::CompiledMask(int formatIndex, const QString& mask)
 {
     if (formatIndex < 0)
         RaiseListIndex(formatIndex);
@@ -170,11 +181,11 @@ const TExcelMask& TSheets::CompiledMask(int formatIndex, const QString& mask)
     const bool same = slot.second && (slot.first.constData() == mask.constData() ? slot.first.size() == mask.size()
                                                                                   : slot.first == mask);
     if (!same) {
-        auto compiled = std::make_unique<TExcelMask>();
+        auto compiled = std::make_shared<TExcelMask>();
         compiled->ParseMask(mask);
         slot = {mask, std::move(compiled)};
     }
-    return *slot.second;
+    return slot.second;
 }
 
 void TSheets::ClearAllSheets()

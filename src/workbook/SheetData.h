@@ -99,14 +99,14 @@ public:
     TSST2& SST() { return m_sst; }
     // The mask compiled from a number-format string; a workbook uses a handful of formats for
     // thousands of cells, so each is compiled once. Raises for a mask the compiler refuses.
-    const TExcelMask& CompiledMask(int formatIndex, const QString& mask);
+    std::shared_ptr<const TExcelMask> CompiledMask(int formatIndex, const QString& mask);
 
 private:
     TWorkbook& m_owner;
     std::vector<std::unique_ptr<TSheet>> m_sheets;
     int m_nextId = 0;
     TSST2 m_sst;
-    std::vector<std::pair<QString, std::unique_ptr<TExcelMask>>> m_masks; // by number-format index
+    std::vector<std::pair<QString, std::shared_ptr<const TExcelMask>>> m_masks; // by number-format index
 };
 
 } // namespace lanhe

@@ -1,6 +1,7 @@
 #include "workbook/Workbook.h"
 
 #include "common/Dialogs.h"
+#include "workbook/ExcelMask.h"
 #include "workbook/NumberText.h"
 #include "workbook/WorkbookRead.h"
 #include "workbook/WorkbookUtils.h"
@@ -67,40 +68,71 @@ void TWorkbook::AppendNumberText(CellTextBuffer& out, int xf, double value)
     // A cell whose format is not there shows nothing (as any failure below does).
     if (xf >= m_formats.Count())
         return;
+    const TNumberStyle& style = NumberStyle(xf);
     const qsizetype start = out.size();
     try {
-        switch (const int index = m_formats.CellFormatAt(xf).NumberFormatIndex) {
-        case 11: {
+        switch (style.Kind) {
+        case TNumberStyle::nsGeneral: AppendGeneralNumberText(out, value); return;
+        case TNumberStyle::nsFixed: TExcelMask::AppendPlainFixed(out, value, {style.Decimals, style.Thousands}); return;
+        case TNumberStyle::nsMask: style.Mask->AppendMaskedNumber(out, value); return;
+        case TNumberStyle::nsExponent: {
             const QString text = ExponentText(value);
             out.append(text.constData(), text.size());
             return;
         }
-        case 12:
-        case 13: {
-            const QString text = FractionText(index == 12 ? 9 : 99, value);
+        case TNumberStyle::nsFraction9:
+        case TNumberStyle::nsFraction99: {
+            const QString text = FractionText(style.Kind == TNumberStyle::nsFraction9 ? 9 : 99, value);
             out.append(text.constData(), text.size());
             return;
         }
-        case 14: AppendShortDateText(out, value); return;
-        case 20: AppendShortTimeText(out, value); return;
-        default: AppendMaskedNumber(out, index, value); return;
+        case TNumberStyle::nsShortDate: AppendShortDateText(out, value); return;
+        case TNumberStyle::nsShortTime: AppendShortTimeText(out, value); return;
+        case TNumberStyle::nsNone:
+        case TNumberStyle::nsUnknown: return;
         }
     } catch (...) {
         out.resize(start);
     }
 }
 
-void TWorkbook::AppendMaskedNumber(CellTextBuffer& out, int formatIndex, double value)
+const TWorkbook::TNumberStyle& TWorkbook::WorkOutNumberStyle(int xf)
 {
-    if (formatIndex == -1) {
-        AppendGeneralNumberText(out, value);
-        return;
+    if (m_stylesGeneration != m_formats.Generation() || m_styles.size() != std::size_t(m_formats.Count())) {
+        m_styles.assign(std::size_t(m_formats.Count()), TNumberStyle());
+        m_stylesGeneration = m_formats.Generation();
     }
-    const QString& mask = m_formats.NumberFormatString(formatIndex);
-    if (mask.isEmpty())
-        AppendGeneralNumberText(out, value);
-    else
-        m_sheets.CompiledMask(formatIndex, mask).AppendMaskedNumber(out, value);
+    TNumberStyle& style = m_styles[std::size_t(xf)];
+    try {
+        // These built-in formats show the locale's own forms, whatever string the list holds there.
+        switch (const int index = m_formats.CellFormatAt(xf).NumberFormatIndex) {
+        case 11: style.Kind = TNumberStyle::nsExponent; break;
+        case 12: style.Kind = TNumberStyle::nsFraction9; break;
+        case 13: style.Kind = TNumberStyle::nsFraction99; break;
+        case 14: style.Kind = TNumberStyle::nsShortDate; break;
+        case 20: style.Kind = TNumberStyle::nsShortTime; break;
+        case -1: style.Kind = TNumberStyle::nsGeneral; break;
+        default: {
+            const QString& mask = m_formats.NumberFormatString(index);
+            if (mask.isEmpty()) {
+                style.Kind = TNumberStyle::nsGeneral;
+                break;
+            }
+            style.Mask = m_sheets.CompiledMask(index, mask);
+            style.Kind = TNumberStyle::nsMask;
+            if (const auto fixed = style.Mask->PlainFixedNotation()) {
+                style.Kind = TNumberStyle::nsFixed;
+                style.Decimals = fixed->Decimals;
+                style.Thousands = fixed->Thousands;
+            }
+        }
+        }
+    } catch (...) {
+        // A number-format index past the list, or a mask the compiler refuses.
+        style = TNumberStyle();
+        style.Kind = TNumberStyle::nsNone;
+    }
+    return style;
 }
 
 } // namespace lanhe

@@ -7,6 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+class TExcelMask;
 
 namespace lanhe {
 
@@ -58,8 +62,40 @@ private:
     TCellFormats m_formats;
     TNoticeHandler m_notice;
     CellTextBuffer m_text; // the text buffer the views of rendered cell texts show
+
+    // How a cell format shows numbers, worked out once a format and kept while the formats stay.
+    struct TNumberStyle
+    {
+        enum TKind : std::uint8_t {
+            nsUnknown, // not worked out yet
+            nsNone,    // the format cannot show a number: the text is empty
+            nsGeneral,
+            nsExponent,
+            nsFraction9,
+            nsFraction99,
+            nsShortDate,
+            nsShortTime,
+            nsFixed, // a mask that shows the fixed notation itself
+            nsMask,
+        };
+        TKind Kind = nsUnknown;
+        int Decimals = 0;          // nsFixed
+        bool Thousands = false;    // nsFixed
+        std::shared_ptr<const TExcelMask> Mask;
+    };
+    std::vector<TNumberStyle> m_styles; // by XF index
+    std::uint64_t m_stylesGeneration = 0;
+
     void AppendNumberText(CellTextBuffer& out, int xf, double value);
-    void AppendMaskedNumber(CellTextBuffer& out, int formatIndex, double value);
+    const TNumberStyle& NumberStyle(int xf)
+    {
+        // Inline: every number cell asks.
+        if (m_stylesGeneration == m_formats.Generation() && std::size_t(xf) < m_styles.size()
+            && m_styles[std::size_t(xf)].Kind != TNumberStyle::nsUnknown)
+            return m_styles[std::size_t(xf)];
+        return WorkOutNumberStyle(xf);
+    }
+    const TNumberStyle& WorkOutNumberStyle(int xf);
 };
 
 } // namespace lanhe

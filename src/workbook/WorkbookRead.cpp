@@ -32,20 +32,6 @@ TWorkbookRead::TWorkbookRead(TWorkbook& owner, std::function<void(const QString&
 {
 }
 
-qint64 TWorkbookRead::ReadHeader(std::uint16_t& id, std::uint16_t& length)
-{
-    unsigned char h[4] = {0, 0, 0, 0};
-    const qint64 got = m_stream.ReadRecordHeader(h);
-    id = qFromLittleEndian<quint16>(h);
-    length = qFromLittleEndian<quint16>(h + 2);
-    return got;
-}
-
-TRecord TWorkbookRead::ReadData(std::uint16_t id, std::uint16_t length)
-{
-    return TRecord(id, m_stream.ReadStreamView(length));
-}
-
 void TWorkbookRead::StepBack(qint64 bytes)
 {
     m_stream.SeekData(-bytes, 1);

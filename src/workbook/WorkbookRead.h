@@ -34,9 +34,16 @@ private:
     };
 
     // Bytes of the header read: 4, or fewer at the end of the stream.
-    qint64 ReadHeader(std::uint16_t& id, std::uint16_t& length);
+    qint64 ReadHeader(std::uint16_t& id, std::uint16_t& length)
+    {
+        unsigned char h[4] = {0, 0, 0, 0};
+        const qint64 got = m_stream.ReadRecordHeader(h);
+        id = qFromLittleEndian<quint16>(h);
+        length = qFromLittleEndian<quint16>(h + 2);
+        return got;
+    }
     // The record's data as far as the stream holds it, in place in the stream.
-    TRecord ReadData(std::uint16_t id, std::uint16_t length);
+    TRecord ReadData(std::uint16_t id, std::uint16_t length) { return TRecord(id, m_stream.ReadStreamView(length)); }
     void StepBack(qint64 bytes);
     void ReadLoop();
     void Dispatch(const TRecord& rec);

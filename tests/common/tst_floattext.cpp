@@ -36,6 +36,13 @@ void TestFloatText::toText_data()
     QTest::newRow("16th digit cut") << 1.000000000000004L << "1";
     QTest::newRow("tie rounds away from zero") << 1000000000000005.0L << "1.00000000000001E15";
     QTest::newRow("carry into next power") << 999999999999999.9L << "1E15";
+    // Digits 16 on of the exact double: .49997 of the last digit's unit rounds up as 19 digits
+    // rounded at the 16th do, .49993 does not.
+    QTest::newRow("just below a half rounds up") << static_cast<long double>(782.0923075131725) << "782.092307513173";
+    QTest::newRow("further below a half is cut") << static_cast<long double>(7162.964756882855) << "7162.96475688285";
+    QTest::newRow("a third") << static_cast<long double>(1.0 / 3) << "0.333333333333333";
+    QTest::newRow("two thirds of 1E5") << static_cast<long double>(2e5 / 3) << "66666.6666666667";
+    QTest::newRow("smallest fixed third") << static_cast<long double>(1e-4 / 3) << "3.33333333333333E-5";
     QTest::newRow("largest fixed") << 999999999999999.0L << "999999999999999";
     QTest::newRow("1E15 is exponent form") << 1e15L << "1E15";
     QTest::newRow("large") << 2e20L << "2E20";

@@ -100,6 +100,14 @@ private slots:
         QTest::newRow("0") << 1 << 2024.0 << "2024";
         QTest::newRow("0.00") << 2 << 1234.5 << "1234.50";
         QTest::newRow("#,##0.00") << 4 << 1234.5 << "1,234.50";
+        QTest::newRow("0.00 half up") << 2 << 0.125 << "0.13";
+        QTest::newRow("0 half away from zero") << 1 << -2.5 << "-3";
+        QTest::newRow("#,##0.00 rounds to nothing") << 4 << -0.004 << "0.00";
+        QTest::newRow("#,##0 carry into a group") << 3 << 999999.5 << "1,000,000";
+        QTest::newRow("0.00 of a third") << 2 << 1.0 / 3 << "0.33";
+        QTest::newRow("0.00 of 15 digits") << 2 << 12345678901.2345 << "12345678901.23";
+        QTest::newRow("0.00 beyond 15 digits") << 2 << 123456789012345678.0 << "123456789012346000.00";
+        QTest::newRow("0.00 too long to show") << 2 << 1e300 << "";
         QTest::newRow("0.00%") << 10 << 0.123 << "12.30%";
         QTest::newRow("exponent") << 11 << 1234.5 << "1.23E+03";
         QTest::newRow("exponent zero") << 11 << 0.0 << "0.00E+00";
@@ -454,7 +462,7 @@ private slots:
         const QByteArray label = Le16(3) + QByteArray("\0abc", 4);
         LoadBook(l, Book(Rec(0x0204, Cell(0, 0, 15) + label) + Rec(0x0204, Cell(1, 0, 15) + label)));
         QCOMPARE(l.book.Sheets().SST().Count(), 1);
-        QCOMPARE(l.book.Sheets().SST().Entry(0).RefCount, 2u);
+        QCOMPARE(l.book.Sheets().SST().RefCount(0), 2u);
         QCOMPARE(l.book.Sheets().SST().Total(), 2u);
     }
 
