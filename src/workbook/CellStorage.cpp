@@ -1,6 +1,10 @@
 #include "workbook/CellStorage.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace lanhe {
 
@@ -15,6 +19,26 @@ void Replace(TCell& slot, TCell cell)
 }
 
 } // namespace
+
+TCell* TCellStorage::NewChunk(bool first)
+{
+    // A piece is memory the kernel hands out page by page as cells go in, so a sheet of a few
+    // cells takes a few pages. A sheet that needs a second piece is a large one: its further
+    // pieces are asked for in large pages, which the kernel fills in a few steps instead of
+    // hundreds.
+    constexpr std::size_t bytes = kChunkSize * sizeof(TCell);
+    void* chunk = first ? std::malloc(bytes) : std::aligned_alloc(bytes, bytes);
+    if (!chunk)
+        throw std::bad_alloc();
+    if (!first)
+        madvise(chunk, bytes, MADV_HUGEPAGE);
+    return static_cast<TCell*>(chunk);
+}
+
+void TCellStorage::TFreeChunk::operator()(TCell* chunk) const
+{
+    std::free(chunk);
+}
 
 void TCellStorage::Store(const TCell& cell)
 {
@@ -31,7 +55,7 @@ void TCellStorage::Store(const TCell& cell)
     }
     m_next = m_pieceEnd = nullptr;
     if ((m_count >> kChunkBits) == m_chunks.size())
-        m_chunks.push_back(std::make_unique_for_overwrite<TCell[]>(kChunkSize));
+        m_chunks.emplace_back(NewChunk(m_chunks.empty()));
     TCell& slot = At(m_count++);
     slot = cell;
     m_cache = &slot;

@@ -7,7 +7,7 @@
 
 namespace lanhe {
 
-// A sheet's cells by value, in pieces of 4096, in key order (row by row, column by column).
+// A sheet's cells by value, in pieces of 131,072 (2 MB), in key order (row by row, column by column).
 // Writers put cells down in that order, so storing is an append; a cell out of order is
 // put in its place when the cells are next looked at. A row index finds a cell's row in one
 // step and the cell in a few more; the last cell found is cached.
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kChunkBits = 12;
+    static constexpr std::size_t kChunkBits = 17;
     static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
 
     TCell& At(std::size_t i) const { return m_chunks[i >> kChunkBits][i & (kChunkSize - 1)]; }
@@ -66,7 +66,12 @@ private:
     void Arrange() const;
     void SortCells() const;
 
-    mutable std::vector<std::unique_ptr<TCell[]>> m_chunks;
+    struct TFreeChunk
+    {
+        void operator()(TCell* chunk) const;
+    };
+    static TCell* NewChunk(bool first);
+    mutable std::vector<std::unique_ptr<TCell[], TFreeChunk>> m_chunks;
     mutable std::size_t m_count = 0;
     mutable bool m_sorted = true;   // every key above the one before it
     mutable bool m_indexed = false; // m_rowStart matches the cells

@@ -255,25 +255,26 @@ private slots:
         s.SetFloatCell(1, 7, 6, 0);  // over the formatted blank, found before
         s.SetFloatCell(0, 70000 % 65536, 8, 1);
         s.SetFloatCell(1, 7, 7, -1); // and again, after a cell of another row
-        for (int i = 0; i < 5000; ++i) // more cells than one piece of the store holds, backwards
-            s.SetFloatCell(i % 200, 100 + (4999 - i) / 200, i, 2);
+        constexpr int n = 140000; // more cells than one piece of the store holds, backwards
+        for (int i = 0; i < n; ++i)
+            s.SetFloatCell(i % 200, 100 + (n - 1 - i) / 200, i, 2);
         QList<std::tuple<int, int, QString, int>> seen;
         s.Cells().ForEachCell([&](const TCell& cell) {
             seen.append({int(cell.Key / 256), int(cell.Key % 256), s.CellText(int(cell.Key % 256), int(cell.Key / 256)), int(cell.XF)});
         });
-        QCOMPARE(seen.size(), 5000 + 4);
+        QCOMPARE(seen.size(), n + 4);
         QCOMPARE(seen[0], std::make_tuple(0, 9, QStringLiteral("2"), 4));
         QCOMPARE(seen[1], std::make_tuple(7, 1, QStringLiteral("7"), 15)); // the blank's format stays
         QCOMPARE(seen[2], std::make_tuple(7, 2, QStringLiteral("5"), 6));
-        QCOMPARE(seen[3], std::make_tuple(100, 0, QStringLiteral("4800"), 2));
-        QCOMPARE(seen[seen.size() - 2], std::make_tuple(124, 199, QStringLiteral("199"), 2));
+        QCOMPARE(seen[3], std::make_tuple(100, 0, QStringLiteral("139800"), 2));
+        QCOMPARE(seen[seen.size() - 2], std::make_tuple(799, 199, QStringLiteral("199"), 2));
         QCOMPARE(seen.last(), std::make_tuple(4464, 0, QStringLiteral("8"), 1));
         QCOMPARE(s.FindCell(0, 4464)->Number, 8.0);
         for (int i = 1; i < seen.size(); ++i)
             QVERIFY(std::get<0>(seen[i - 1]) * 256 + std::get<1>(seen[i - 1]) < std::get<0>(seen[i]) * 256 + std::get<1>(seen[i]));
-        QCOMPARE(s.CellText(150, 110), QStringLiteral("2950"));
+        QCOMPARE(s.CellText(150, 110), QStringLiteral("137950"));
         QVERIFY(!s.FindCell(200, 110));
-        QVERIFY(!s.FindCell(0, 125));
+        QVERIFY(!s.FindCell(0, 900));
     }
 
     void cellsOfRecords_data()
@@ -603,9 +604,10 @@ private slots:
         QCOMPARE(dialogs.texts(), (QStringList{MsgHeaderTooLong, MsgFooterTooLong}));
     }
 
-    // A workbook many times larger than the piece of the file held at a time: records, the
-    // shared strings, a formula's STRING record read ahead and texts going on in CONTINUE
-    // records fall across every border of it, with the stream's sectors in order or not.
+    // A workbook many times larger than the piece of the file held at a time, with more cells
+    // than one piece of the cell store holds: records, the shared strings, a formula's STRING
+    // record read ahead and texts going on in CONTINUE records fall across every border of it,
+    // with the stream's sectors in order or not.
     void workbookLargerThanTheReadWindow_data()
     {
         QTest::addColumn<bool>("scattered");
@@ -615,7 +617,7 @@ private slots:
     void workbookLargerThanTheReadWindow()
     {
         QFETCH(bool, scattered);
-        constexpr int kRows = 12000;
+        constexpr int kRows = 24000; // more cells than one piece of the cell store holds
         const auto shared = [](int r) { return QStringLiteral("共享%1").arg(r); };
         const auto result = [](int r) { return QStringLiteral("result %1").arg(r * 7); };
         const auto label = [](int r) { return QString(r % 97 + 1, QLatin1Char('a' + r % 26)); };
