@@ -141,22 +141,31 @@ bool AppendShortFixedText(CellTextBuffer& out, double value, int decimals, bool 
     case 3: split.operator()<10, 1000>(); break;
     default: split.operator()<1, 10000>(); break;
     }
-    // Put together back to front: fraction digits, the separator, the whole part with its groups.
-    char16_t text[48];
-    char16_t* p = text + std::size(text);
+    // The length first, then the text put down in place back to front: fraction digits, the
+    // separator, the whole part with its groups, the sign.
+    // whole < 10^11
+    static constexpr std::uint64_t kPowers[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                                1000000000, 10000000000, 100000000000};
+    int wholeDigits = 1;
+    while (wholeDigits <= int(std::size(kPowers)) && whole >= kPowers[wholeDigits - 1])
+        ++wholeDigits;
+    const bool minus = std::signbit(value) && kept > 0; // a value that rounds to nothing shows no sign
+    const qsizetype length = (minus ? 1 : 0) + wholeDigits + (thousands ? (wholeDigits - 1) / 3 : 0)
+                             + (decimals > 0 ? 1 + decimals : 0);
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    QChar* p = out.data() + at + length;
     for (int i = 0; i < decimals; ++i, fraction /= 10)
-        *--p = char16_t(u'0' + fraction % 10);
+        *--p = QChar(char16_t(u'0' + fraction % 10));
     if (decimals > 0)
-        *--p = kWorkbookLocale.decimalSeparator.unicode();
-    for (int digits = 0; digits == 0 || whole > 0; ++digits, whole /= 10) {
+        *--p = kWorkbookLocale.decimalSeparator;
+    for (int digits = 0; digits < wholeDigits; ++digits, whole /= 10) {
         if (thousands && digits > 0 && digits % 3 == 0)
-            *--p = kWorkbookLocale.thousandSeparator.unicode();
-        *--p = char16_t(u'0' + whole % 10);
+            *--p = kWorkbookLocale.thousandSeparator;
+        *--p = QChar(char16_t(u'0' + whole % 10));
     }
-    // A value that rounds to nothing shows no sign.
-    if (std::signbit(value) && kept > 0)
-        *--p = u'-';
-    out.append(reinterpret_cast<const QChar*>(p), text + std::size(text) - p);
+    if (minus)
+        *--p = QChar(u'-');
     return true;
 }
 
