@@ -593,8 +593,9 @@ void TExcelMask::AppendPlainFixed(lanhe::CellTextBuffer& out, double value, TPla
 {
     const qsizetype start = out.size();
     lanhe::AppendFixedNumberText(out, value, notation.Decimals, notation.Thousands);
+    // Only a text longer than the limit can have a whole part too long to show.
     const auto from = out.cbegin() + start;
-    if (std::find(from, out.cend(), kWorkbookLocale.decimalSeparator) - from > kMaxIntegerChars)
+    if (out.size() - start > kMaxIntegerChars && std::find(from, out.cend(), kWorkbookLocale.decimalSeparator) - from > kMaxIntegerChars)
         out.resize(start);
 }
 

@@ -53,6 +53,10 @@ private slots:
         QTest::newRow("outside the basic plane") << QStringLiteral("x\U0001F600y") << QByteArray("x\xF0\x9F\x98\x80y");
         QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + 'a' + QChar(0xDC00) << QByteArray("\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
         QTest::newRow("empty") << QString() << QByteArray();
+        // Runs of plain characters are taken four at a time; what breaks a run anywhere in it.
+        QTest::newRow("breaks in runs") << QStringLiteral("abcd\tefg\\hij\nklmnopq\r") << QByteArray("abcd\\tefg\\\\hij\\nklmnopq\\r");
+        QTest::newRow("other control character") << QStringLiteral("ab\x01" "cdefg") << QByteArray("ab\x01" "cdefg");
+        QTest::newRow("wide after a run") << QStringLiteral("1234567水费") << QByteArray("1234567\xE6\xB0\xB4\xE8\xB4\xB9");
     }
     void textsEscapedInUtf8()
     {

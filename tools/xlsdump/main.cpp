@@ -27,6 +27,15 @@ struct TLineStart
         Size = std::min(text.size(), Text.size());
         std::memcpy(Text.data(), text.data(), Size);
     }
+    // "sheet<TAB>row<TAB>", written in place: it changes with every row.
+    void SetRow(int sheet, int row)
+    {
+        char* p = std::to_chars(Text.data(), Text.data() + 12, sheet).ptr;
+        *p++ = '\t';
+        p = std::to_chars(p, p + 12, row).ptr;
+        *p++ = '\t';
+        Size = std::size_t(p - Text.data());
+    }
 };
 
 // The one writer of the dump: UTF-8 put straight into a large buffer that is written a piece at a
@@ -150,6 +159,28 @@ private:
         const char16_t* s = text.utf16();
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n; ++i) {
+            // Four plain ASCII characters at a time (numbers, codes): all below 0x80 and, when
+            // escaping, none a control character or a backslash.
+            while (n - i >= 4) {
+                constexpr std::uint64_t kOnes = 0x0001000100010001ull, kSigns = 0x8000800080008000ull;
+                std::uint64_t x;
+                std::memcpy(&x, s + i, sizeof x);
+                bool plain = (x & 0xFF80FF80FF80FF80ull) == 0;
+                if (escape && plain) {
+                    const std::uint64_t slash = x ^ (0x5C * kOnes);
+                    plain = ((((x - 0x20 * kOnes) & ~x) | ((slash - kOnes) & ~slash)) & kSigns) == 0;
+                }
+                if (!plain)
+                    break;
+                p[0] = char(x);
+                p[1] = char(x >> 16);
+                p[2] = char(x >> 32);
+                p[3] = char(x >> 48);
+                p += 4;
+                i += 4;
+            }
+            if (i == n)
+                break;
             const char16_t c = s[i];
             if (c < 0x80 && !(escape && kEscapes[c])) {
                 *p++ = char(c);
@@ -221,7 +252,7 @@ int main(int argc, char** argv)
         TLineStart start;
         sheet.ForEachCellText([&](int col, int row, QStringView text) {
             if (row != lastRow) {
-                start.Set(std::to_string(s) + '\t' + std::to_string(row) + '\t');
+                start.SetRow(s, row);
                 lastRow = row;
             }
             out.CellLine(start, columns[std::size_t(col)], text);
