@@ -146,8 +146,62 @@ qsizetype GeneralText(const RoundedDigits& r, bool negative, char* out)
 
 } // namespace
 
+namespace {
+
+// A typed amount as most are: blanks, a sign, up to 19 digits with one point, blanks. Its
+// digits as a whole number are exact in extended precision, and so is the power of ten below
+// 10^28, so one division rounds it exactly as a full conversion does. False for anything else.
+bool PlainDecimal(const QString& text, long double& value)
+{
+    const QChar* c = text.constData();
+    const QChar* end = c + text.size();
+    while (c != end && *c == u' ')
+        ++c;
+    while (end != c && end[-1] == u' ')
+        --end;
+    bool negative = false;
+    if (c != end && (*c == u'+' || *c == u'-')) {
+        negative = *c == u'-';
+        ++c;
+    }
+    std::uint64_t digits = 0;
+    int significant = 0, fraction = 0, count = 0;
+    bool point = false;
+    for (; c != end; ++c) {
+        const char16_t ch = c->unicode();
+        if (ch == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (ch < u'0' || ch > u'9')
+            return false;
+        ++count;
+        if (point)
+            ++fraction;
+        if (digits == 0 && ch == u'0')
+            continue;
+        if (++significant > 19)
+            return false;
+        digits = digits * 10 + (ch - u'0');
+    }
+    if (count == 0 || fraction > 27)
+        return false;
+    long double scale = 1;
+    for (int i = 0; i < fraction; ++i)
+        scale *= 10;
+    value = static_cast<long double>(digits) / scale;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+} // namespace
+
 long double StrToFloat(const QString& text)
 {
+    long double plain = 0;
+    if (PlainDecimal(text, plain))
+        return plain;
     std::string body;
     if (!NumberBody(text.toStdString(), body))
         throw NotAFloat(text);

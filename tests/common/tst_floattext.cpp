@@ -2,7 +2,10 @@
 
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 
 using namespace lanhe;
 
@@ -16,6 +19,7 @@ private slots:
     void fromText();
     void notANumber_data();
     void notANumber();
+    void typedAmountsAsFullConversion();
 };
 
 void TestFloatText::toText_data()
@@ -113,6 +117,31 @@ void TestFloatText::notANumber()
         QFAIL("converted a text that is not a number");
     } catch (const ConversionError& e) {
         QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    }
+}
+
+// Amounts typed with up to 19 digits and a point take a short way; each must give the value
+// the full decimal conversion gives, to the last bit, also where a digit more or a point further
+// is beyond that way.
+void TestFloatText::typedAmountsAsFullConversion()
+{
+    std::mt19937 random(20261213);
+    for (int n = 0; n < 50000; ++n) {
+        const int length = 1 + int(random() % 21);
+        std::string digits;
+        for (int i = 0; i < length; ++i)
+            digits += char('0' + random() % 10);
+        const int point = int(random() % (length + 2)) - 1;   // -1: no point
+        std::string body = digits;
+        if (point >= 0)
+            body.insert(size_t(point), ".");
+        if (random() % 4 == 0)
+            body.insert(0, "-");
+        long double expected = 0;
+        std::from_chars(body.data(), body.data() + body.size(), expected);
+        const QString typed = QString::fromStdString((random() % 5 == 0 ? " " : "") + body + (random() % 5 == 0 ? " " : ""));
+        const long double got = StrToFloat(typed);
+        QVERIFY2(got == expected && std::signbit(got) == std::signbit(expected), qPrintable(typed));
     }
 }
 
