@@ -348,6 +348,7 @@ const QStringList& BillControlNames()
 BillValues ConvertBill(const BillTexts& texts)
 {
     BillValues bill;
+    bill.columns.reserve(int(std::size(BillColumns) + std::size(PropertyColumns)) + 3);
     for (const Column& c : BillColumns)
         bill.columns.insert(Key(c.column), Convert(c, texts));
     const bool areaFee = Amount(bill, "wyje") != 0;
