@@ -49,13 +49,14 @@ int CharWidth(char16_t u)
 }
 
 // Thousandths of an em in twips, rounded up.
-int Twips(int thousandths) { return (thousandths * Em + 999) / 1000; }
+qint64 Twips(qint64 thousandths) { return (thousandths * Em + 999) / 1000; }
 
 // The room a cell needs for its text: the widest line, but no more than the wrapping width
-// unless one word (a number, a code) is wider still; a word is never broken.
+// unless one word (a number, a code) is wider still; a word is never broken. No cell is wider
+// than the page.
 int CellWidth(QStringView text)
 {
-    int line = 0, word = 0, widestLine = 0, widestWord = 0;
+    qint64 line = 0, word = 0, widestLine = 0, widestWord = 0;
     char16_t before = u' ';
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
@@ -75,7 +76,8 @@ int CellWidth(QStringView text)
         widestLine = std::max(widestLine, line);
         widestWord = std::max(widestWord, word);
     }
-    return Twips(std::min(widestLine, std::max(WrapEms * 1000, widestWord))) + 2 * CellGap + CellSlack;
+    const qint64 width = Twips(std::min(widestLine, std::max<qint64>(WrapEms * 1000, widestWord)));
+    return int(std::min<qint64>(width + 2 * CellGap + CellSlack, LineWidth));
 }
 
 // Plain ASCII: markup characters escaped, everything else a Unicode escape.
@@ -121,7 +123,7 @@ std::vector<int> ColumnWidths(const TExportTable& table)
         [&widths](TLineBlock& block) {
             const std::vector<int>& widest = static_cast<TWidthBlock&>(block).widths;
             for (size_t c = 0; c < widths.size(); ++c)
-                widths[c] = std::max(widths[c], std::min(widest[c], LineWidth));
+                widths[c] = std::max(widths[c], widest[c]);
         },
     });
     return widths;

@@ -3,6 +3,7 @@
 // htm by Python's HTML parser; rtf by the office suite. The titles, Chinese text, numbers, a
 // Null, the characters each format must escape and the footer all have to come back.
 #include "common/TableFiles.h"
+#include "common/TableFilesBlocks.h"
 #include "workbook/Workbook.h"
 
 #include "OtherReaders.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -313,6 +316,55 @@ private slots:
             QVERIFY2(text.contains(part), qPrintable(part));
         QVERIFY(text.indexOf(QStringLiteral("张三")) < text.indexOf(QStringLiteral("王𠀀五")));
         QVERIFY(text.indexOf(QStringLiteral("王𠀀五")) < text.indexOf(QStringLiteral("合计：")));
+    }
+
+    // Writers read a cell in place by its kind; a value of any other type goes through its
+    // display text, wherever the value was made.
+    void cellKinds_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<lanhe::TCellKind>("kind");
+        QTest::newRow("text") << QVariant(QStringLiteral("水费")) << lanhe::TCellKind::Text;
+        QTest::newRow("text made by the library") << QJsonValue(QStringLiteral("水费")).toVariant() << lanhe::TCellKind::Text;
+        QTest::newRow("double") << QVariant(1.5) << lanhe::TCellKind::Double;
+        QTest::newRow("int") << QVariant(7) << lanhe::TCellKind::Int;
+        QTest::newRow("long long") << QVariant(qlonglong(7)) << lanhe::TCellKind::LongLong;
+        QTest::newRow("float") << QVariant(1.5f) << lanhe::TCellKind::Other;
+        QTest::newRow("unsigned") << QVariant(7u) << lanhe::TCellKind::Other;
+        QTest::newRow("date") << QVariant(QDate(2024, 5, 1)) << lanhe::TCellKind::Other;
+        QTest::newRow("null") << QVariant() << lanhe::TCellKind::Other;
+    }
+
+    void cellKinds()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(lanhe::TCellKind, kind);
+        QCOMPARE(lanhe::CellKind(value), kind);
+    }
+
+    // A word wider than the page (a long code without blanks) gets the page's width, not more:
+    // each row's cell edges go up and stay on the landscape page's 15,398 twips of text.
+    void rtfCellsStayOnThePage()
+    {
+        static const std::vector<std::vector<QVariant>> rows = {{QString(20000, QLatin1Char('W')), QStringLiteral("短")}};
+        TExportTable t;
+        t.titles = {QStringLiteral("编码"), QStringLiteral("名称")};
+        t.rowCount = 1;
+        t.row = RowsOf(rows);
+        const QByteArray bytes = FileBytes(write(QStringLiteral("wide.rtf"), TExportFormat::Rtf, t));
+        const QRegularExpression rowDefinition(QStringLiteral("\\\\trowd[^\\r]*"));
+        const QRegularExpression edge(QStringLiteral("\\\\cellx(-?\\d+)"));
+        int definitions = 0;
+        for (const QRegularExpressionMatch& row : rowDefinition.globalMatch(QString::fromLatin1(bytes))) {
+            ++definitions;
+            int before = 0;
+            for (const QRegularExpressionMatch& cell : edge.globalMatch(row.captured())) {
+                const int at = cell.captured(1).toInt();
+                QVERIFY2(at > before && at <= 15398, qPrintable(row.captured()));
+                before = at;
+            }
+        }
+        QCOMPARE(definitions, 2 * 2);   // two pages of columns, each with the title line and the row
     }
 
     // A string longer than one record goes on in the next; its characters come back whole.
