@@ -290,9 +290,6 @@ private:
     quint32 m_uses = 0;
 };
 
-// The cell records of a block of lines, made on a worker. A text cell refers to the block's own
-// strings until the block is taken in order, when they get their places among the workbook's
-// shared strings and the records are put right.
 // The largest cell record: a number.
 constexpr qsizetype LargestRecord = 10 + sizeof(double);
 
@@ -342,6 +339,9 @@ private:
 #endif
 };
 
+// The cell records of a block of lines, made on a worker. A text cell refers to the block's own
+// strings until the block is taken in order, when they get their places among the workbook's
+// shared strings and the records are put right.
 struct TCellBlock : TLineBlock
 {
     char* records = nullptr;

@@ -14,8 +14,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 
 namespace lanhe {
 namespace {
@@ -177,14 +177,14 @@ void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Te
 void WriteText(TXlsFile& out, const TExportTable& table)
 {
     WriteDelimited(out, table, '\t', [](TLine& line, const QString& text) {
-        const auto breaking = [](char16_t ch) { return ch == u'\t' || ch == u'\r' || ch == u'\n'; };
         static constexpr TAsciiMarks Breaking = Marks({u'\t', u'\r', u'\n'});
         const qsizetype start = line.Size();
         if (!line.AddMarked(text, Breaking))
             return;
         line.Truncate(start);
         QString blanked = text;
-        std::replace_if(blanked.begin(), blanked.end(), [&](QChar ch) { return breaking(ch.unicode()); }, QChar(u' '));
+        std::replace_if(blanked.begin(), blanked.end(), [](QChar ch) { return ch.unicode() < 128 && Breaking[ch.unicode()]; },
+                        QChar(u' '));
         line.Add(blanked);
     });
 }
