@@ -11,7 +11,7 @@
 //     bench_billsave [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
 #include "BusyOffice.h"
 #include "Pairs.h"
-#include "SqliteBare.h"
+#include "BareBillSave.h"
 #include "billing/BillSave.h"
 #include "billing/PageBillEntry.h"
 #include "common/Rights.h"
@@ -69,29 +69,29 @@ BillTexts FullBill(const QString& djh, const QString& yhbh)
 class BareSave
 {
 public:
-    explicit BareSave(sqlite3* db) : m_db(db) {}
+    explicit BareSave(sqlite3* db) : m(db) {}
 
     void Save(const std::string& djh, const std::string& yhbh)
     {
-        bench::ExecBare(m_db, "BEGIN IMMEDIATE");
-        m_lookup.Text(1, djh);
-        while (m_lookup.Step()) {
+        bench::ExecBare(m.db, "BEGIN IMMEDIATE");
+        m.lookup.Text(1, djh);
+        while (m.lookup.Step()) {
         }
-        m_lookup.Reset();
+        m.lookup.Reset();
 
         int i = 1;
-        auto text = [&](const char* s) { m_bill.Text(i++, s); };
-        auto real = [&](double x) { m_bill.Real(i++, x); };
-        m_bill.Text(i++, djh);
-        m_bill.Text(i++, yhbh);
+        auto text = [&](const char* s) { m.bill.Text(i++, s); };
+        auto real = [&](double x) { m.bill.Real(i++, x); };
+        m.bill.Text(i++, djh);
+        m.bill.Text(i++, yhbh);
         text("住户");
         text("zh");
         for (double x : {590.0, 660.0, 1180.0, 1300.0, 70.0, 120.0, 1.4, 0.0, 71.4, 120.0, 3.2, 0.58, 228.48, 69.6, 567.38})
             real(x);
         text("李收");
         text("2026-12-12");
-        m_bill.Int(i++, 2026);
-        m_bill.Int(i++, 12);
+        m.bill.Int(i++, 2026);
+        m.bill.Int(i++, 12);
         text("是");
         for (double x : {0.0, 567.38, 0.0})
             real(x);
@@ -113,60 +113,23 @@ public:
             real(x);
         text("动力");
         text("1990-01-01");
-        m_bill.Run();
+        m.bill.Run();
 
         struct Line { const char* name; double amount; const char* remark; };
         const Line lines[] = {{"物业费", 106.2, "12月"},  {"水费", 228.48, "12月水"}, {"照明电费", 69.6, "12月电"},
                               {"动力电费", 119.6, "动力"}, {"款项1", 15, "备注1"},      {"款项2", 8.5, "备注2"},
                               {"款项3", 20, "备注3"}};
-        for (const Line& l : lines) {
-            m_line.Text(1, djh);
-            m_line.Text(2, yhbh);
-            m_line.Text(3, "住户");
-            m_line.Text(4, l.name);
-            m_line.Text(5, l.name);
-            m_line.Real(6, l.amount);
-            m_line.Int(7, 2026);
-            m_line.Int(8, 12);
-            m_line.Text(9, "2026-12-12");
-            m_line.Text(10, "是");
-            m_line.Text(11, "2026-12-12");
-            m_line.Text(12, "1区");
-            m_line.Text(13, l.remark);
-            m_line.Text(14, "1990-01-01");
-            m_line.Run();
-        }
-        for (const char* word : {"款项1", "备注1", "款项2", "备注2", "款项3", "备注3"}) {
-            const bool item = std::string(word).rfind("款项", 0) == 0;
-            bench::Statement& del = item ? m_deleteItem : m_deleteRemark;
-            bench::Statement& ins = item ? m_insertItem : m_insertRemark;
-            del.Text(1, word);
-            del.Run();
-            ins.Text(1, word);
-            ins.Run();
-        }
-        m_count.Text(1, yhbh);
-        if (!m_count.Step() || sqlite3_column_int64(m_count.get(), 0) != 1)
-            bench::Fail(m_db, "household count");
-        m_count.Reset();
-        bench::ExecBare(m_db, "COMMIT");
+        for (const Line& l : lines)
+            m.Line(djh.c_str(), yhbh.c_str(), "住户", l.name, l.amount, "是", "2026-12-12", "1区", l.remark);
+        for (const char* word : {"款项1", "备注1", "款项2", "备注2", "款项3", "备注3"})
+            m.ListWord(std::string(word).rfind("款项", 0) == 0, word);
+        if (!m.Known(yhbh.c_str()))
+            bench::Fail(m.db, "household count");
+        bench::ExecBare(m.db, "COMMIT");
     }
 
 private:
-    sqlite3* m_db;
-    bench::Statement m_lookup{m_db, "select *  from x_dfdjb where djh= ? "};
-    bench::Statement m_bill{m_db, "insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,"
-                                  "je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,"
-                                  "kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy,sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,"
-                                  "je3,dbzsm3,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                                  "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
-    bench::Statement m_line{m_db, "insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq) "
-                                  "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
-    bench::Statement m_deleteItem{m_db, "delete from x_kxnrb where kxnr= ? "};
-    bench::Statement m_insertItem{m_db, "insert into x_kxnrb(kxnr) values(?)"};
-    bench::Statement m_deleteRemark{m_db, "delete from x_kxlbb where kxlb= ? "};
-    bench::Statement m_insertRemark{m_db, "insert into x_kxlbb(kxlb) values(?)"};
-    bench::Statement m_count{m_db, "select count(*) as expr1001 from x_yhmcb where yhbh= ? "};
+    bench::BareBillStatements m;
 };
 
 void Type(TPageBillEntry& page, const char* field, const QString& text)

@@ -9,7 +9,7 @@
 //     bench_concurrentsave [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
 #include "Pairs.h"
 #include "ProcessMemory.h"
-#include "SqliteBare.h"
+#include "BareBillSave.h"
 #include "billing/BillSave.h"
 #include "common/Numbering.h"
 #include "data/Schema.h"
@@ -110,7 +110,7 @@ int OurCounter(const QString& folder, const QString& tag)
 class BareCounter
 {
 public:
-    explicit BareCounter(sqlite3* db) : m_db(db) {}
+    explicit BareCounter(sqlite3* db) : m(db) {}
 
     std::string NextNumber()
     {
@@ -128,25 +128,25 @@ public:
 
     void Save(std::string djh, const std::string& yhbh)
     {
-        bench::ExecBare(m_db, "BEGIN IMMEDIATE");
-        m_lookup.Text(1, djh);
-        const bool taken = m_lookup.Step();
-        m_lookup.Reset();
+        bench::ExecBare(m.db, "BEGIN IMMEDIATE");
+        m.lookup.Text(1, djh);
+        const bool taken = m.lookup.Step();
+        m.lookup.Reset();
         if (taken)
             djh = NextNumber();
         int i = 1;
-        auto text = [&](const char* s) { m_bill.Text(i++, s); };
-        auto real = [&](double x) { m_bill.Real(i++, x); };
-        m_bill.Text(i++, djh);
-        m_bill.Text(i++, yhbh);
+        auto text = [&](const char* s) { m.bill.Text(i++, s); };
+        auto real = [&](double x) { m.bill.Real(i++, x); };
+        m.bill.Text(i++, djh);
+        m.bill.Text(i++, yhbh);
         text("住户");
         text("zh");
         for (double x : {100.0, 123.0, 0.0, 0.0, 23.0, 0.0, 0.0, 0.0, 23.0, 0.0, 2.5, 0.0, 57.5, 18.0, 85.5})
             real(x);
         text("李收");
         text("2026-12-12");
-        m_bill.Int(i++, 2026);
-        m_bill.Int(i++, 12);
+        m.bill.Int(i++, 2026);
+        m.bill.Int(i++, 12);
         text("否");
         for (double x : {0.0, 85.5, 0.0})
             real(x);
@@ -157,9 +157,9 @@ public:
         text(""), text(""), real(0);
         text(""), text(""), real(0);
         text("");
-        m_bill.Null(i++);
+        m.bill.Null(i++);
         for (int k = 0; k < 4; ++k)
-            m_bill.Int(i++, 0);
+            m.bill.Int(i++, 0);
         text("");
         text("东区");
         text("");
@@ -168,67 +168,31 @@ public:
             real(0);
         text("");
         text("1990-01-01");
-        m_bill.Run();
-        struct Line { const char* name; double amount; const char* remark; };
-        for (const Line& l : {Line{"水费", 57.5, ""}, Line{"照明电费", 18, ""}, Line{"卫生费", 10, "全年"}}) {
-            const char* texts[] = {djh.c_str(), yhbh.c_str(), "住户", l.name, l.name};
-            for (int k = 0; k < 5; ++k)
-                m_line.Text(k + 1, texts[k]);
-            m_line.Real(6, l.amount);
-            m_line.Int(7, 2026);
-            m_line.Int(8, 12);
-            m_line.Text(9, "2026-12-12");
-            m_line.Text(10, "否");
-            m_line.Null(11);
-            m_line.Text(12, "东区");
-            m_line.Text(13, l.remark);
-            m_line.Text(14, "1990-01-01");
-            m_line.Run();
-        }
-        m_deleteItem.Text(1, "卫生费");
-        m_deleteItem.Run();
-        m_insertItem.Text(1, "卫生费");
-        m_insertItem.Run();
-        m_deleteRemark.Text(1, "全年");
-        m_deleteRemark.Run();
-        m_insertRemark.Text(1, "全年");
-        m_insertRemark.Run();
-        m_count.Text(1, yhbh);
-        const bool known = m_count.Step() && sqlite3_column_int64(m_count.get(), 0) != 0;
-        m_count.Reset();
-        if (!known) {
+        m.bill.Run();
+        m.Line(djh.c_str(), yhbh.c_str(), "住户", "水费", 57.5, "否", nullptr, "东区", "");
+        m.Line(djh.c_str(), yhbh.c_str(), "住户", "照明电费", 18, "否", nullptr, "东区", "");
+        m.Line(djh.c_str(), yhbh.c_str(), "住户", "卫生费", 10, "否", nullptr, "东区", "全年");
+        m.ListWord(true, "卫生费");
+        m.ListWord(false, "全年");
+        if (!m.Known(yhbh.c_str())) {
             const char* texts[] = {"住户", "zh", yhbh.c_str()};
             for (int k = 0; k < 3; ++k)
-                m_household.Text(k + 1, texts[k]);
-            m_household.Int(4, 0);
-            m_household.Real(5, 2.5);
-            m_household.Real(6, 0);
-            m_household.Int(7, 0);
-            m_household.Int(8, 0);
-            m_household.Text(9, "否");
-            m_household.Text(10, "东区");
-            m_household.Run();
+                m.household.Text(k + 1, texts[k]);
+            m.household.Int(4, 0);
+            m.household.Real(5, 2.5);
+            m.household.Real(6, 0);
+            m.household.Int(7, 0);
+            m.household.Int(8, 0);
+            m.household.Text(9, "否");
+            m.household.Text(10, "东区");
+            m.household.Run();
         }
-        bench::ExecBare(m_db, "COMMIT");
+        bench::ExecBare(m.db, "COMMIT");
     }
 
 private:
-    sqlite3* m_db;
-    bench::Statement m_max{m_db, "select max(djh) as expr1000 from x_dfdjb where djh like ?  "};
-    bench::Statement m_lookup{m_db, "select *  from x_dfdjb where djh= ? "};
-    bench::Statement m_bill{m_db, "insert into x_dfdjb( djh,yhbh,yhmc,pyzjh,qm1,zm1,qm2,zm2,cjdl1,cjdl2,ss1,ss2,hj1,hj2,dj1,dj2,"
-                                  "je1,je2,zje,skr,drq,nf,yf,dyf,scjy,ssje,bcjy,cbr,zsl,ysje,kxnr1,kxlb1,kxje1,kxnr2,kxlb2,kxje2,"
-                                  "kxnr3,kxlb3,kxje3,bzsm,sfrq,mj,dj,wysl,wyje,wybzsm,ssqy,sbzsm,dbzsm,qm3,zm3,cjdl3,ss3,hj3,dj3,"
-                                  "je3,dbzsm3,drrq) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                                  "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
-    bench::Statement m_line{m_db, "insert into x_djmxb(djh,yhbh,yhmc,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq,ssqy,bzsm,drrq) "
-                                  "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
-    bench::Statement m_deleteItem{m_db, "delete from x_kxnrb where kxnr= ? "};
-    bench::Statement m_insertItem{m_db, "insert into x_kxnrb(kxnr) values(?)"};
-    bench::Statement m_deleteRemark{m_db, "delete from x_kxlbb where kxlb= ? "};
-    bench::Statement m_insertRemark{m_db, "insert into x_kxlbb(kxlb) values(?)"};
-    bench::Statement m_count{m_db, "select count(*) as expr1001 from x_yhmcb where yhbh= ? "};
-    bench::Statement m_household{m_db, " insert into x_yhmcb(yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy) values(?,?,?,?,?,?,?,?,?,?)"};
+    bench::BareBillStatements m;
+    bench::Statement m_max{m.db, "select max(djh) as expr1000 from x_dfdjb where djh like ?  "};
 };
 
 int BareCounterMain(const QString& folder, const QString& tag)
