@@ -465,7 +465,9 @@ void TQuery::Close()
     m_exprColumns.clear();
     m_cells = {};
     m_text = {};
-    m_held = {};
+    // An empty deque still holds a block of its own; a write closes its query many times a save.
+    if (!m_held.empty())
+        m_held = {};
     m_rowCount = 0;
     m_row = -1;
     m_bof = m_eof = true;
