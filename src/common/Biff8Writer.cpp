@@ -7,14 +7,10 @@
 #include "common/XlsWriter.h"
 
 #include <QtEndian>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -290,145 +286,103 @@ private:
     quint32 m_uses = 0;
 };
 
-// The largest cell record: a number.
-constexpr qsizetype LargestRecord = 10 + sizeof(double);
-
-// Room for the cell records of the whole sheet, taken once: each block of lines writes in its own
-// part, as long as its lines could need. The sheet is written after its last block, so all of it
-// is held; in large pages where the system has them, as a year of bills is some twenty megabytes
-// that would otherwise be handed out (and cleared) four kilobytes at a time.
-class TRecordRoom
+// What a cell becomes in the sheet: nothing (a Null, an empty text), a number or a text, which is
+// one of the shared strings.
+template <class Text, class Number>
+void VisitCell(const QVariant& value, Text text, Number number)
 {
-public:
-    TRecordRoom(int lines, int columns) : m_size(size_t(lines) * size_t(columns) * LargestRecord)
-    {
-#ifdef Q_OS_LINUX
-        constexpr size_t LargePage = 2 << 20;
-        m_mapped = m_size + LargePage;
-        void* map = ::mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED)
-            throw std::bad_alloc();
-        m_map = static_cast<char*>(map);
-        m_at = m_map + (LargePage - reinterpret_cast<quintptr>(m_map) % LargePage) % LargePage;
-        ::madvise(m_at, m_size, MADV_HUGEPAGE);
-#else
-        m_buffer = std::make_unique_for_overwrite<char[]>(m_size);
-        m_at = m_buffer.get();
-#endif
+    switch (CellKind(value)) {
+    case TCellKind::Text:
+        if (const QString& s = CellAs<QString>(value); !s.isEmpty())
+            text(QStringView(s));
+        return;
+    case TCellKind::Double:
+        return number(CellAs<double>(value));
+    case TCellKind::Int:
+        return number(double(CellAs<int>(value)));
+    case TCellKind::LongLong:
+        return number(double(CellAs<qlonglong>(value)));
+    case TCellKind::Other:
+        if (IsNumberType(value))
+            return number(value.toDouble());
+        if (const QString s = DisplayText(value); !s.isEmpty())
+            text(QStringView(s));
     }
-    ~TRecordRoom()
-    {
-#ifdef Q_OS_LINUX
-        ::munmap(m_map, m_mapped);
-#endif
-    }
-    TRecordRoom(const TRecordRoom&) = delete;
-    TRecordRoom& operator=(const TRecordRoom&) = delete;
-
-    // Where the records of the block starting at the line go.
-    char* ForLine(int line, int columns) const { return m_at + size_t(line) * size_t(columns) * LargestRecord; }
-
-private:
-    size_t m_size;
-    char* m_at = nullptr;
-#ifdef Q_OS_LINUX
-    char* m_map = nullptr;
-    size_t m_mapped = 0;
-#else
-    std::unique_ptr<char[]> m_buffer;
-#endif
-};
-
-// The cell records of a block of lines, made on a worker. A text cell refers to the block's own
-// strings until the block is taken in order, when they get their places among the workbook's
-// shared strings and the records are put right.
-struct TCellBlock : TLineBlock
-{
-    char* records = nullptr;
-    qsizetype size = 0;
-    std::vector<qsizetype> labels;   // where each text cell's string index stands in records
-    TTextSet strings;
-    quint32 textCells = 0;
-};
-
-class TCellWriter
-{
-public:
-    TCellWriter(TCellBlock& block, const TRecordRoom& room) : m_block(block)
-    {
-        m_block.records = room.ForLine(block.firstLine, block.columns);
-        m_block.labels.clear();
-        m_block.strings.Clear();
-        m_block.textCells = 0;
-        m_at = m_block.records;
-    }
-    ~TCellWriter() { m_block.size = m_at - m_block.records; }
-    TCellWriter(const TCellWriter&) = delete;
-    TCellWriter& operator=(const TCellWriter&) = delete;
-
-    void Add(quint16 row, quint16 column, const QVariant& value)
-    {
-        switch (CellKind(value)) {
-        case TCellKind::Text:
-            return AddText(row, column, CellAs<QString>(value));
-        case TCellKind::Double:
-            return AddRecord(RecNumber, row, column, CellAs<double>(value));
-        case TCellKind::Int:
-            return AddRecord(RecNumber, row, column, double(CellAs<int>(value)));
-        case TCellKind::LongLong:
-            return AddRecord(RecNumber, row, column, double(CellAs<qlonglong>(value)));
-        case TCellKind::Other:
-            if (IsNumberType(value))
-                return AddRecord(RecNumber, row, column, value.toDouble());
-            AddText(row, column, DisplayText(value));
-        }
-    }
-
-private:
-    void AddText(quint16 row, quint16 column, QStringView text)
-    {
-        if (text.isEmpty())
-            return;
-        ++m_block.textCells;
-        m_block.labels.push_back(m_at + 10 - m_block.records);
-        AddRecord(RecLabelSst, row, column, m_block.strings.Add(text, TTextSet::Hash(text)));
-    }
-
-    template <typename T>
-    void AddRecord(quint16 id, quint16 row, quint16 column, T value)
-    {
-        qToLittleEndian(id, m_at);
-        qToLittleEndian<quint16>(6 + sizeof value, m_at + 2);
-        qToLittleEndian(row, m_at + 4);
-        qToLittleEndian(column, m_at + 6);
-        qToLittleEndian(CellXf, m_at + 8);
-        qToLittleEndian(value, m_at + 10);
-        m_at += 10 + sizeof value;
-    }
-
-    TCellBlock& m_block;
-    char* m_at = nullptr;
-};
-
-void FormatCells(TCellBlock& block, const TRecordRoom& room)
-{
-    TCellWriter cells(block, room);
-    for (int line = 0; line < block.lineCount; ++line)
-        for (int c = 0; c < block.columns; ++c)
-            cells.Add(static_cast<quint16>(block.firstLine + line), static_cast<quint16>(c), block.Cell(line, c));
 }
 
-// The block's strings take their places among the shared strings, in the order the sheet first
-// uses them, and its records refer to those places.
-QByteArrayView TakeCells(TCellBlock& block, TSharedStrings& shared)
+constexpr qsizetype LabelRecordSize = 4 + 10;
+constexpr qsizetype NumberRecordSize = 4 + 14;
+
+// The strings of a block of lines, gathered on a worker: each once, in the order the block first
+// uses them, and for each text cell in turn the place of its string among them. Taken in order,
+// the strings get their places among the workbook's shared strings.
+struct TStringBlock : TLineBlock
+{
+    TTextSet strings;
+    std::vector<quint32> places;
+    qsizetype cellBytes = 0;   // of the block's cell records
+};
+
+void GatherStrings(TStringBlock& block)
+{
+    block.strings.Clear();
+    block.places.clear();
+    qsizetype numbers = 0;
+    for (int line = 0; line < block.lineCount; ++line)
+        for (int c = 0; c < block.columns; ++c)
+            VisitCell(
+                block.Cell(line, c),
+                [&block](QStringView text) { block.places.push_back(block.strings.Add(text, TTextSet::Hash(text))); },
+                [&numbers](double) { ++numbers; });
+    block.cellBytes = qsizetype(block.places.size()) * LabelRecordSize + numbers * NumberRecordSize;
+}
+
+// The block's text cells in turn, each with its string's place among the shared strings.
+std::vector<quint32> TakeStrings(TStringBlock& block, TSharedStrings& shared)
 {
     std::vector<quint32> places(block.strings.Size());
     for (quint32 i = 0; i < block.strings.Size(); ++i)
         places[i] = shared.Add(block.strings.Text(i), block.strings.HashOf(i));
-    shared.CountUses(block.textCells);
-    for (qsizetype at : block.labels)
-        qToLittleEndian(places[qFromLittleEndian<quint32>(block.records + at)], block.records + at);
-    return {block.records, block.size};
+    shared.CountUses(quint32(block.places.size()));
+    for (quint32& place : block.places)
+        place = places[place];
+    return std::exchange(block.places, {});
+}
+
+// The cell records of a block of lines, made on a worker as the file is written.
+struct TRecordBlock : TLineBlock
+{
+    QByteArray records;
+};
+
+template <typename T>
+char* PutCell(char* at, quint16 id, quint16 row, quint16 column, T value)
+{
+    qToLittleEndian(id, at);
+    qToLittleEndian<quint16>(6 + sizeof value, at + 2);
+    qToLittleEndian(row, at + 4);
+    qToLittleEndian(column, at + 6);
+    qToLittleEndian(CellXf, at + 8);
+    qToLittleEndian(value, at + 10);
+    return at + 10 + sizeof value;
+}
+
+void MakeRecords(TRecordBlock& block, const std::vector<quint32>& places)
+{
+    block.records.resize(qsizetype(block.lineCount) * block.columns * NumberRecordSize);
+    char* at = block.records.data();
+    auto place = places.cbegin();
+    for (int line = 0; line < block.lineCount; ++line) {
+        const auto row = static_cast<quint16>(block.firstLine + line);
+        for (int c = 0; c < block.columns; ++c) {
+            const auto column = static_cast<quint16>(c);
+            VisitCell(
+                block.Cell(line, c),
+                [&](QStringView) { at = PutCell(at, RecLabelSst, row, column, *place++); },
+                [&](double number) { at = PutCell(at, RecNumber, row, column, number); });
+        }
+    }
+    block.records.resize(at - block.records.constData());
 }
 
 // The sheet's records before its cells: BOF, the used range and the window.
@@ -515,98 +469,130 @@ QByteArray DirectoryEntry(QStringView name, quint8 type, quint32 child, quint32 
     return e;
 }
 
-void WriteCompoundFile(TXlsFile& out, const std::vector<QByteArrayView>& stream)
+// The compound file around one stream "Workbook" whose length is known before it is written: the
+// header, the stream as it is written, then its padding to whole sectors, one directory sector,
+// the allocation table and, for large streams, its extension sectors.
+class TCompoundFile
 {
-    qsizetype length = 0;
-    for (QByteArrayView part : stream)
-        length += part.size();
-    const auto size = static_cast<quint32>(
-        (std::max<qsizetype>(length, MiniStreamCutoff) + SectorSize - 1) / SectorSize * SectorSize);
-    const quint32 streamSectors = size / SectorSize;
-    const quint32 dirSector = streamSectors;
-    quint32 fatSectors = 1;
-    quint32 difSectors = 0;
-    for (;;) {
-        difSectors = fatSectors > HeaderFatEntries ? (fatSectors - HeaderFatEntries + 126) / 127 : 0;
-        if (streamSectors + 1 + fatSectors + difSectors <= fatSectors * (SectorSize / 4))
-            break;
-        ++fatSectors;
-    }
-    const quint32 firstFat = dirSector + 1;
-    const quint32 firstDif = firstFat + fatSectors;
-
-    QByteArray header(SectorSize, '\0');
-    char* h = header.data();
-    std::memcpy(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    qToLittleEndian<quint16>(0x003E, h + 24);
-    qToLittleEndian<quint16>(0x0003, h + 26);
-    qToLittleEndian<quint16>(0xFFFE, h + 28);
-    qToLittleEndian<quint16>(9, h + 30);
-    qToLittleEndian<quint16>(6, h + 32);
-    qToLittleEndian(fatSectors, h + 44);
-    qToLittleEndian(dirSector, h + 48);
-    qToLittleEndian(MiniStreamCutoff, h + 56);
-    qToLittleEndian(EndOfChain, h + 60);
-    qToLittleEndian(difSectors ? firstDif : EndOfChain, h + 68);
-    qToLittleEndian(difSectors, h + 72);
-    for (quint32 i = 0; i < HeaderFatEntries; ++i)
-        qToLittleEndian(i < fatSectors ? firstFat + i : FreeSect, h + 76 + 4 * i);
-    out.Append(header);
-
-    for (QByteArrayView part : stream)
-        out.Append(part);
-    out.Append(QByteArray(size - length, '\0'));
-
-    QByteArray directory = DirectoryEntry(u"Root Entry", 5, 1, EndOfChain, 0);
-    directory += DirectoryEntry(u"Workbook", 2, NoStream, 0, size);
-    directory += DirectoryEntry({}, 0, NoStream, 0, 0);
-    directory += DirectoryEntry({}, 0, NoStream, 0, 0);
-    out.Append(directory);
-
-    QByteArray fat(qsizetype(fatSectors) * SectorSize, '\xFF');
-    const auto entry = [&fat](quint32 sector, quint32 value) { qToLittleEndian(value, fat.data() + 4 * sector); };
-    for (quint32 s = 0; s < streamSectors; ++s)
-        entry(s, s + 1 < streamSectors ? s + 1 : EndOfChain);
-    entry(dirSector, EndOfChain);
-    for (quint32 s = 0; s < fatSectors; ++s)
-        entry(firstFat + s, FatSect);
-    for (quint32 s = 0; s < difSectors; ++s)
-        entry(firstDif + s, DifSect);
-    out.Append(fat);
-
-    // Each extension sector lists 127 further allocation sectors and links to the next one.
-    for (quint32 d = 0; d < difSectors; ++d) {
-        QByteArray dif(SectorSize, '\xFF');
-        for (quint32 i = 0; i < 127; ++i) {
-            const quint32 fatIndex = HeaderFatEntries + d * 127 + i;
-            if (fatIndex < fatSectors)
-                qToLittleEndian(firstFat + fatIndex, dif.data() + 4 * i);
+public:
+    TCompoundFile(TXlsFile& out, qsizetype length)
+        : m_out(out), m_length(length),
+          m_size(static_cast<quint32>((std::max<qsizetype>(length, MiniStreamCutoff) + SectorSize - 1) / SectorSize
+                                      * SectorSize)),
+          m_streamSectors(m_size / SectorSize)
+    {
+        for (;;) {
+            m_difSectors = m_fatSectors > HeaderFatEntries ? (m_fatSectors - HeaderFatEntries + 126) / 127 : 0;
+            if (m_streamSectors + 1 + m_fatSectors + m_difSectors <= m_fatSectors * (SectorSize / 4))
+                break;
+            ++m_fatSectors;
         }
-        qToLittleEndian(d + 1 < difSectors ? firstDif + d + 1 : EndOfChain, dif.data() + 508);
-        out.Append(dif);
+        QByteArray header(SectorSize, '\0');
+        char* h = header.data();
+        std::memcpy(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        qToLittleEndian<quint16>(0x003E, h + 24);
+        qToLittleEndian<quint16>(0x0003, h + 26);
+        qToLittleEndian<quint16>(0xFFFE, h + 28);
+        qToLittleEndian<quint16>(9, h + 30);
+        qToLittleEndian<quint16>(6, h + 32);
+        qToLittleEndian(m_fatSectors, h + 44);
+        qToLittleEndian(DirSector(), h + 48);
+        qToLittleEndian(MiniStreamCutoff, h + 56);
+        qToLittleEndian(EndOfChain, h + 60);
+        qToLittleEndian(m_difSectors ? FirstDif() : EndOfChain, h + 68);
+        qToLittleEndian(m_difSectors, h + 72);
+        for (quint32 i = 0; i < HeaderFatEntries; ++i)
+            qToLittleEndian(i < m_fatSectors ? FirstFat() + i : FreeSect, h + 76 + 4 * i);
+        m_out.Append(header);
     }
-}
+
+    // After the stream's `length` bytes.
+    void Finish()
+    {
+        m_out.Append(QByteArray(m_size - m_length, '\0'));
+
+        QByteArray directory = DirectoryEntry(u"Root Entry", 5, 1, EndOfChain, 0);
+        directory += DirectoryEntry(u"Workbook", 2, NoStream, 0, m_size);
+        directory += DirectoryEntry({}, 0, NoStream, 0, 0);
+        directory += DirectoryEntry({}, 0, NoStream, 0, 0);
+        m_out.Append(directory);
+
+        QByteArray fat(qsizetype(m_fatSectors) * SectorSize, '\xFF');
+        const auto entry = [&fat](quint32 sector, quint32 value) { qToLittleEndian(value, fat.data() + 4 * sector); };
+        for (quint32 s = 0; s < m_streamSectors; ++s)
+            entry(s, s + 1 < m_streamSectors ? s + 1 : EndOfChain);
+        entry(DirSector(), EndOfChain);
+        for (quint32 s = 0; s < m_fatSectors; ++s)
+            entry(FirstFat() + s, FatSect);
+        for (quint32 s = 0; s < m_difSectors; ++s)
+            entry(FirstDif() + s, DifSect);
+        m_out.Append(fat);
+
+        // Each extension sector lists 127 further allocation sectors and links to the next one.
+        for (quint32 d = 0; d < m_difSectors; ++d) {
+            QByteArray dif(SectorSize, '\xFF');
+            for (quint32 i = 0; i < 127; ++i) {
+                const quint32 fatIndex = HeaderFatEntries + d * 127 + i;
+                if (fatIndex < m_fatSectors)
+                    qToLittleEndian(FirstFat() + fatIndex, dif.data() + 4 * i);
+            }
+            qToLittleEndian(d + 1 < m_difSectors ? FirstDif() + d + 1 : EndOfChain, dif.data() + 508);
+            m_out.Append(dif);
+        }
+    }
+
+private:
+    quint32 DirSector() const { return m_streamSectors; }
+    quint32 FirstFat() const { return DirSector() + 1; }
+    quint32 FirstDif() const { return FirstFat() + m_fatSectors; }
+
+    TXlsFile& m_out;
+    const qsizetype m_length;
+    const quint32 m_size;
+    const quint32 m_streamSectors;
+    quint32 m_fatSectors = 1;
+    quint32 m_difSectors = 0;
+};
 
 } // namespace
 
 void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
 {
+    // The shared strings stand before the sheet, so the table is read twice: for its strings,
+    // then for its cells as they are written.
     TSharedStrings strings;
-    const TRecordRoom room(LineCount(table), int(table.titles.size()));
-    std::vector<QByteArrayView> cells;
+    std::vector<std::vector<quint32>> places;   // a block's text cells in turn: their strings
+    qsizetype cellBytes = 0;
     ForEachLineBlock(table, {
-        [] { return std::make_unique<TCellBlock>(); },
-        [&room](TLineBlock& block) { FormatCells(static_cast<TCellBlock&>(block), room); },
-        [&](TLineBlock& block) { cells.push_back(TakeCells(static_cast<TCellBlock&>(block), strings)); },
+        [] { return std::make_unique<TStringBlock>(); },
+        [](TLineBlock& block) { GatherStrings(static_cast<TStringBlock&>(block)); },
+        [&](TLineBlock& block) {
+            auto& gathered = static_cast<TStringBlock&>(block);
+            cellBytes += gathered.cellBytes;
+            places.push_back(TakeStrings(gathered, strings));
+        },
     });
     const QByteArray globals = Globals(strings);
     const QByteArray head = SheetHead(table);
     QByteArray eof;
     Record(eof, RecEof, {});
-    std::vector<QByteArrayView> stream = {globals, head};
-    stream.insert(stream.end(), cells.begin(), cells.end());
-    stream.push_back(eof);
-    WriteCompoundFile(out, stream);
+    TCompoundFile file(out, globals.size() + head.size() + cellBytes + eof.size());
+    out.Append(globals);
+    out.Append(head);
+    qsizetype written = 0;
+    ForEachLineBlock(table, {
+        [] { return std::make_unique<TRecordBlock>(); },
+        [&places](TLineBlock& block) { MakeRecords(static_cast<TRecordBlock&>(block), places[size_t(block.index)]); },
+        [&](TLineBlock& block) {
+            const QByteArray& records = static_cast<TRecordBlock&>(block).records;
+            written += records.size();
+            out.Append(records);
+        },
+    });
+    // The table's values stay as they are until the file is written, so both readings agree.
+    Q_ASSERT(written == cellBytes);
+    out.Append(eof);
+    file.Finish();
 }
 
 } // namespace lanhe

@@ -31,6 +31,7 @@ public:
     void Fill(TLineBlock& block, int index) const
     {
         const int columns = int(m_titles.size());
+        block.index = index;
         block.firstLine = index * BlockLines;
         block.lineCount = std::min(BlockLines, m_lines - block.firstLine);
         block.columns = columns;

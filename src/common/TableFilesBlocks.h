@@ -46,6 +46,7 @@ struct TLineBlock
 {
     virtual ~TLineBlock() = default;
 
+    int index = 0;   // the block's number, from 0
     int firstLine = 0;
     int lineCount = 0;
     int columns = 0;
