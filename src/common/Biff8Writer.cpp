@@ -310,8 +310,9 @@ void VisitCell(const QVariant& value, Text text, Number number)
     }
 }
 
-constexpr qsizetype LabelRecordSize = 4 + 10;
-constexpr qsizetype NumberRecordSize = 4 + 14;
+// A cell record: its header; row, column and format; a string's place or a number.
+constexpr qsizetype LabelRecordSize = 4 + 6 + 4;
+constexpr qsizetype NumberRecordSize = 4 + 6 + 8;
 
 // The strings of a block of lines, gathered on a worker: each once, in the order the block first
 // uses them, and for each text cell in turn the place of its string among them. Taken in order,

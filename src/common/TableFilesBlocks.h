@@ -1,7 +1,6 @@
 #pragma once
 #include "common/TableFiles.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
