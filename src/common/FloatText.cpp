@@ -246,8 +246,9 @@ bool ExactDigits(double magnitude, RoundedDigits& r)
     const int biased = static_cast<int>(bits >> 52);
     const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     const int shift = 1075 - biased; // from 3 (below 2^50) to 69 (1E-5)
-    // The decimal exponent from the binary one is right or one too low.
-    int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+    // The decimal exponent from the binary one (floor(e x log10 2) in whole numbers) is right or
+    // one too low.
+    int exponent = ((biased - 1023) * 78913) >> 18;
     unsigned __int128 product = 0;
     std::uint64_t whole = 0;
     for (int tries = 0; tries < 2; ++tries, ++exponent) {

@@ -89,7 +89,6 @@ private:
 };
 
 // Fixed notation of the digits, rounded to `decimals` places.
-QString FixedDigitsText(DecimalDigits d, int decimals, bool thousands);
 void AppendFixedDigits(CellTextBuffer& out, DecimalDigits d, int decimals, bool thousands);
 
 // An integer with at least `minDigits` digits (zeros in front).

@@ -83,13 +83,6 @@ void AppendFixedDigits(CellTextBuffer& out, DecimalDigits d, int decimals, bool 
     }
 }
 
-QString FixedDigitsText(DecimalDigits d, int decimals, bool thousands)
-{
-    CellTextBuffer text;
-    AppendFixedDigits(text, std::move(d), decimals, thousands);
-    return QString(text.constData(), text.size());
-}
-
 void AppendDigitText(CellTextBuffer& out, long long value, int minDigits)
 {
     char buf[24];
