@@ -77,14 +77,14 @@ void WaitForGo()
     std::getline(std::cin, go);
 }
 
-// One counter of the program: prints "stored failed" and the first error.
+// One counter of the program: prints "stored failed peak-kB finished-at" and the first error.
 int OurCounter(const QString& folder, const QString& tag)
 {
     SetProgramFolder(folder);
     Tdbhouse house;
     dbhouse = &house;
     if (!house.OpenDatabaseConnection()) {
-        std::printf("0 %d 0 cannot open\n", Saves);
+        std::printf("0 %d 0 0 cannot open\n", Saves);
         return 1;
     }
     WaitForGo();
@@ -102,7 +102,8 @@ int OurCounter(const QString& folder, const QString& tag)
                 firstError = QString::fromUtf8(e.what());
         }
     }
-    std::printf("%d %d %ld %s\n", stored, failed, HighWaterKb(), qPrintable(firstError));
+    const double finished = bench::Seconds();
+    std::printf("%d %d %ld %.6f %s\n", stored, failed, HighWaterKb(), finished, qPrintable(firstError));
     return 0;
 }
 
@@ -200,19 +201,21 @@ int BareCounterMain(const QString& folder, const QString& tag)
     sqlite3* db = nullptr;
     const QString file = QDir(folder).filePath(Tdbhouse::DatabaseFileName());
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::printf("0 %d 0 cannot open\n", Saves);
+        std::printf("0 %d 0 0 cannot open\n", Saves);
         return 1;
     }
     sqlite3_busy_timeout(db, Tdbhouse::BusyTimeoutMs());
     bench::ExecBare(db, "pragma cache_size=-32768");
+    double finished = 0;
     {
         BareCounter counter(db);
         WaitForGo();
         for (int i = 0; i < Saves; ++i)
             counter.Save(counter.NextNumber(), QStringLiteral("%1-%2").arg(tag).arg(i).toStdString());
+        finished = bench::Seconds();
     }
     sqlite3_close(db);
-    std::printf("%d 0 %ld\n", Saves, HighWaterKb());
+    std::printf("%d 0 %ld %.6f\n", Saves, HighWaterKb(), finished);
     return 0;
 }
 
@@ -225,7 +228,8 @@ struct Run
 };
 
 // Starts the counters on the database of `folder`, lets them go at once, and collects what each
-// reports; the time is from "go" until the last has finished.
+// reports; the time is from "go" until the last has stored its last bill (the counters tell it
+// on the system's monotonic clock, so the end of a process is not counted).
 Run RunCounters(const QString& folder, const char* kind, int count)
 {
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -239,6 +243,7 @@ Run RunCounters(const QString& folder, const char* kind, int count)
         processes.push_back(std::move(p));
     }
     Run run;
+    double last = 0;
     const double t0 = bench::Seconds();
     for (auto& p : processes)
         p->write("go\n");
@@ -248,10 +253,11 @@ Run RunCounters(const QString& folder, const char* kind, int count)
         run.stored += parts.value(0).toInt();
         run.failed += parts.value(1).toInt();
         run.peakKb = std::max(run.peakKb, parts.value(2).toLong());
+        last = std::max(last, parts.value(3).toDouble());
         if (run.error.isEmpty())
-            run.error = parts.mid(3).join(u' ');
+            run.error = parts.mid(4).join(u' ');
     }
-    run.seconds = bench::Seconds() - t0;
+    run.seconds = last - t0;
     return run;
 }
 
