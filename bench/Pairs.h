@@ -131,35 +131,44 @@ struct ChildRun {
     int status = -1;      // exit status, or -1 when it did not exit normally
 };
 
+#ifdef LANHE_BENCH_SPAWN
 // Runs argv[0] with its arguments as a process of its own, its output sent to /dev/null unless
-// `keepOutput`, and reads the kernel's accounting of it when it ends.
+// `keepOutput`, and reads the kernel's accounting of it when it ends. The command is started by
+// the small launcher bench_spawn: forked from this process, it would count this process's memory
+// at the fork in its own peak.
 inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput = false)
 {
     ChildRun r;
+    std::vector<std::string> all{LANHE_BENCH_SPAWN, keepOutput ? "1" : "0"};
+    all.insert(all.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const std::string& s : argv)
+    for (const std::string& s : all)
         args.push_back(const_cast<char*>(s.c_str()));
     args.push_back(nullptr);
+    int report[2];
+    if (pipe(report) != 0)
+        return r;
     std::fflush(nullptr);   // or the child hands our buffered output on a second time
-    const double t0 = Seconds();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!keepOutput) {
-            if (FILE* n = std::freopen("/dev/null", "w", stdout); !n)
-                _exit(126);
-        }
+        if (dup2(report[1], 3) < 0)
+            _exit(126);
         execv(args[0], args.data());
         _exit(127);
     }
+    close(report[1]);
+    char line[128] = {};
+    size_t got = 0;
+    for (ssize_t n; got + 1 < sizeof line && (n = read(report[0], line + got, sizeof line - 1 - got)) > 0;)
+        got += size_t(n);
+    close(report[0]);
     int status = 0;
-    rusage u{};
-    if (pid < 0 || wait4(pid, &status, 0, &u) < 0)
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return r;
-    r.seconds = Seconds() - t0;
-    r.cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    r.peakKb = u.ru_maxrss;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::sscanf(line, "%lf %lf %ld %d", &r.seconds, &r.cpu, &r.peakKb, &r.status) != 4)
+        r = ChildRun{};
     return r;
 }
+#endif
 
 } // namespace bench
