@@ -7,6 +7,7 @@ pkgs=(
   libgl-dev libsodium-dev
   fonts-noto-cjk fonts-arphic-uming
   qt6-translations-l10n
+  libfontconfig-dev
   xvfb xauth poppler-utils python3 python3-xlrd python3-xlwt libreoffice-calc-nogui clang libclang-rt-14-dev
   unicode-data libfreexl-dev libreoffice-writer-nogui
 )

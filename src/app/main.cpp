@@ -16,7 +16,9 @@
 #include <QFontDatabase>
 #include <QTimer>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -69,7 +71,11 @@ int main(int argc, char* argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // The font configuration, dozens of small files to read, is loaded on a second core while the
+    // connection to the display is made; the fonts are first needed right after.
+    std::thread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
+    fontConfiguration.join();
     useChineseFont();
     lanhe::LoadChineseTranslations();
     lanhe::TQtDialogs dialogs;
