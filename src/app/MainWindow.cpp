@@ -218,14 +218,17 @@ bool TFormmain::PreviewPrintHook()
     return true;
 }
 
-void TFormmain::showEvent(QShowEvent* event)
+void TFormmain::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    lanhe::FitOnScreen(this, nullptr);
-    lanhe::RunGuarded([this] { FormShow(); });
+    if (visible && !m_shown) {
+        m_shown = true;
+        // The login runs before the window is laid out and put on the screen, as it always did;
+        // the window's handle exists already, so the desktop keeps the login above the window.
+        winId();
+        lanhe::RunGuarded([this] { FormShow(); });
+        lanhe::FitOnScreen(this, nullptr);
+    }
+    QMainWindow::setVisible(visible);
 }
 
 namespace {

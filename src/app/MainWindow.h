@@ -34,7 +34,7 @@ public:
     ~TFormmain() override;
 
     // Login (Formdl, shown through lanhe::ExecModal) and the preparation of every page.
-    // Runs when the window is first shown.
+    // Runs when the window is first shown, before it is on the screen.
     void FormShow();
     void Timer2Timer();
     // Refresh of the page the operator has just entered.
@@ -84,8 +84,9 @@ public:
     // The report component every print and design command runs on; it reads the print tables.
     lanhe::report::TReport rmkdst;
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
