@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "common/Rights.h"
+#include "app/AfterFirstPaint.h"
 #include "app/LoginDialog.h"
 #include "app/PageBaseData.h"
 #include "app/PageHelp.h"
@@ -231,42 +232,13 @@ void TFormmain::setVisible(bool visible)
     QMainWindow::setVisible(visible);
 }
 
-namespace {
-
-// Runs `then` once, right after the first paint of a window, from its event loop.
-class AfterFirstPaint final : public QObject
-{
-public:
-    AfterFirstPaint(QWidget& window, std::function<void()> then) : QObject(&window), m_then(std::move(then))
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                lanhe::RunGuarded(m_then);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
-
-} // namespace
-
 void TFormmain::FormShow()
 {
     AttachData();
     // The page behind the login is built once the login is on screen: the operator sees the
     // login as soon as it can be, and the page before the login is done.
-    const QPointer<AfterFirstPaint> buildBehind = new AfterFirstPaint(*Formdl, [this] { Page(ui->pg1->currentIndex()); });
+    const QPointer<lanhe::TAfterFirstPaint> buildBehind =
+        new lanhe::TAfterFirstPaint(*Formdl, [this] { Page(ui->pg1->currentIndex()); });
     lanhe::ExecModal(*Formdl);
     delete buildBehind;   // the login was never painted (or the page is already there)
     if (!dbhouse->OpenDatabaseConnection()) {

@@ -1,5 +1,6 @@
 // Start-up: settings before any window, then the main window, the data module, the password
 // dialog and the login dialog; the main window's first showing runs the login.
+#include "app/AfterFirstPaint.h"
 #include "app/LoginDialog.h"
 #include "admin/PasswordDialog.h"
 #include "app/MainWindow.h"
@@ -85,11 +86,6 @@ int main(int argc, char* argv[])
     auto settings = std::make_unique<TGlobal>();
     GlobalSettings = settings.get();
     QApplication::setApplicationName(QStringLiteral("岚禾账通"));
-    // Copies left behind by an instance that was stopped in the middle of a backup or restore.
-    lanhe::RemoveStaleCopies(QStringList{lanhe::ProgramFolder(), lanhe::ProgramFolder() + QStringLiteral("backup"),
-                                         GlobalSettings->strautopath}
-                                 + lanhe::CopyFolders(),
-                             QDateTime::currentDateTime());
 
     TFormmain formmain;
     Formmain = &formmain;
@@ -99,6 +95,16 @@ int main(int argc, char* argv[])
     Formmmxg = &formmmxg;
     TFormdl formdl(&formmain);
     Formdl = &formdl;
+
+    // Copies left behind by an instance that was stopped in the middle of a backup or restore,
+    // cleared while the operator reads the login: a backup folder on a slow share does not hold
+    // the login up, and nothing can back up or restore before the login.
+    new lanhe::TAfterFirstPaint(formdl, [] {
+        lanhe::RemoveStaleCopies(QStringList{lanhe::ProgramFolder(), lanhe::ProgramFolder() + QStringLiteral("backup"),
+                                             GlobalSettings->strautopath}
+                                     + lanhe::CopyFolders(),
+                                 QDateTime::currentDateTime());
+    });
 
     ExitWhenShown benchExit(sinceStart, formdl);
     if (qEnvironmentVariable("LANHE_BENCH_EXIT_AT_LOGIN") == QLatin1String("1"))
