@@ -22,10 +22,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
-constexpr int Pairs = 15;
+// Each start takes tens of milliseconds on a machine other work shares: many pairs.
+constexpr int Pairs = 41;
 
 bench::ChildRun Start(const std::string& program)
 {
@@ -46,7 +48,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: bench_startup <build/bin, with lanhe and lanhe-setup> [--dir FOLDER]\n");
         return 2;
     }
-    const QDir bin(QString::fromLocal8Bit(argv[1]));
+    const QDir bin(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     const std::string where = bench::BenchDir(argc, argv);
     QTemporaryDir folder(QString::fromStdString(where) + QStringLiteral("/lanhe-startup-XXXXXX"));
     if (!QFile::copy(bin.filePath(QStringLiteral("lanhe")), folder.filePath(QStringLiteral("lanhe")))) {
@@ -55,7 +57,7 @@ int main(int argc, char* argv[])
     }
     QFile::setPermissions(folder.filePath(QStringLiteral("lanhe")), QFile::permissions(bin.filePath(QStringLiteral("lanhe"))));
     // The program folder as an office gets it: the database and the shipped files (lanhe.conf).
-    if (QProcess::execute(bin.filePath(QStringLiteral("lanhe-setup")), {folder.path(), bin.filePath(QStringLiteral("../shipped"))}) != 0) {
+    if (QProcess::execute(bin.filePath(QStringLiteral("lanhe-setup")), {folder.path(), QDir::cleanPath(bin.filePath(QStringLiteral("../shipped")))}) != 0) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }
@@ -64,20 +66,26 @@ int main(int argc, char* argv[])
     const std::string bare = (QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_dialog")).toStdString();
 
     long programPeak = 0, barePeak = 0;
+    std::vector<double> programCpu, bareCpu;
     const bench::PairFigures f = bench::RunPairs(
         Pairs,
         [&] {
             const bench::ChildRun run = Start(program);
             programPeak = std::max(programPeak, run.peakKb);
+            programCpu.push_back(run.cpu);
             return run.seconds;
         },
         [&] {
             const bench::ChildRun run = Start(bare);
             barePeak = std::max(barePeak, run.peakKb);
+            bareCpu.push_back(run.cpu);
             return run.seconds;
         });
     std::printf("program folder on %s (%s)\n", where.c_str(), bench::FileSystemKind(where.c_str()));
     bench::PrintPairs("start until the login dialog is painted, against a bare Qt dialog", f, 1.2, programPeak);
     std::printf("  peak memory of the bare dialog: %.1f MB\n", barePeak / 1024.0);
+    // The processor time of all threads, for where the wall-clock time goes.
+    std::printf("  cpu time  median %9.3f ms against %.3f ms of the bare dialog\n",
+                bench::SpreadOf(programCpu).median * 1e3, bench::SpreadOf(bareCpu).median * 1e3);
     return 0;
 }
