@@ -224,9 +224,7 @@ void TFormmain::setVisible(bool visible)
     if (visible && !m_shown) {
         m_shown = true;
         // The login comes before the window is laid out and put on the screen: the operator sees
-        // the login alone, and no time goes into a window waiting behind it. The window's handle
-        // exists already, so the desktop keeps the login above the window.
-        winId();
+        // the login alone, and no time goes into a window waiting behind it.
         lanhe::RunGuarded([this] { FormShow(); });
         lanhe::FitOnScreen(this, nullptr);
     }

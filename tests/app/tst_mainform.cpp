@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWindow>
 
 class TestMainForm : public QObject
 {
@@ -97,6 +98,29 @@ private slots:
         QCOMPARE(pg1()->widget(index)->objectName(), page);
         QCOMPARE(pg1()->tabText(index), caption);
         QCOMPARE(m_app.main->windowTitle(), QStringLiteral("岚禾账通"));
+    }
+
+    // The login comes up alone, owned by the main window, which is shown once the login is done.
+    void loginBeforeTheWindowIsShown()
+    {
+        bool shownAtLogin = true;
+        const QWindow* owner = nullptr;
+        lanhe::SetModalRunner([&](QDialog& d) {
+            d.show();
+            shownAtLogin = m_app.main->isVisible();
+            owner = d.windowHandle()->transientParent();
+            d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setEditText(QStringLiteral("913"));
+            d.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("1"));
+            d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            d.hide();
+            return d.result();
+        });
+        m_app.main->show();
+        QVERIFY(!shownAtLogin);
+        QVERIFY(owner);
+        QCOMPARE(owner, m_app.main->windowHandle());
+        QVERIFY(m_app.main->isVisible());
+        QCOMPARE(CurrentOperatorCode, QStringLiteral("913"));
     }
 
     // The login comes up before the pages behind it are built; the start-up then builds and
