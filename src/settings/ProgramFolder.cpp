@@ -52,10 +52,13 @@ void TakeProgramFolderFromEnvironment()
 
 QStringList PutShippedFiles(const QString& shipped, const QString& folder)
 {
-    const QDir from(shipped);
+    // The iterator hands out paths as given, "bin/../shipped/…", which QDir measures from the
+    // cleaned path: both must start from the same text.
+    const QString root = QDir::cleanPath(QDir(shipped).absolutePath());
+    const QDir from(root);
     const QDir to(folder);
     QStringList placed;
-    QDirIterator files(shipped, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString source = files.next();
         const QString name = from.relativeFilePath(source);

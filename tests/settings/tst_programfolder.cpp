@@ -82,6 +82,30 @@ private slots:
         QCOMPARE(lanhe::PutShippedFiles(shipped.path(), folder.path()), QStringList());
     }
 
+    // The start script names the shipped folder from the build's bin folder, as "bin/../shipped".
+    void shippedFolderNamedByAWayRound_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("through its neighbour") << QStringLiteral("bin/../shipped");
+        QTest::newRow("with a dot and doubled slashes") << QStringLiteral("./bin/..//shipped/.");
+    }
+
+    void shippedFolderNamedByAWayRound()
+    {
+        QFETCH(QString, way);
+        QTemporaryDir build, folder;
+        QVERIFY(QDir(build.path()).mkpath(QStringLiteral("bin")));
+        for (const QString& name : Shipped)
+            Write(build.filePath(QStringLiteral("shipped/") + name), "shipped " + name.toUtf8());
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(build.path()));
+        const QStringList placed = lanhe::PutShippedFiles(way, folder.path());
+        QDir::setCurrent(before);
+        QCOMPARE(placed, Shipped);
+        for (const QString& name : Shipped)
+            QCOMPARE(Read(folder.filePath(name)), "shipped " + name.toUtf8());
+    }
+
     void folderThatCannotTakeTheFilesNamesThem()
     {
         QTemporaryDir shipped, folder;
