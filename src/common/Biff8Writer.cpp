@@ -113,40 +113,35 @@ void Bof(QByteArray& out, quint16 kind)
 class TTextSet
 {
 public:
+    // Four characters at a time through a multiply and shift, the last four overlapping the
+    // ones before; the length keeps "a" apart from "a\0".
     static quint32 Hash(QStringView text)
     {
-        // Four characters at a time through a multiply and shift; the length keeps "a" apart
-        // from "a\0".
         const char16_t* at = text.utf16();
-        qsizetype left = text.size();
-        quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(left);
-        for (; left >= 4; left -= 4, at += 4) {
-            quint64 word;
-            std::memcpy(&word, at, sizeof word);
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            hash ^= hash >> 31;
+        const qsizetype size = text.size();
+        quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
+        if (size >= 4) {
+            const char16_t* const last = at + size - 4;
+            for (; at < last; at += 4)
+                hash = Mix(hash, Word(at));
+            hash = Mix(hash, Word(last));
+        } else {
+            quint64 tail = 0;
+            for (qsizetype i = 0; i < size; ++i)
+                tail |= quint64(at[i]) << (16 * i);
+            hash = Mix(hash, tail);
         }
-        quint64 tail = 0;
-        for (int i = 0; i < left; ++i)
-            tail |= quint64(at[i]) << (16 * i);
-        hash = (hash ^ tail) * 0x94D049BB133111EBull;
+        hash *= 0x94D049BB133111EBull;
         hash ^= hash >> 29;
         return quint32(hash ^ (hash >> 32));
     }
 
-    quint32 Add(QStringView text, quint32 hash)
+    Q_ALWAYS_INLINE quint32 Add(QStringView text, quint32 hash)
     {
         for (quint32 at = hash & m_mask;; at = (at + 1) & m_mask) {
-            TSlot& slot = m_slots[at];
-            if (slot.index == EmptySlot) {
-                slot = {hash, Size()};
-                m_used.push_back(at);
-                m_spans.push_back({qsizetype(m_chars.size()), text.size(), hash});
-                m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
-                if (2 * m_spans.size() > m_slots.size())
-                    Grow();
-                return Size() - 1;
-            }
+            const TSlot slot = m_slots[at];
+            if (slot.index == EmptySlot)
+                return Insert(at, text, hash);
             if (slot.hash == hash && Same(Text(slot.index), text))
                 return slot.index;
         }
@@ -160,7 +155,7 @@ public:
     void Clear()
     {
         for (quint32 at : m_used)
-            m_slots[at] = {};
+            m_slots[at].index = EmptySlot;
         m_used.clear();
         m_chars.clear();
         m_spans.clear();
@@ -180,15 +175,48 @@ private:
     };
     static constexpr quint32 EmptySlot = 0xFFFFFFFF;
 
-    // Texts of a sheet are short: compared here, not by a library call.
+    static quint64 Word(const char16_t* at)
+    {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+
+    static quint64 Mix(quint64 hash, quint64 word)
+    {
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        return hash ^ (hash >> 31);
+    }
+
+    // Texts of a sheet are short: compared four characters at a time, not by a library call.
     static bool Same(QStringView a, QStringView b)
     {
-        if (a.size() != b.size())
+        const qsizetype size = a.size();
+        if (size != b.size())
             return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (a.utf16()[i] != b.utf16()[i])
+        const char16_t* x = a.utf16();
+        const char16_t* y = b.utf16();
+        if (size < 4) {
+            for (qsizetype i = 0; i < size; ++i)
+                if (x[i] != y[i])
+                    return false;
+            return true;
+        }
+        for (qsizetype i = 0; i + 4 < size; i += 4)
+            if (Word(x + i) != Word(y + i))
                 return false;
-        return true;
+        return Word(x + size - 4) == Word(y + size - 4);
+    }
+
+    Q_NEVER_INLINE quint32 Insert(quint32 at, QStringView text, quint32 hash)
+    {
+        m_slots[at] = {hash, Size()};
+        m_used.push_back(at);
+        m_spans.push_back({qsizetype(m_chars.size()), text.size(), hash});
+        m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+        if (2 * m_spans.size() > m_slots.size())
+            Grow();
+        return Size() - 1;
     }
 
     void Grow()
@@ -314,76 +342,151 @@ void VisitCell(const QVariant& value, Text text, Number number)
 constexpr qsizetype LabelRecordSize = 4 + 6 + 4;
 constexpr qsizetype NumberRecordSize = 4 + 6 + 8;
 
+// What a cell becomes in the sheet, kept from the one reading of the table until its record is
+// made.
+enum class TRecordKind : quint8 { None, Label, Number };
+
+// The cells of the table as their records need them, made on the workers as the strings are
+// gathered, a block's from its first cell on: every cell's kind, and in turn each text cell's
+// place among its block's strings and each number. The room is taken for every cell at once;
+// only the part used is ever touched.
+class TSheetCells
+{
+public:
+    explicit TSheetCells(const TExportTable& table)
+        : TSheetCells(size_t(LineCount(table)) * size_t(table.titles.size()))
+    {
+    }
+
+    struct TBlockCells
+    {
+        TRecordKind* kinds;
+        quint32* places;
+        double* numbers;
+    };
+
+    TBlockCells Block(const TLineBlock& block) const
+    {
+        const size_t first = size_t(block.firstLine) * size_t(block.columns);
+        return {m_kinds.get() + first, m_places.get() + first, m_numbers.get() + first};
+    }
+
+private:
+    explicit TSheetCells(size_t cells)
+        : m_kinds(std::make_unique_for_overwrite<TRecordKind[]>(cells)),
+          m_places(std::make_unique_for_overwrite<quint32[]>(cells)),
+          m_numbers(std::make_unique_for_overwrite<double[]>(cells))
+    {
+    }
+
+    const std::unique_ptr<TRecordKind[]> m_kinds;
+    const std::unique_ptr<quint32[]> m_places;
+    const std::unique_ptr<double[]> m_numbers;
+};
+
 // The strings of a block of lines, gathered on a worker: each once, in the order the block first
-// uses them, and for each text cell in turn the place of its string among them. Taken in order,
-// the strings get their places among the workbook's shared strings.
+// uses them; its cells go to the sheet's cells.
 struct TStringBlock : TLineBlock
 {
     TTextSet strings;
-    std::vector<quint32> places;
-    qsizetype cellBytes = 0;   // of the block's cell records
+    qsizetype textCells = 0;
+    qsizetype numbers = 0;
 };
 
-void GatherStrings(TStringBlock& block)
+void GatherStrings(TStringBlock& block, const TSheetCells& sheet)
 {
     block.strings.Clear();
-    block.places.clear();
-    qsizetype numbers = 0;
-    for (int line = 0; line < block.lineCount; ++line)
-        for (int c = 0; c < block.columns; ++c)
+    TTextSet& strings = block.strings;
+    const TSheetCells::TBlockCells out = sheet.Block(block);
+    TRecordKind* kind = out.kinds;
+    quint32* place = out.places;
+    double* number = out.numbers;
+    for (const QVariant* cell : block.cells) {
+        *kind = TRecordKind::None;
+        if (cell)
             VisitCell(
-                block.Cell(line, c),
-                [&block](QStringView text) { block.places.push_back(block.strings.Add(text, TTextSet::Hash(text))); },
-                [&numbers](double) { ++numbers; });
-    block.cellBytes = qsizetype(block.places.size()) * LabelRecordSize + numbers * NumberRecordSize;
+                *cell,
+                [&](QStringView text) {
+                    *kind = TRecordKind::Label;
+                    *place++ = strings.Add(text, TTextSet::Hash(text));
+                },
+                [&](double value) {
+                    *kind = TRecordKind::Number;
+                    *number++ = value;
+                });
+        ++kind;
+    }
+    block.textCells = place - out.places;
+    block.numbers = number - out.numbers;
 }
 
-// The block's text cells in turn, each with its string's place among the shared strings.
-std::vector<quint32> TakeStrings(TStringBlock& block, TSharedStrings& shared)
+// The strings of the whole table, taken block by block in order: the blocks' strings get their
+// places among the shared strings.
+class TTableStrings
 {
-    std::vector<quint32> places(block.strings.Size());
-    for (quint32 i = 0; i < block.strings.Size(); ++i)
-        places[i] = shared.Add(block.strings.Text(i), block.strings.HashOf(i));
-    shared.CountUses(quint32(block.places.size()));
-    for (quint32& place : block.places)
-        place = places[place];
-    return std::exchange(block.places, {});
-}
+public:
+    void Take(const TStringBlock& block)
+    {
+        m_blocks.push_back(m_shared.size());
+        for (quint32 i = 0; i < block.strings.Size(); ++i)
+            m_shared.push_back(m_strings.Add(block.strings.Text(i), block.strings.HashOf(i)));
+        m_strings.CountUses(quint32(block.textCells));
+        m_cellBytes += block.textCells * LabelRecordSize + block.numbers * NumberRecordSize;
+    }
+
+    const TSharedStrings& Strings() const { return m_strings; }
+    qsizetype CellBytes() const { return m_cellBytes; }
+    // Where each of the block's strings stands among the shared strings.
+    const quint32* Shared(int block) const { return m_shared.data() + m_blocks[size_t(block)]; }
+
+private:
+    TSharedStrings m_strings;
+    std::vector<quint32> m_shared;
+    std::vector<size_t> m_blocks;   // a block's first string in m_shared
+    qsizetype m_cellBytes = 0;
+};
 
 // The cell records of a block of lines, made on a worker as the file is written.
 struct TRecordBlock : TLineBlock
 {
-    QByteArray records;
+    std::unique_ptr<char[]> records;
+    qsizetype capacity = 0;
+    qsizetype size = 0;
 };
 
 template <typename T>
-char* PutCell(char* at, quint16 id, quint16 row, quint16 column, T value)
+char* PutCell(char* at, quint16 id, quint32 rowColumn, T value)
 {
-    qToLittleEndian(id, at);
-    qToLittleEndian<quint16>(6 + sizeof value, at + 2);
-    qToLittleEndian(row, at + 4);
-    qToLittleEndian(column, at + 6);
+    qToLittleEndian(quint32(id) | quint32(6 + sizeof value) << 16, at);
+    qToLittleEndian(rowColumn, at + 4);
     qToLittleEndian(CellXf, at + 8);
     qToLittleEndian(value, at + 10);
     return at + 10 + sizeof value;
 }
 
-void MakeRecords(TRecordBlock& block, const std::vector<quint32>& places)
+void MakeRecords(TRecordBlock& block, const TSheetCells& sheet, const quint32* shared)
 {
-    block.records.resize(qsizetype(block.lineCount) * block.columns * NumberRecordSize);
-    char* at = block.records.data();
-    auto place = places.cbegin();
+    const qsizetype most = qsizetype(block.lineCount) * block.columns * NumberRecordSize;
+    if (block.capacity < most) {
+        block.records = std::make_unique_for_overwrite<char[]>(size_t(most));
+        block.capacity = most;
+    }
+    const TSheetCells::TBlockCells cells = sheet.Block(block);
+    const TRecordKind* kind = cells.kinds;
+    const quint32* place = cells.places;
+    const double* number = cells.numbers;
+    char* at = block.records.get();
     for (int line = 0; line < block.lineCount; ++line) {
-        const auto row = static_cast<quint16>(block.firstLine + line);
-        for (int c = 0; c < block.columns; ++c) {
-            const auto column = static_cast<quint16>(c);
-            VisitCell(
-                block.Cell(line, c),
-                [&](QStringView) { at = PutCell(at, RecLabelSst, row, column, *place++); },
-                [&](double number) { at = PutCell(at, RecNumber, row, column, number); });
+        const auto row = quint32(block.firstLine + line);
+        for (int c = 0; c < block.columns; ++c, ++kind) {
+            const quint32 rowColumn = row | quint32(c) << 16;
+            if (*kind == TRecordKind::Label)
+                at = PutCell(at, RecLabelSst, rowColumn, shared[*place++]);
+            else if (*kind == TRecordKind::Number)
+                at = PutCell(at, RecNumber, rowColumn, *number++);
         }
     }
-    block.records.resize(at - block.records.constData());
+    block.size = at - block.records.get();
 }
 
 // The sheet's records before its cells: BOF, the used range and the window.
@@ -559,39 +662,33 @@ private:
 
 void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
 {
-    // The shared strings stand before the sheet, so the table is read twice: for its strings,
-    // then for its cells as they are written.
-    TSharedStrings strings;
-    std::vector<std::vector<quint32>> places;   // a block's text cells in turn: their strings
-    qsizetype cellBytes = 0;
+    // The shared strings stand before the sheet: the table is read once for its strings, and
+    // what the cell records need of it is kept until they are made as the file is written.
+    const TSheetCells cells(table);
+    TTableStrings strings;
     ForEachLineBlock(table, {
         [] { return std::make_unique<TStringBlock>(); },
-        [](TLineBlock& block) { GatherStrings(static_cast<TStringBlock&>(block)); },
-        [&](TLineBlock& block) {
-            auto& gathered = static_cast<TStringBlock&>(block);
-            cellBytes += gathered.cellBytes;
-            places.push_back(TakeStrings(gathered, strings));
-        },
+        [&cells](TLineBlock& block) { GatherStrings(static_cast<TStringBlock&>(block), cells); },
+        [&strings](TLineBlock& block) { strings.Take(static_cast<TStringBlock&>(block)); },
     });
-    const QByteArray globals = Globals(strings);
+    const QByteArray globals = Globals(strings.Strings());
     const QByteArray head = SheetHead(table);
     QByteArray eof;
     Record(eof, RecEof, {});
-    TCompoundFile file(out, globals.size() + head.size() + cellBytes + eof.size());
+    TCompoundFile file(out, globals.size() + head.size() + strings.CellBytes() + eof.size());
     out.Append(globals);
     out.Append(head);
-    qsizetype written = 0;
     ForEachLineBlock(table, {
         [] { return std::make_unique<TRecordBlock>(); },
-        [&places](TLineBlock& block) { MakeRecords(static_cast<TRecordBlock&>(block), places[size_t(block.index)]); },
         [&](TLineBlock& block) {
-            const QByteArray& records = static_cast<TRecordBlock&>(block).records;
-            written += records.size();
-            out.Append(records);
+            MakeRecords(static_cast<TRecordBlock&>(block), cells, strings.Shared(block.index));
         },
+        [&out](TLineBlock& block) {
+            const auto& made = static_cast<TRecordBlock&>(block);
+            out.Append(QByteArrayView(made.records.get(), made.size));
+        },
+        false,
     });
-    // The table's values stay as they are until the file is written, so both readings agree.
-    Q_ASSERT(written == cellBytes);
     out.Append(eof);
     file.Finish();
 }

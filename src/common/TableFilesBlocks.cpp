@@ -28,13 +28,15 @@ public:
     int Lines() const { return m_lines; }
     int Blocks() const { return (m_lines + BlockLines - 1) / BlockLines; }
 
-    void Fill(TLineBlock& block, int index) const
+    void Fill(TLineBlock& block, int index, bool readCells) const
     {
         const int columns = int(m_titles.size());
         block.index = index;
         block.firstLine = index * BlockLines;
         block.lineCount = std::min(BlockLines, m_lines - block.firstLine);
         block.columns = columns;
+        if (!readCells)
+            return;
         block.cells.resize(size_t(block.lineCount) * size_t(columns));
         const QVariant** at = block.cells.data();
         for (int line = block.firstLine; line < block.firstLine + block.lineCount; ++line, at += columns) {
@@ -87,7 +89,7 @@ public:
                 m_free.pop_front();
             }
             try {
-                m_reader.Fill(*block, b);
+                m_reader.Fill(*block, b, m_steps.readCells);
             } catch (...) {
                 Fail(std::current_exception());
                 break;
@@ -207,7 +209,7 @@ void ForEachLineBlock(const TExportTable& table, const TLineBlockSteps& steps)
         // One block, or one core: no thread would gain anything.
         const std::unique_ptr<TLineBlock> block = steps.make();
         for (int b = 0; b < reader.Blocks(); ++b) {
-            reader.Fill(*block, b);
+            reader.Fill(*block, b, steps.readCells);
             steps.format(*block);
             steps.ordered(*block);
         }

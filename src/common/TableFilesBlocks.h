@@ -69,6 +69,9 @@ struct TLineBlockSteps
     // On one thread, block after block in the table's order; what it keeps it moves out, as
     // the block is used again for further lines.
     std::function<void(TLineBlock&)> ordered;
+    // Whether the blocks' cells are read from the table; a writer that kept what it needs of
+    // them from an earlier pass goes by the lines alone.
+    bool readCells = true;
 };
 
 // Every line of the table through the steps. An error thrown by a step stops the work and is
