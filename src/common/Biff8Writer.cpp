@@ -120,16 +120,13 @@ public:
         const char16_t* at = text.utf16();
         const qsizetype size = text.size();
         quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
-        if (size >= 4) {
+        if (size < 4) {
+            hash = Mix(hash, ShortWord(at, size));
+        } else {
             const char16_t* const last = at + size - 4;
             for (; at < last; at += 4)
                 hash = Mix(hash, Word(at));
             hash = Mix(hash, Word(last));
-        } else {
-            quint64 tail = 0;
-            for (qsizetype i = 0; i < size; ++i)
-                tail |= quint64(at[i]) << (16 * i);
-            hash = Mix(hash, tail);
         }
         hash *= 0x94D049BB133111EBull;
         hash ^= hash >> 29;
@@ -148,7 +145,7 @@ public:
     }
 
     quint32 Size() const { return quint32(m_spans.size()); }
-    QStringView Text(quint32 index) const { return {m_chars.data() + m_spans[index].start, m_spans[index].size}; }
+    QStringView Text(quint32 index) const { return {m_chars.get() + m_spans[index].start, m_spans[index].size}; }
     quint32 HashOf(quint32 index) const { return m_spans[index].hash; }
 
     // Empty again; the time it takes follows the texts held, not the table.
@@ -157,7 +154,7 @@ public:
         for (quint32 at : m_used)
             m_slots[at].index = EmptySlot;
         m_used.clear();
-        m_chars.clear();
+        m_charCount = 0;
         m_spans.clear();
     }
 
@@ -182,6 +179,24 @@ private:
         return word;
     }
 
+    // The characters of a text shorter than four as one word.
+    static quint64 ShortWord(const char16_t* at, qsizetype size)
+    {
+        quint32 two;
+        switch (size) {
+        case 3:
+            std::memcpy(&two, at, sizeof two);
+            return two | quint64(at[2]) << 32;
+        case 2:
+            std::memcpy(&two, at, sizeof two);
+            return two;
+        case 1:
+            return at[0];
+        default:
+            return 0;
+        }
+    }
+
     static quint64 Mix(quint64 hash, quint64 word)
     {
         hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
@@ -196,12 +211,8 @@ private:
             return false;
         const char16_t* x = a.utf16();
         const char16_t* y = b.utf16();
-        if (size < 4) {
-            for (qsizetype i = 0; i < size; ++i)
-                if (x[i] != y[i])
-                    return false;
-            return true;
-        }
+        if (size < 4)
+            return ShortWord(x, size) == ShortWord(y, size);
         for (qsizetype i = 0; i + 4 < size; i += 4)
             if (Word(x + i) != Word(y + i))
                 return false;
@@ -212,8 +223,17 @@ private:
     {
         m_slots[at] = {hash, Size()};
         m_used.push_back(at);
-        m_spans.push_back({qsizetype(m_chars.size()), text.size(), hash});
-        m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+        m_spans.push_back({m_charCount, text.size(), hash});
+        // Grown by hand: the library's range insert costs more than these few characters.
+        const qsizetype chars = m_charCount + text.size();
+        if (chars > m_charRoom) {
+            m_charRoom = std::max(2 * m_charRoom, chars);
+            auto room = std::make_unique_for_overwrite<char16_t[]>(size_t(m_charRoom));
+            std::copy_n(m_chars.get(), m_charCount, room.get());
+            m_chars = std::move(room);
+        }
+        std::copy_n(text.utf16(), text.size(), m_chars.get() + m_charCount);
+        m_charCount = chars;
         if (2 * m_spans.size() > m_slots.size())
             Grow();
         return Size() - 1;
@@ -239,7 +259,9 @@ private:
     std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
     quint32 m_mask = 1023;
     std::vector<quint32> m_used;   // the slots taken
-    std::vector<char16_t> m_chars;
+    std::unique_ptr<char16_t[]> m_chars;
+    qsizetype m_charCount = 0;
+    qsizetype m_charRoom = 0;
     std::vector<TSpan> m_spans;
 };
 
@@ -315,36 +337,39 @@ private:
 };
 
 // What a cell becomes in the sheet: nothing (a Null, an empty text), a number or a text, which is
-// one of the shared strings.
-template <class Text, class Number>
-void VisitCell(const QVariant& value, Text text, Number number)
+// one of the shared strings. The text of a value of any other type is made into `made`.
+enum class TRecordKind : quint8 { None, Label, Number };
+
+Q_ALWAYS_INLINE TRecordKind CellRecord(const QVariant& value, QStringView& text, double& number, QString& made)
 {
     switch (CellKind(value)) {
     case TCellKind::Text:
-        if (const QString& s = CellAs<QString>(value); !s.isEmpty())
-            text(QStringView(s));
-        return;
+        text = CellAs<QString>(value);
+        return text.isEmpty() ? TRecordKind::None : TRecordKind::Label;
     case TCellKind::Double:
-        return number(CellAs<double>(value));
+        number = CellAs<double>(value);
+        return TRecordKind::Number;
     case TCellKind::Int:
-        return number(double(CellAs<int>(value)));
+        number = CellAs<int>(value);
+        return TRecordKind::Number;
     case TCellKind::LongLong:
-        return number(double(CellAs<qlonglong>(value)));
+        number = double(CellAs<qlonglong>(value));
+        return TRecordKind::Number;
     case TCellKind::Other:
-        if (IsNumberType(value))
-            return number(value.toDouble());
-        if (const QString s = DisplayText(value); !s.isEmpty())
-            text(QStringView(s));
+        break;
     }
+    if (IsNumberType(value)) {
+        number = value.toDouble();
+        return TRecordKind::Number;
+    }
+    made = DisplayText(value);
+    text = made;
+    return text.isEmpty() ? TRecordKind::None : TRecordKind::Label;
 }
 
 // A cell record: its header; row, column and format; a string's place or a number.
 constexpr qsizetype LabelRecordSize = 4 + 6 + 4;
 constexpr qsizetype NumberRecordSize = 4 + 6 + 8;
-
-// What a cell becomes in the sheet, kept from the one reading of the table until its record is
-// made.
-enum class TRecordKind : quint8 { None, Label, Number };
 
 // The cells of the table as their records need them, made on the workers as the strings are
 // gathered, a block's from its first cell on: every cell's kind, and in turn each text cell's
@@ -401,20 +426,16 @@ void GatherStrings(TStringBlock& block, const TSheetCells& sheet)
     TRecordKind* kind = out.kinds;
     quint32* place = out.places;
     double* number = out.numbers;
+    QString made;
     for (const QVariant* cell : block.cells) {
-        *kind = TRecordKind::None;
-        if (cell)
-            VisitCell(
-                *cell,
-                [&](QStringView text) {
-                    *kind = TRecordKind::Label;
-                    *place++ = strings.Add(text, TTextSet::Hash(text));
-                },
-                [&](double value) {
-                    *kind = TRecordKind::Number;
-                    *number++ = value;
-                });
-        ++kind;
+        QStringView text;
+        double value = 0;
+        const TRecordKind cellKind = cell ? CellRecord(*cell, text, value, made) : TRecordKind::None;
+        *kind++ = cellKind;
+        if (cellKind == TRecordKind::Label)
+            *place++ = strings.Add(text, TTextSet::Hash(text));
+        else if (cellKind == TRecordKind::Number)
+            *number++ = value;
     }
     block.textCells = place - out.places;
     block.numbers = number - out.numbers;
