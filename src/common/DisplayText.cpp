@@ -42,13 +42,17 @@ char* WriteNumberChars(char* out, double value)
                 *out++ = '-';
                 whole = -whole;
             }
-            out = std::to_chars(out, out + NumberChars, whole / 1000).ptr;
-            if (int fraction = int(whole % 1000); fraction != 0) {
-                *out++ = '.';
-                for (int unit = 100; fraction != 0; unit /= 10) {
-                    *out++ = char('0' + fraction / unit);
-                    fraction %= unit;
-                }
+            const auto units = quint64(whole) / 1000;
+            const auto fraction = unsigned(quint64(whole) - units * 1000);
+            // Most amounts fit 32 bits, whose digits come cheaper.
+            out = units <= 0xFFFFFFFFu ? std::to_chars(out, out + NumberChars, quint32(units)).ptr
+                                       : std::to_chars(out, out + NumberChars, units).ptr;
+            if (fraction != 0) {
+                out[0] = '.';
+                out[1] = char('0' + fraction / 100);
+                out[2] = char('0' + fraction / 10 % 10);
+                out[3] = char('0' + fraction % 10);
+                out += fraction % 10 ? 4 : fraction % 100 ? 3 : 2;
             }
             return out;
         }

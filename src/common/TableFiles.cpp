@@ -22,14 +22,21 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// ASCII characters a format must treat apart, marked by their codes.
-using TAsciiMarks = std::array<bool, 128>;
+// ASCII characters a format must treat apart, marked by their codes; none lies at or above
+// `below`.
+struct TAsciiMarks
+{
+    std::array<bool, 128> marked{};
+    char16_t below = 0;
+};
 
 constexpr TAsciiMarks Marks(std::initializer_list<char16_t> chars)
 {
-    TAsciiMarks marks{};
-    for (char16_t ch : chars)
-        marks[ch] = true;
+    TAsciiMarks marks;
+    for (char16_t ch : chars) {
+        marks.marked[ch] = true;
+        marks.below = std::max<char16_t>(marks.below, ch + 1);
+    }
     return marks;
 }
 
@@ -56,10 +63,23 @@ public:
         bool seen = false;
         const char16_t* at = text.utf16();
         const char16_t* const end = at + text.size();
+        // Codes, dates and amounts are ASCII: four characters at a time while they are ASCII and
+        // none lies below the marks' bound, then one at a time.
+        const quint64 below = 0x0001000100010001ull * marks.below;
+        while (end - at >= 4) {
+            quint64 four;
+            std::memcpy(&four, at, sizeof four);
+            if ((four & 0xFF80FF80FF80FF80ull) != 0 || ((four - below) & 0x8000800080008000ull) != 0)
+                break;
+            const quint64 pairs = four | four >> 8;
+            qToLittleEndian(quint32(pairs & 0xFFFF) | quint32(pairs >> 16 & 0xFFFF0000), out);
+            at += 4;
+            out += 4;
+        }
         while (at != end) {
             const char16_t u = *at++;
             if (u < 0x80) {
-                seen |= marks[u];
+                seen |= marks.marked[u];
                 *out++ = char(u);
             } else if (u < 0x800) {
                 *out++ = char(0xC0 | (u >> 6));
@@ -89,7 +109,8 @@ public:
         char* at = Room(NumberChars);
         m_used += WriteNumberChars(at, number) - at;
     }
-    void Add(qlonglong number)
+    template <class Whole>
+    void AddWhole(Whole number)
     {
         constexpr int Digits = 24;
         char* at = Room(Digits);
@@ -147,25 +168,28 @@ void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Te
 {
     out.Append(ByteOrderMark);
     WriteLines(out, table, [separator, &text](TLine& line, const TLineBlock& block, int i) {
+        const QVariant* const* cells = block.Line(i);
         for (int c = 0; c < block.columns; ++c) {
             if (c)
                 line.Add(separator);
-            const QVariant& cell = block.Cell(i, c);
-            switch (CellKind(cell)) {
+            const QVariant* cell = cells[c];
+            if (!cell)
+                continue;
+            switch (CellKind(*cell)) {
             case TCellKind::Text:
-                text(line, CellAs<QString>(cell));
+                text(line, CellAs<QString>(*cell));
                 break;
             case TCellKind::Double:
-                line.Add(CellAs<double>(cell));
+                line.Add(CellAs<double>(*cell));
                 break;
             case TCellKind::Int:
-                line.Add(qlonglong(CellAs<int>(cell)));
+                line.AddWhole(CellAs<int>(*cell));
                 break;
             case TCellKind::LongLong:
-                line.Add(CellAs<qlonglong>(cell));
+                line.AddWhole(CellAs<qlonglong>(*cell));
                 break;
             case TCellKind::Other:
-                text(line, DisplayText(cell));
+                text(line, DisplayText(*cell));
             }
         }
         line.Add('\r');
@@ -183,7 +207,8 @@ void WriteText(TXlsFile& out, const TExportTable& table)
             return;
         line.Truncate(start);
         QString blanked = text;
-        std::replace_if(blanked.begin(), blanked.end(), [](QChar ch) { return ch.unicode() < 128 && Breaking[ch.unicode()]; },
+        std::replace_if(blanked.begin(), blanked.end(),
+                        [](QChar ch) { return ch.unicode() < 128 && Breaking.marked[ch.unicode()]; },
                         QChar(u' '));
         line.Add(blanked);
     });

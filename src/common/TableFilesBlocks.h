@@ -52,6 +52,8 @@ struct TLineBlock
     // Each line's cells one after another; nullptr for a Null.
     std::vector<const QVariant*> cells;
 
+    // The cells of one line, nullptr for a Null.
+    const QVariant* const* Line(int line) const { return cells.data() + size_t(line) * size_t(columns); }
     const QVariant& Cell(int line, int column) const
     {
         static const QVariant null;
