@@ -70,20 +70,17 @@ bool FitsOneByte(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
-// The characters of a string: one byte each when they all fit, else UTF-16.
-void PutChars(QByteArray& out, QStringView text, bool oneByte)
+// The characters of a string at `at`: one byte each when they all fit, else UTF-16. Returns
+// the end.
+char* PutChars(char* at, QStringView text, bool oneByte)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * (oneByte ? 1 : 2));
-    char* at = out.data() + start;
-    for (QChar c : text) {
-        if (oneByte)
-            *at++ = static_cast<char>(c.unicode());
-        else {
-            qToLittleEndian<quint16>(c.unicode(), at);
-            at += 2;
-        }
+    if (!oneByte) {
+        qToLittleEndian<quint16>(text.utf16(), text.size(), at);
+        return at + 2 * text.size();
     }
+    for (QChar c : text)
+        *at++ = static_cast<char>(c.unicode());
+    return at;
 }
 
 // A short name (font, sheet): 8-bit count, option byte, characters.
@@ -92,7 +89,9 @@ void PutShortString(QByteArray& out, QStringView text)
     const bool oneByte = FitsOneByte(text);
     out.append(static_cast<char>(text.size()));
     out.append(static_cast<char>(oneByte ? 0 : 1));
-    PutChars(out, text, oneByte);
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * (oneByte ? 1 : 2));
+    PutChars(out.data() + start, text, oneByte);
 }
 
 void Bof(QByteArray& out, quint16 kind)
@@ -145,6 +144,7 @@ public:
     }
 
     quint32 Size() const { return quint32(m_spans.size()); }
+    qsizetype Chars() const { return m_charCount; }
     QStringView Text(quint32 index) const { return {m_chars.get() + m_spans[index].start, m_spans[index].size}; }
     quint32 HashOf(quint32 index) const { return m_spans[index].hash; }
 
@@ -278,14 +278,18 @@ public:
         const quint32 count = m_texts.Size();
         const quint16 bucket = static_cast<quint16>(std::max<quint32>(8, (count + 127) / 128));
         QByteArray buckets;
+        // Tens of thousands of strings: room for all of them taken at once.
+        const qsizetype payload = 8 + 3 * qsizetype(count) + 2 * m_texts.Chars();
+        out.reserve(out.size() + payload + payload / 512 + 64);
         qsizetype recordStart = out.size();
-        QByteArray data;
-        Put<quint32>(data, m_uses);
-        Put<quint32>(data, count);
+        char data[MaxRecordData];
+        qToLittleEndian(m_uses, data);
+        qToLittleEndian(count, data + 4);
+        qsizetype used = 8;
         quint16 id = RecSst;
         const auto flush = [&] {
-            Record(out, id, data);
-            data.clear();
+            Record(out, id, QByteArrayView(data, used));
+            used = 0;
             id = RecContinue;
             recordStart = out.size();
         };
@@ -299,28 +303,30 @@ public:
                 text = repaired;
             }
             const int charSize = oneByte ? 1 : 2;
+            const char option = oneByte ? 0 : 1;
             // The count and option byte stay with the first character (both halves of a pair).
             const qsizetype firstUnits = WholeCharacterCount(text, 1) == 0 ? 2 : 1;
-            if (data.size() + 3 + firstUnits * charSize > MaxRecordData)
+            if (used + 3 + firstUnits * charSize > MaxRecordData)
                 flush();
             if (i % bucket == 0) {
-                const qsizetype offset = 4 + data.size();
+                const qsizetype offset = 4 + used;
                 Put<quint32>(buckets, static_cast<quint32>(recordStart + offset));
                 Put<quint16>(buckets, static_cast<quint16>(offset));
                 Put<quint16>(buckets, 0);
             }
-            Put<quint16>(data, static_cast<quint16>(text.size()));
-            data.append(static_cast<char>(oneByte ? 0 : 1));
+            qToLittleEndian(static_cast<quint16>(text.size()), data + used);
+            data[used + 2] = option;
+            used += 3;
             QStringView rest(text);
             while (!rest.isEmpty()) {
                 // A character pair stays in one record: readers decode each record's part alone.
-                const qsizetype n = WholeCharacterCount(rest, (MaxRecordData - data.size()) / charSize);
+                const qsizetype n = WholeCharacterCount(rest, (MaxRecordData - used) / charSize);
                 if (n == 0) {
                     flush();
-                    data.append(static_cast<char>(oneByte ? 0 : 1));
+                    data[used++] = option;
                     continue;
                 }
-                PutChars(data, rest.first(n), oneByte);
+                used = PutChars(data + used, rest.first(n), oneByte) - data;
                 rest = rest.sliced(n);
             }
         }
