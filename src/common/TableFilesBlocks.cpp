@@ -130,11 +130,15 @@ private:
                 Fail(std::current_exception());
                 return;
             }
+            bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
                 m_formatted[size_t(job.first)] = job.second;
+                awaited = size_t(job.first) == m_awaited;
             }
-            m_blockFormatted.notify_one();
+            // The ordered step is woken only for the block it waits for.
+            if (awaited)
+                m_blockFormatted.notify_one();
         }
     }
 
@@ -144,6 +148,7 @@ private:
             TLineBlock* block = nullptr;
             {
                 std::unique_lock lock(m_mutex);
+                m_awaited = b;
                 m_blockFormatted.wait(lock, [&] { return m_formatted[b] || m_error; });
                 if (m_error)
                     return;
@@ -183,6 +188,7 @@ private:
     std::deque<TLineBlock*> m_free;
     std::deque<std::pair<int, TLineBlock*>> m_work;
     std::vector<TLineBlock*> m_formatted;   // by block number, once made
+    size_t m_awaited = 0;                    // the block the ordered step takes next
     bool m_readingDone = false;
     std::exception_ptr m_error;
     std::vector<std::thread> m_threads;
