@@ -151,9 +151,8 @@ public:
     // Empty again; the time it takes follows the texts held, not the table.
     void Clear()
     {
-        for (quint32 at : m_used)
-            m_slots[at].index = EmptySlot;
-        m_used.clear();
+        for (const TSpan& span : m_spans)
+            m_slots[span.slot].index = EmptySlot;
         m_charCount = 0;
         m_spans.clear();
     }
@@ -169,6 +168,7 @@ private:
         qsizetype start;
         qsizetype size;
         quint32 hash;
+        quint32 slot;
     };
     static constexpr quint32 EmptySlot = 0xFFFFFFFF;
 
@@ -222,8 +222,7 @@ private:
     Q_NEVER_INLINE quint32 Insert(quint32 at, QStringView text, quint32 hash)
     {
         m_slots[at] = {hash, Size()};
-        m_used.push_back(at);
-        m_spans.push_back({m_charCount, text.size(), hash});
+        m_spans.push_back({m_charCount, text.size(), hash, at});
         // Grown by hand: the library's range insert costs more than these few characters.
         const qsizetype chars = m_charCount + text.size();
         if (chars > m_charRoom) {
@@ -243,7 +242,6 @@ private:
     {
         std::vector<TSlot> table(2 * m_slots.size());
         m_mask = static_cast<quint32>(table.size() - 1);
-        m_used.clear();
         for (const TSlot& slot : m_slots) {
             if (slot.index == EmptySlot)
                 continue;
@@ -251,14 +249,13 @@ private:
             while (table[at].index != EmptySlot)
                 at = (at + 1) & m_mask;
             table[at] = slot;
-            m_used.push_back(at);
+            m_spans[slot.index].slot = at;
         }
         m_slots = std::move(table);
     }
 
     std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
     quint32 m_mask = 1023;
-    std::vector<quint32> m_used;   // the slots taken
     std::unique_ptr<char16_t[]> m_chars;
     qsizetype m_charCount = 0;
     qsizetype m_charRoom = 0;
