@@ -25,7 +25,7 @@ namespace {
 
 constexpr int Rows = 60000;
 constexpr int Columns = 20;
-constexpr int Pairs = 9;
+constexpr int Pairs = 21;
 constexpr double Goal = 2.0;
 
 // Bill lines as the grid holds them: numbers for amounts and periods, texts for the rest.
