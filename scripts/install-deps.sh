@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libqt6opengl6-dev
   libgl-dev libsodium-dev
-  fonts-noto-cjk fonts-arphic-uming
+  fonts-noto-cjk fonts-arphic-uming fonts-urw-base35
   qt6-translations-l10n
   libfontconfig-dev
   xvfb xauth poppler-utils python3 python3-xlrd python3-xlwt libreoffice-calc-nogui clang libclang-rt-14-dev

@@ -114,7 +114,7 @@ TPageBillQuery::TPageBillQuery(QWidget* parent) : QWidget(parent), ui(new Ui::TP
         return q.Value(row, q.FieldIndex(QStringLiteral("dyf"))).toString() == Paid ? QColor(Qt::red) : QColor();
     });
     grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // 55 columns: their widths follow the first screenful of bills, not every row handed over.
+    // Every tick box is as wide as the next: the first screenful of bills tells their width.
     grid.horizontalHeader()->setResizeContentsPrecision(40);
 
     new lanhe::TLookupButton(*ui->Edit9, *ui->BitBtn12);

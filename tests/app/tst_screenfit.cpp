@@ -6,7 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "Control.h"
-#include "FooterCheck.h"
+#include "GridTextCheck.h"
 #include "TestSql.h"
 #include "admin/BackupDialog.h"
 #include "admin/BackupFolderDialog.h"
@@ -355,7 +355,8 @@ private slots:
         }
     }
 
-    // Totals of many millions on every query page: each sum drawn whole, every footer text too.
+    // Totals of many millions on every query page: each sum drawn whole, every footer text and
+    // every cell too.
     void queryPageTotals_data()
     {
         QTest::addColumn<QString>("page");
@@ -401,6 +402,8 @@ private slots:
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
             Screenshot(right ? name + QStringLiteral("-right") : name);
         }
+        const QStringList cutCells = CutCellTexts(shown);
+        QVERIFY2(cutCells.isEmpty(), qPrintable(cutCells.join(u'\n')));
         const QStringList problems = Problems(m_app.main.get(), nullptr);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }

@@ -6,7 +6,7 @@
 #include "data/dbware.h"
 
 #include "Control.h"
-#include "FooterCheck.h"
+#include "GridTextCheck.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TestFolder.h"
@@ -282,6 +282,85 @@ private slots:
         QVERIFY(dbhouse->qhz.Locate(QStringLiteral("yhbh"), QStringLiteral("400")));
         QVERIFY(grid.model()->rowCount() >= 400);
         QVERIFY(grid.columnWidth(2) > needs);
+    }
+
+    // Every text of the rows handed to the view is drawn whole, as the view's own items measure
+    // it, wherever the row stands: in the first screenful, handed later, or sorted to the top.
+    // Amounts whose width ends in a fraction of a pixel need that fraction as a whole pixel.
+    void everyHandedTextIsDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("sorted");
+        const QString name = QStringLiteral("幸福家园东区二十八期高层住宅楼物业管理处");
+        QTest::newRow("a long name, first screenful") << "yhmc" << name << 3 << false;
+        QTest::newRow("a long name, handed later") << "yhmc" << name << 400 << false;
+        for (const char* amount : {"12345678.9", "1234567.5", "-98765.4", "149.8"}) {
+            QTest::addRow("amount %s, first screenful", amount) << "mj" << amount << 3 << false;
+            QTest::addRow("amount %s, handed later", amount) << "mj" << amount << 400 << false;
+            QTest::addRow("amount %s, sorted to the top", amount) << "mj" << amount << 400 << true;
+        }
+        QTest::newRow("a code of letters and digits, handed later") << "yhbh" << "AB-2024/0815-WX07" << 400 << false;
+    }
+
+    void everyHandedTextIsDrawnWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, row);
+        QFETCH(bool, sorted);
+        ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+                               "insert into x_yhmcb (yhmc,yhbh,mj) select '张三', printf('%03d', i+3), 1 from n"));
+        const bool amount = field == QStringLiteral("mj");
+        ExecSql(QStringLiteral("update x_yhmcb set %1=%2 where yhbh='%3'")
+                    .arg(field, amount ? text : QStringLiteral("'%1'").arg(text))
+                    .arg(row + 1, 3, 10, QLatin1Char('0')));   // rows from 3 on are numbered from 004
+        openHouseholds();
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        if (sorted) {
+            // The amount comes first, among the rows already handed over.
+            grid.model()->sort(3, text.toDouble() < 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+            QCOMPARE(shown(grid, 0, 3), text);
+        } else {
+            grid.Model()->ShowUpTo(row);
+        }
+        QCOMPARE(shown(grid, sorted ? 0 : row, grid.Model()->ColumnOfField(field)), text);
+        const QStringList cut = CutCellTexts(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // A new list fits its own texts: a column a long name widened narrows again without it.
+    void aNewListFitsItsOwnTexts()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        const int fitted = grid.columnWidth(2);
+        ExecSql(QStringLiteral("update x_yhmcb set yhmc='幸福家园东区二十八期高层住宅楼物业管理处' where yhbh='001'"));
+        openHouseholds();
+        QVERIFY(grid.columnWidth(2) > fitted);
+        ExecSql(QStringLiteral("update x_yhmcb set yhmc='张三' where yhbh='001'"));
+        openHouseholds();
+        QCOMPARE(grid.columnWidth(2), fitted);
+    }
+
+    // A column of tick boxes under an empty title is as wide as its boxes, however narrow the
+    // titles may be.
+    void tickBoxesAreDrawnWhole()
+    {
+        TResultGrid grid;
+        grid.horizontalHeader()->setMinimumSectionSize(1);
+        makeGrid(grid);
+        grid.SetColumns({{QStringLiteral("yhbh"), QStringLiteral("户号")}, {QStringLiteral("sfmj"), QString()}});
+        grid.Model()->SetCheckFields({QStringLiteral("sfmj")});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.model()->index(0, 2).data(Qt::CheckStateRole).isValid(), true);
+        const QStringList cut = CutCellTexts(grid);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     // "查找下一个" from the current row, in the order shown: a part or the whole of the shown

@@ -34,7 +34,8 @@ void TQueryModel::SetCheckFields(const QStringList& fields)
 
 bool TQueryModel::IsCheckColumn(int column) const
 {
-    return column > 0 && m_checkFields.contains(FieldOfColumn(column), Qt::CaseInsensitive);
+    const int i = column - 1;
+    return i >= 0 && i < int(m_checkColumns.size()) && m_checkColumns[i];
 }
 
 void TQueryModel::RowChanged(int sourceRow)
@@ -75,6 +76,7 @@ void TQueryModel::Reload()
 {
     beginResetModel();
     m_queryColumns.clear();
+    m_checkColumns.clear();
     m_order.clear();
     m_position.clear();
     m_shown = 0;
@@ -93,6 +95,9 @@ void TQueryModel::Reload()
     } else {
         m_queryColumns.assign(m_columns.size(), -1);
     }
+    // Looked up once here rather than for every cell drawn or measured.
+    for (int c = 1; c <= int(m_queryColumns.size()); ++c)
+        m_checkColumns.push_back(m_checkFields.contains(FieldOfColumn(c), Qt::CaseInsensitive));
     endResetModel();
 }
 

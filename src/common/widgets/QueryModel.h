@@ -74,6 +74,7 @@ private:
     std::function<QColor(int)> m_rowColour;
     int m_shown = 0;                      // rows handed to the view so far
     std::vector<int> m_queryColumns;      // per shown data column
+    std::vector<bool> m_checkColumns;     // per shown data column: shown as a check box
     std::vector<int> m_order;             // view row -> query row
     std::vector<int> m_position;          // query row -> view row
 };

@@ -4,6 +4,7 @@
 #include "common/widgets/GridFindDialog.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
+#include "common/widgets/TextWidths.h"
 #include "data/dbware.h"
 
 #include <QAction>
@@ -85,6 +86,8 @@ TResultGrid::TResultGrid(QWidget* parent)
     LayoutFooter();
 }
 
+TResultGrid::~TResultGrid() = default;
+
 void TResultGrid::SetQuery(TQuery* query)
 {
     if (TQuery* old = Query())
@@ -162,8 +165,16 @@ int TResultGrid::TextMargin() const
 
 int TResultGrid::ColumnRoom() const
 {
-    // One pixel more than the rounded advance, so a text is never shortened by a fraction.
+    // The grid line takes a cell's last pixel; the footer, which has none, measures its texts to
+    // the nearest pixel and needs that pixel for a fraction rounded down.
     return 2 * TextMargin() + 1;
+}
+
+TTextWidths& TResultGrid::CellTextWidths()
+{
+    if (!m_cellTextWidths || m_cellTextWidths->Font() != font())
+        m_cellTextWidths = std::make_unique<TTextWidths>(font());
+    return *m_cellTextWidths;
 }
 
 TResultGrid::TFooterCell TResultGrid::FooterCell(int column) const
@@ -203,22 +214,39 @@ void TResultGrid::FitColumnsToFooter()
     }
 }
 
+void TResultGrid::FitColumnsToTitles()
+{
+    QHeaderView* h = horizontalHeader();
+    const bool rows = m_model->rowCount() > 0;
+    m_fitting = true;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int width = h->sectionSizeHint(c);
+        // Tick boxes have no text to measure; the view's items tell their width.
+        if (rows && !m_model->RowData(0, c, Qt::DisplayRole).isValid())
+            width = std::max(width, sizeHintForColumn(c));
+        h->resizeSection(c, width);
+    }
+    m_fitting = false;
+}
+
 void TResultGrid::FitColumnsToRows(int first, int last)
 {
     last = std::min(last, m_model->rowCount() - 1);
     if (first < 0 || first > last)
         return;
-    const QFontMetrics metrics = fontMetrics();
+    TTextWidths& widths = CellTextWidths();
     const int room = ColumnRoom();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
         int widest = 0;
         for (int r = first; r <= last; ++r) {
-            // Tick boxes have no text; the title and the tick keep the width the reset gave them.
+            // Tick boxes have no text; they keep the width the reset gave them.
             const QVariant text = m_model->RowData(r, c, Qt::DisplayRole);
             if (text.isValid())
-                widest = std::max(widest, metrics.horizontalAdvance(text.toString()));
+                widest = std::max(widest, widths.Width(text.toString()));
         }
         if (widest > 0)
             Widen(c, widest + room);
@@ -256,9 +284,7 @@ void TResultGrid::ModelReset()
     m_sortColumn = -1;
     horizontalHeader()->setSortIndicatorShown(false);
     m_sizedByHand.clear();
-    m_fitting = true;
-    resizeColumnsToContents();
-    m_fitting = false;
+    FitColumnsToTitles();
     FitColumnsToRows(0, m_model->rowCount() - 1);
     FitColumnsToFooter();
     if (TQuery* q = Query())

@@ -7,8 +7,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
+#include <memory>
 
 class TQuery;
+class TTextWidths;
 
 // The result grid used by every page: shows the rows of one TQuery of the data module.
 //
@@ -40,6 +42,7 @@ class TResultGrid : public QTableView
     Q_OBJECT
 public:
     explicit TResultGrid(QWidget* parent = nullptr);
+    ~TResultGrid() override;
 
     void SetQuery(TQuery* query);
     TQuery* Query() const { return m_model->Query(); }
@@ -99,8 +102,12 @@ private:
     void LayoutFooter();
     QString FooterCellText(int column) const;
     int TextMargin() const;
-    // What a column adds to its widest text: the cell's margins on both sides.
+    // What a column adds to its widest text: the cell's margins on both sides, and the grid line.
     int ColumnRoom() const;
+    // The widths of cell texts in the grid's font.
+    TTextWidths& CellTextWidths();
+    // Makes every column as wide as its title (and its tick boxes), narrower ones too.
+    void FitColumnsToTitles();
     // Widens the columns the operator has not sized to their footer texts, or to the texts of
     // the rows first..last.
     void FitColumnsToFooter();
@@ -109,6 +116,7 @@ private:
 
     TQueryModel* m_model;
     Footer* m_footer;
+    std::unique_ptr<TTextWidths> m_cellTextWidths;
     QStringList m_sumFields;
     QHash<QString, QString> m_footerTexts;   // by field in lower case
     bool m_footerOn = true;
