@@ -2,15 +2,17 @@
 // areas (monthly bills over 17 years), side by side with the sqlite3 command-line program running
 // the same statements (the tick clearing and the select, its rows written to /dev/null):
 //   page    - from the click on "查询" until the grid and its footer are painted;
-//   sqlite3 - one sqlite3 process for the whole run, with ".timer on", the program's cache size
-//             and its output sent to /dev/null; each repeat is the "Run Time: real" figure of
-//             the two statements, given on one line.
-// Both sides in interleaved pairs (the operator querying again), and the first query of each
-// after opening, with nothing cached in the process yet. Goal: page at most 1.5 times sqlite3,
-// first and repeated. Also: the rows handed to the grid (not all at once), a scroll to the last
-// row, and the whole process's peak memory (goal: under 200 MB).
+//   sqlite3 - the sqlite3 program with ".timer on", the program's cache size and its output sent
+//             to /dev/null; each query is the "Run Time: real" figure of the two statements,
+//             given on one line.
+// Both sides in interleaved pairs: the first query after opening, each side a fresh process with
+// nothing cached in it yet (the page in a copy of this program, sqlite3 started anew), and the
+// query repeated in one process each (the operator querying again). Goal: page at most 1.5 times
+// sqlite3, first and repeated. Also: the rows handed to the grid (not all at once), a scroll to
+// the last row, and the whole process's peak memory (goal: under 200 MB).
 //
 //     bench_billquery [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
+//     bench_billquery --first-query FOLDER    (one first query on FOLDER's database; its seconds)
 #include "Pairs.h"
 #include "common/Rights.h"
 #include "common/widgets/ResultGrid.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -117,6 +120,65 @@ private:
     QProcess m_process;
 };
 
+// The bill query page on the open database, filled in as above, as the operator leaves it
+// before clicking "查询".
+class TQueryScreen
+{
+public:
+    TQueryScreen()
+    {
+        Memo2.Fill(QStringLiteral("所有|"));
+        m_page.AttachData();
+        m_page.FillYearList(QDate(2026, 12, 12));
+        m_page.SetAreaFilterList({QStringLiteral("3区")});
+        m_page.resize(1280, 800);
+        m_page.show();
+        m_page.findChild<QComboBox*>(QStringLiteral("ComboBox8"))->setEditText(QStringLiteral("2024"));
+        m_page.findChild<QComboBox*>(QStringLiteral("ComboBox28"))->setEditText(QStringLiteral("3区"));
+        m_page.findChild<QLineEdit*>(QStringLiteral("Edit14"))->setText(QStringLiteral("2023-01-01"));
+        m_page.findChild<QLineEdit*>(QStringLiteral("Edit19"))->setText(QStringLiteral("2024-12-31"));
+        m_button = m_page.findChild<QAbstractButton*>(QStringLiteral("BitBtn6"));
+        QApplication::processEvents();
+    }
+
+    TResultGrid& Grid() { return *m_page.Grid(); }
+
+    // Seconds from the click on "查询" until the pending layout and paint of the grid and its
+    // footer are done.
+    double Query()
+    {
+        return bench::Time([&] {
+            m_button->click();
+            QApplication::processEvents();
+        });
+    }
+
+private:
+    TPageBillQuery m_page;
+    QAbstractButton* m_button = nullptr;
+};
+
+void OpenDatabase(Tdbhouse& house)
+{
+    dbhouse = &house;
+    if (!house.OpenDatabaseConnection())
+        qFatal("no database");
+}
+
+// The page's first query in a fresh copy of this program on the same database.
+double FirstQueryInNewProcess(const QString& folder)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-query"), folder});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        qFatal("the first query failed: %s", p.readAllStandardError().constData());
+    bool ok = false;
+    const double seconds = p.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (!ok)
+        qFatal("the first query gave no time");
+    return seconds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,46 +186,37 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--first-query") == 0) {
+        lanhe::SetProgramFolder(QString::fromLocal8Bit(argv[2]));
+        Tdbhouse house;
+        OpenDatabase(house);
+        TQueryScreen screen;
+        std::printf("%.9f\n", screen.Query());
+        return 0;
+    }
     const std::string where = bench::BenchDir(argc, argv);
     QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-billquery-XXXXXX"));
     lanhe::SetProgramFolder(dir.path());
     Tdbhouse house;
-    dbhouse = &house;
     const QString file = house.DatabasePath();
     lanhe::CreateDatabaseIfMissing(file);
     const double filled = bench::Time([&] { Populate(file); });
     std::printf("database: %d households, %d bills, filled in %.1f s\n", Households, Bills, filled);
-    if (!house.OpenDatabaseConnection())
-        qFatal("no database");
-    Memo2.Fill(QStringLiteral("所有|"));
 
-    TPageBillQuery page;
-    page.AttachData();
-    page.FillYearList(QDate(2026, 12, 12));
-    page.SetAreaFilterList({QStringLiteral("3区")});
-    page.resize(1280, 800);
-    page.show();
-    page.findChild<QComboBox*>(QStringLiteral("ComboBox8"))->setEditText(QStringLiteral("2024"));
-    page.findChild<QComboBox*>(QStringLiteral("ComboBox28"))->setEditText(QStringLiteral("3区"));
-    page.findChild<QLineEdit*>(QStringLiteral("Edit14"))->setText(QStringLiteral("2023-01-01"));
-    page.findChild<QLineEdit*>(QStringLiteral("Edit19"))->setText(QStringLiteral("2024-12-31"));
-    auto* queryButton = page.findChild<QAbstractButton*>(QStringLiteral("BitBtn6"));
-    TResultGrid& grid = *page.Grid();
-    QApplication::processEvents();
-
-    auto query = [&] {
-        return bench::Time([&] {
-            queryButton->click();
-            // The pending layout and paint of the grid and its footer.
-            QApplication::processEvents();
-        });
-    };
-    Sqlite3Shell shell(file);
     const QByteArray cliSql = QByteArray(CliSql) + '\n';
-    auto cli = [&] { return shell.Run(cliSql.constData(), 1); };
-    const double firstPage = query();
-    const double firstCli = cli();
-    const bench::PairFigures repeated = bench::RunPairs(Pairs, query, cli);
+    const bench::PairFigures first = bench::RunPairs(
+        Pairs, [&] { return FirstQueryInNewProcess(dir.path()); },
+        [&] {
+            Sqlite3Shell fresh(file);
+            return fresh.Run(cliSql.constData(), 1);
+        });
+
+    OpenDatabase(house);
+    TQueryScreen screen;
+    TResultGrid& grid = screen.Grid();
+    Sqlite3Shell shell(file);
+    const bench::PairFigures repeated = bench::RunPairs(
+        Pairs, [&] { return screen.Query(); }, [&] { return shell.Run(cliSql.constData(), 1); });
 
     const int listed = dbhouse->qdjcx.RecordCount();
     const int handed = grid.Model()->rowCount();
@@ -205,9 +258,8 @@ int main(int argc, char** argv)
         std::printf("plan: %s\n", qPrintable(plan.value(3).toString()));
     std::printf("database on %s (%s)\n", where.c_str(), bench::FileSystemKind(where.c_str()));
     std::printf("bills listed: %d, handed to the grid at first: %d, footer 总金额 %s\n", listed, handed, qPrintable(zje));
-    std::printf("first query after opening: page %.1f ms, sqlite3 %.1f ms, ratio %.3f, goal at most 1.50: %s\n",
-                firstPage * 1e3, firstCli * 1e3, firstPage / firstCli, firstPage / firstCli <= 1.5 ? "met" : "not met");
     // The peak is the whole process's, with the result shown (goal under 200 MB).
+    bench::PrintPairs("first query after opening, each side a fresh process, against the sqlite3 program", first, 1.5);
     bench::PrintPairs("query repeated, to grid and footer painted, against the sqlite3 program", repeated, 1.5);
     std::printf("scroll to the last row and paint: %.1f ms, rows handed then: %d\n", scrollMs, grid.Model()->rowCount());
     return 0;
