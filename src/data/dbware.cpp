@@ -840,6 +840,35 @@ const QVariant& TQuery::Value(int row, int column) const
     return m_held.back();
 }
 
+TQuery::TFetched TQuery::Fetched(int row, int column) const
+{
+    using Kind = TFetched::Kind;
+    TFetched fetched;
+    if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())
+        return fetched;
+    const TCell& cell = m_cells[CellIndex(row, column)];
+    switch (cell.kind) {
+    case TCell::Kind::Null:
+        break;
+    case TCell::Kind::Integer:
+        fetched.kind = Kind::Integer;
+        fetched.integer = cell.integer;
+        break;
+    case TCell::Kind::Real:
+        fetched.kind = Kind::Real;
+        fetched.real = cell.real;
+        break;
+    case TCell::Kind::Text:
+        fetched.kind = Kind::Text;
+        fetched.text = QByteArrayView(m_text.data() + cell.at, cell.size);
+        break;
+    case TCell::Kind::Held:
+        fetched.kind = Kind::ByValue;
+        break;
+    }
+    return fetched;
+}
+
 void TQuery::SetValue(int row, int column, const QVariant& value)
 {
     if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount())

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -82,6 +83,17 @@ public:
     // name the result does not hold. Names compare without case.
     QVariant FieldByName(const QString& name) const;
     const QVariant& Value(int row, int column) const;   // held until the rows are fetched again
+    // A fetched number or text as it came from the database, without making a QVariant of it,
+    // for reading thousands of cells; a blob, and a value read or set before, only by Value.
+    struct TFetched
+    {
+        enum class Kind { Null, Integer, Real, Text, ByValue };
+        Kind kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView text;   // UTF-8, valid until the rows are fetched again
+    };
+    TFetched Fetched(int row, int column) const;
     // Changes one fetched value after the same change was written to the database, so the
     // shown rows follow without fetching them again; emits rowChanged.
     void SetValue(int row, int column, const QVariant& value);

@@ -3,6 +3,7 @@
 #include "common/widgets/GridFindDialog.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
+#include "common/widgets/TextWidths.h"
 #include "data/dbware.h"
 
 #include "Control.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <memory>
 
 class TestResultGrid : public QObject
@@ -331,6 +333,38 @@ private slots:
         QCOMPARE(shown(grid, sorted ? 0 : row, grid.Model()->ColumnOfField(field)), text);
         const QStringList cut = CutCellTexts(grid);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // A column is fitted to the width of the text each cell shows, whatever the cell holds: a
+    // fetched number or text, a Null, a value read or changed since, the row's serial number;
+    // a tick box has no text.
+    void fittedToTheShownTexts()
+    {
+        ExecSql(QStringLiteral("update x_yhmcb set xh=iid*1000+7, lxdh=case yhbh when '001' then '13912345678' end, "
+                               "sfmj=yhbh='002'"));
+        openHouseholds();
+        TResultGrid grid;
+        grid.SetQuery(&dbhouse->qhz);
+        grid.SetColumns({{QStringLiteral("yhbh"), QStringLiteral("户号")}, {QStringLiteral("yhmc"), QStringLiteral("户名")},
+                         {QStringLiteral("mj"), QStringLiteral("面积")}, {QStringLiteral("xh"), QStringLiteral("序号")},
+                         {QStringLiteral("lxdh"), QStringLiteral("电话")}, {QStringLiteral("sfmj"), QStringLiteral("按面积")}});
+        grid.Model()->SetCheckFields({QStringLiteral("sfmj")});
+        TQuery& q = dbhouse->qhz;
+        q.Value(0, q.FieldIndex(QStringLiteral("mj")));   // read before
+        q.SetValue(1, q.FieldIndex(QStringLiteral("yhmc")), QStringLiteral("欧阳建国"));
+        q.SetValue(2, q.FieldIndex(QStringLiteral("mj")), 12345.675);
+        const QFontMetricsF metrics(grid.font());
+        TTextWidths widths(grid.font());
+        for (int r = 0; r < grid.model()->rowCount(); ++r) {
+            for (int c = 0; c < grid.model()->columnCount(); ++c) {
+                const QVariant text = grid.model()->index(r, c).data();
+                const int expected = text.isValid() ? int(std::ceil(metrics.horizontalAdvance(text.toString()))) : -1;
+                QCOMPARE(grid.Model()->TextWidth(r, c, widths), expected);
+            }
+        }
+        QCOMPARE(shown(grid, 1, 2), QStringLiteral("欧阳建国"));
+        QCOMPARE(shown(grid, 2, 3), QStringLiteral("12345.675"));
+        QVERIFY(!grid.model()->index(1, 6).data().isValid());
     }
 
     // A new list fits its own texts: a column a long name widened narrows again without it.

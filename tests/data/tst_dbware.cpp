@@ -90,6 +90,8 @@ private slots:
     void compiledWritesLetTheConnectionClose();
     void rowsReadAsTheDriverReadsThem_data();
     void rowsReadAsTheDriverReadsThem();
+    void cellsReadInPlaceAsTheDriverReadsThem_data() { rowsReadAsTheDriverReadsThem_data(); }
+    void cellsReadInPlaceAsTheDriverReadsThem();
     void failureWhileReadingRowsLeavesNoResult();
     void valueReadStaysWhereItIs();
     void columnsFollowTheTable();
@@ -888,6 +890,55 @@ void TestDbware::rowsReadAsTheDriverReadsThem()
                 QCOMPARE(ours, theirs);
             }
         }
+    }
+}
+
+// Grids measure and add up thousands of cells as fetched, without a QVariant each: a number or
+// a text as the driver reads it, a blob, and a value read or set before, only by Value.
+void TestDbware::cellsReadInPlaceAsTheDriverReadsThem()
+{
+    using Kind = TQuery::TFetched::Kind;
+    QFETCH(QString, sql);
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql(sql);
+    q.Open();
+    QSqlQuery driver(dbhouse->democnn());
+    QVERIFY(driver.exec(sql));
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QVERIFY(driver.next());
+        for (int c = 0; c < q.FieldCount(); ++c) {
+            const QVariant theirs = driver.value(c);
+            const TQuery::TFetched fetched = q.Fetched(r, c);
+            const QString where = QStringLiteral("row %1 column %2").arg(r).arg(c);
+            switch (fetched.kind) {
+            case Kind::Null:
+                QVERIFY2(theirs.isNull(), qPrintable(where));
+                break;
+            case Kind::Integer:
+                QCOMPARE(QVariant(qlonglong(fetched.integer)), theirs);
+                break;
+            case Kind::Real:
+                QCOMPARE(QVariant(fetched.real), theirs);
+                break;
+            case Kind::Text:
+                QCOMPARE(QVariant(QString::fromUtf8(fetched.text)), theirs);
+                break;
+            case Kind::ByValue:
+                QVERIFY2(theirs.metaType().id() == QMetaType::QByteArray, qPrintable(where));
+                break;
+            }
+            q.Value(r, c);
+            QVERIFY2(fetched.kind == Kind::Null || q.Fetched(r, c).kind == Kind::ByValue, qPrintable(where));
+        }
+    }
+    QCOMPARE(q.Fetched(q.RecordCount(), 0).kind, Kind::Null);   // outside the result
+    QCOMPARE(q.Fetched(0, q.FieldCount()).kind, Kind::Null);
+    if (q.RecordCount() > 0) {
+        q.SetValue(0, 0, QStringLiteral("改名"));
+        QCOMPARE(q.Fetched(0, 0).kind, Kind::ByValue);
     }
 }
 

@@ -44,6 +44,9 @@ inline QStringList CutCellTexts(const TResultGrid& grid)
     QStyleOptionViewItem option;
     option.initFrom(grid.viewport());
     option.font = grid.font();
+    // As the view writes numbers.
+    option.locale = grid.locale();
+    option.locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const int gridLine = grid.showGrid() ? 1 : 0;
     for (int c = 0; c < grid.model()->columnCount(); ++c) {
         if (grid.isColumnHidden(c))

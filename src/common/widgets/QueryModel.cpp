@@ -2,9 +2,11 @@
 
 #include "common/DisplayText.h"
 #include "common/NumberType.h"
+#include "common/widgets/TextWidths.h"
 #include "data/dbware.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 namespace {
@@ -133,8 +135,24 @@ double TQueryModel::Sum(const QString& field) const
     if (c < 0)
         return 0;
     double sum = 0;
-    for (int r = 0; r < m_query->RecordCount(); ++r)
-        sum += m_query->Value(r, c).toDouble();
+    for (int r = 0; r < m_query->RecordCount(); ++r) {
+        // Fetched numbers are added where they lie, each bill's amount without a QVariant.
+        const TQuery::TFetched fetched = m_query->Fetched(r, c);
+        switch (fetched.kind) {
+        case TQuery::TFetched::Kind::Null:
+            break;
+        case TQuery::TFetched::Kind::Integer:
+            sum += double(fetched.integer);
+            break;
+        case TQuery::TFetched::Kind::Real:
+            sum += fetched.real;
+            break;
+        case TQuery::TFetched::Kind::Text:
+        case TQuery::TFetched::Kind::ByValue:
+            sum += m_query->Value(r, c).toDouble();
+            break;
+        }
+    }
     return sum;
 }
 
@@ -165,6 +183,65 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const
     return index.isValid() ? RowData(index.row(), index.column(), role) : QVariant();
 }
 
+void TQueryModel::Shown(int viewRow, int column, TShown& shown) const
+{
+    using Kind = TShown::Kind;
+    using Fetched = TQuery::TFetched::Kind;
+    shown.kind = Kind::None;
+    if (!m_query || viewRow < 0 || viewRow >= AllRowCount())
+        return;
+    const auto chars = [&shown](auto write) {
+        shown.kind = Kind::Chars;
+        shown.size = write(shown.chars) - shown.chars;
+    };
+    // The serial number of the row, as the view writes it.
+    if (column == 0)
+        return chars([viewRow](char* out) { return std::to_chars(out, out + lanhe::NumberChars, viewRow + 1).ptr; });
+    const int qc = QueryColumn(column);
+    if (qc < 0 || IsCheckColumn(column))
+        return;
+    const int row = SourceRow(viewRow);
+    const TQuery::TFetched fetched = m_query->Fetched(row, qc);
+    switch (fetched.kind) {
+    case Fetched::Null:
+        shown.kind = Kind::Text;
+        shown.text.clear();
+        return;
+    case Fetched::Integer:
+        return chars([&](char* out) { return std::to_chars(out, out + lanhe::NumberChars, fetched.integer).ptr; });
+    case Fetched::Real:
+        return chars([&](char* out) { return lanhe::WriteNumberChars(out, fetched.real); });
+    case Fetched::Text:
+        shown.kind = Kind::Utf8;
+        shown.utf8 = fetched.text;
+        return;
+    case Fetched::ByValue:
+        break;
+    }
+    const QVariant& v = m_query->Value(row, qc);
+    if (v.typeId() == QMetaType::Bool)
+        return;
+    shown.kind = Kind::Text;
+    shown.text = DisplayText(v);
+}
+
+int TQueryModel::TextWidth(int viewRow, int column, TTextWidths& widths) const
+{
+    TShown shown;
+    Shown(viewRow, column, shown);
+    switch (shown.kind) {
+    case TShown::Kind::None:
+        break;
+    case TShown::Kind::Chars:
+        return widths.Width(QLatin1StringView(shown.chars, shown.size));
+    case TShown::Kind::Utf8:
+        return widths.WidthOfUtf8(shown.utf8);
+    case TShown::Kind::Text:
+        return widths.Width(shown.text);
+    }
+    return -1;
+}
+
 QVariant TQueryModel::RowData(int viewRow, int column, int role) const
 {
     if (!m_query || viewRow < 0 || viewRow >= AllRowCount())
@@ -174,6 +251,21 @@ QVariant TQueryModel::RowData(int viewRow, int column, int role) const
             return viewRow + 1;
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        TShown shown;
+        Shown(viewRow, column, shown);
+        switch (shown.kind) {
+        case TShown::Kind::None:
+            break;
+        case TShown::Kind::Chars:
+            return QString::fromLatin1(shown.chars, shown.size);
+        case TShown::Kind::Utf8:
+            return QString::fromUtf8(shown.utf8);
+        case TShown::Kind::Text:
+            return shown.text;
+        }
         return {};
     }
     const int qc = QueryColumn(column);
@@ -192,8 +284,6 @@ QVariant TQueryModel::RowData(int viewRow, int column, int role) const
         return {};
     }
     switch (role) {
-    case Qt::DisplayRole:
-        return v.typeId() == QMetaType::Bool ? QVariant() : QVariant(DisplayText(v));
     case Qt::CheckStateRole:
         return v.typeId() == QMetaType::Bool ? QVariant(v.toBool() ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::TextAlignmentRole:

@@ -7,7 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "common/DisplayText.h"
 #include "data/dbware.h"
+
+class TTextWidths;
 
 // One shown column of a result grid: the query's field and its title.
 struct TGridColumn
@@ -48,6 +51,10 @@ public:
     int AllRowCount() const { return int(m_order.size()); }
     // What data() gives for a shown row, for any row of the result.
     QVariant RowData(int viewRow, int column, int role) const;
+    // The width in widths' font of the text a cell shows, for any row of the result; -1 for a
+    // cell with no text (a tick box). Quicker than measuring RowData's text: a fetched number
+    // or text is measured where it lies.
+    int TextWidth(int viewRow, int column, TTextWidths& widths) const;
     // Hands the view every row up to this one (a current row far down the result).
     void ShowUpTo(int viewRow);
 
@@ -63,6 +70,18 @@ public:
     static QString DisplayText(const QVariant& value);
 
 private:
+    // The text a cell shows, a fetched number as its characters and a fetched text as its
+    // UTF-8 bytes, without a QString of their own.
+    struct TShown
+    {
+        enum class Kind { None, Chars, Utf8, Text };
+        Kind kind = Kind::None;
+        char chars[lanhe::NumberChars];
+        qsizetype size = 0;
+        QByteArrayView utf8;
+        QString text;
+    };
+    void Shown(int viewRow, int column, TShown& shown) const;
     void Reload();
     void RowChanged(int sourceRow);
     bool IsCheckColumn(int column) const;

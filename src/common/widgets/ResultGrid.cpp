@@ -241,13 +241,10 @@ void TResultGrid::FitColumnsToRows(int first, int last)
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
+        // Tick boxes have no text; they keep the width the reset gave them.
         int widest = 0;
-        for (int r = first; r <= last; ++r) {
-            // Tick boxes have no text; they keep the width the reset gave them.
-            const QVariant text = m_model->RowData(r, c, Qt::DisplayRole);
-            if (text.isValid())
-                widest = std::max(widest, widths.Width(text.toString()));
-        }
+        for (int r = first; r <= last; ++r)
+            widest = std::max(widest, m_model->TextWidth(r, c, widths));
         if (widest > 0)
             Widen(c, widest + room);
     }

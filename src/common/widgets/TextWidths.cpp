@@ -1,6 +1,7 @@
 #include "common/widgets/TextWidths.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -9,7 +10,7 @@ constexpr char16_t NumberCharacters[] = u"0123456789.-: ";
 
 // Texts of other characters remembered at most: the names and remarks of a long list, not every
 // text the office ever looked at.
-constexpr qsizetype MaxRemembered = 1 << 14;
+constexpr size_t MaxRemembered = 1 << 14;
 
 int Sixtyfourths(qreal advance) { return qRound(advance * 64); }
 
@@ -32,26 +33,47 @@ TTextWidths::TTextWidths(const QFont& font) : m_font(font), m_metrics(font)
     }
 }
 
-int TTextWidths::Width(const QString& text)
+template <class Char>
+int TTextWidths::Summed(const Char* begin, const Char* end) const
 {
     int sum = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (const Char* c = begin; c != end; ++c) {
+        const auto u = static_cast<std::make_unsigned_t<Char>>(*c);
         const int advance = u < m_summed.size() ? m_summed[u] : 0;
         if (advance == 0)
-            return LaidOut(text);
+            return -1;
         sum += advance;
     }
-    return (sum + 63) / 64;
+    return sum;
 }
 
-int TTextWidths::LaidOut(const QString& text)
+int TTextWidths::Width(QStringView text)
 {
-    if (const auto known = m_laidOut.constFind(text); known != m_laidOut.constEnd())
-        return *known;
+    const int sum = Summed(text.utf16(), text.utf16() + text.size());
+    return sum >= 0 ? WholePixels(sum) : LaidOut(text.toUtf8());
+}
+
+int TTextWidths::Width(QLatin1StringView text)
+{
+    const int sum = Summed(text.data(), text.data() + text.size());
+    return sum >= 0 ? WholePixels(sum) : LaidOut(QString(text).toUtf8());
+}
+
+int TTextWidths::WidthOfUtf8(QByteArrayView text)
+{
+    // A byte below 128 is a character of its own in UTF-8.
+    const int sum = Summed(text.data(), text.data() + text.size());
+    return sum >= 0 ? WholePixels(sum) : LaidOut(text);
+}
+
+int TTextWidths::LaidOut(QByteArrayView utf8)
+{
+    const std::string_view text(utf8.data(), size_t(utf8.size()));
+    if (const auto known = m_laidOut.find(text); known != m_laidOut.end())
+        return known->second;
     if (m_laidOut.size() >= MaxRemembered)
         m_laidOut.clear();
-    const int width = int(std::ceil(m_metrics.horizontalAdvance(text)));
-    m_laidOut.insert(text, width);
+    const int width = int(std::ceil(m_metrics.horizontalAdvance(QString::fromUtf8(utf8))));
+    m_laidOut.emplace(text, width);
     return width;
 }
