@@ -4,7 +4,9 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace lanhe {
 
@@ -74,6 +76,17 @@ inline double DecodeRK(std::uint32_t rk)
     const double value = (rk & 2) ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
                                   : std::bit_cast<double>(std::uint64_t(rk & 0xFFFFFFFCu) << 32);
     return (rk & 1) ? value / 100 : value;
+}
+// The RK value that stands for exactly this number, where there is one: most amounts of a
+// payment file are whole numbers or doubles whose low bits are zeros.
+inline std::optional<std::uint32_t> ExactRK(double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if ((bits & 0x3FFFFFFFFull) == 0)
+        return std::uint32_t(bits >> 32);
+    if (std::trunc(value) == value && value >= -536870912.0 && value < 536870912.0)
+        return (std::uint32_t(std::int32_t(value)) << 2) | 2u;
+    return std::nullopt;
 }
 // Index into ErrorValueTexts for a BIFF error code.
 std::uint8_t ErrorCodeToIndex(std::uint8_t code);

@@ -26,23 +26,24 @@ constexpr std::uint32_t CellKey(std::uint32_t column, std::uint32_t row)
     return row * 256 + (column & 255);
 }
 
-// One cell in 16 bytes, kept by value in its sheet's cell store: a payment file holds a
-// million cells and more, so a cell is no object of its own.
+// One cell in 8 bytes, kept by value in its sheet's cell store, which knows its row: a payment
+// file holds a million cells and more, so a cell is no object of its own.
 struct TCell
 {
-    std::uint32_t Key;
-    std::int32_t XF : 24;   // cell format index; -1 for cells of records without one
-    std::uint32_t Type : 8; // TCellType
-    union {
-        double Number;       // ctFloat
-        std::uint32_t Index; // ctString: into the shared strings; formulas: into the sheet's formulas
-        std::uint8_t Byte;   // ctBoolean: the value; ctError: the error-value index
-    };
+    std::uint32_t Column : 8;
+    std::uint32_t Type : 4;    // TCellType
+    std::uint32_t Format : 17; // cell format index (0 to 65535) + 1; 0 for cells of records without one
+    std::uint32_t Apart : 1;   // ctFloat: Value indexes the store's numbers instead of being an RK value
+    // ctFloat: the RK value (or index); ctString: into the shared strings; formulas: into the
+    // sheet's formulas; ctBoolean: the value; ctError: the error-value index.
+    std::uint32_t Value;
 
     TCellType CellType() const { return static_cast<TCellType>(Type); }
     bool IsFormula() const { return Type >= ctNumberFormula; }
+    // The cell format index; -1 for none.
+    int XF() const { return int(Format) - 1; }
 };
-static_assert(sizeof(TCell) == 16);
+static_assert(sizeof(TCell) == 8);
 
 // What a formula cell keeps beyond its cell: its token bytes, its cached result (only the result
 // is ever shown) and an array formula's ARRAY data.

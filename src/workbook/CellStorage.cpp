@@ -13,118 +13,96 @@ namespace {
 // A cell put over another keeps that one's format when it brings none.
 void Replace(TCell& slot, TCell cell)
 {
-    if (cell.XF <= 0)
-        cell.XF = slot.XF;
+    if (cell.Format <= 1)
+        cell.Format = slot.Format;
     slot = cell;
 }
 
 } // namespace
 
-TCell* TCellStorage::NewChunk(bool first)
+void* NewPiece(std::size_t bytes, bool first)
 {
-    // A piece is memory the kernel hands out page by page as cells go in, so a sheet of a few
-    // cells takes a few pages. A sheet that needs a second piece is a large one: its further
-    // pieces are asked for in large pages, which the kernel fills in a few steps instead of
-    // hundreds.
-    constexpr std::size_t bytes = kChunkSize * sizeof(TCell);
-    void* chunk = first ? std::malloc(bytes) : std::aligned_alloc(bytes, bytes);
-    if (!chunk)
+    // A piece is memory the kernel hands out page by page as it fills, so a sheet of a few cells
+    // takes a few pages. A sheet that needs a second piece is a large one: its further pieces
+    // are asked for in large pages, which the kernel fills in a few steps instead of hundreds.
+    void* piece = first ? std::malloc(bytes) : std::aligned_alloc(bytes, bytes);
+    if (!piece)
         throw std::bad_alloc();
     if (!first)
-        madvise(chunk, bytes, MADV_HUGEPAGE);
-    return static_cast<TCell*>(chunk);
+        madvise(piece, bytes, MADV_HUGEPAGE);
+    return piece;
 }
 
-void TCellStorage::TFreeChunk::operator()(TCell* chunk) const
+void FreePiece(void* piece)
 {
-    std::free(chunk);
+    std::free(piece);
 }
 
-void TCellStorage::Store(const TCell& cell)
+void TCellStorage::Append(std::uint32_t row, const TCell& cell) const
 {
-    m_indexed = false;
-    if (m_count > 0 && m_sorted) {
-        TCell& last = At(m_count - 1);
-        if (last.Key == cell.Key) {
-            Replace(last, cell);
-            m_cache = &last;
+    StartRow(row);
+    m_cells.Append() = cell;
+    m_lastKey = CellKey(cell.Column, row);
+    std::tie(m_next, m_pieceEnd) = m_cells.Room();
+}
+
+void TCellStorage::Store(std::uint32_t row, const TCell& cell)
+{
+    const std::uint32_t key = CellKey(cell.Column, row);
+    if (m_aside.empty()) {
+        if (m_cells.Count() > 0 && key == m_lastKey) {
+            Replace(m_cells[m_cells.Count() - 1], cell);
             return;
         }
-        if (last.Key > cell.Key)
-            m_sorted = false;
+        if (m_cells.Count() == 0 || key > m_lastKey) {
+            Append(row, cell);
+            return;
+        }
     }
+    m_aside.emplace_back(key, cell);
     m_next = m_pieceEnd = nullptr;
-    if ((m_count >> kChunkBits) == m_chunks.size())
-        m_chunks.emplace_back(NewChunk(m_chunks.empty()));
-    TCell& slot = At(m_count++);
-    slot = cell;
-    m_cache = &slot;
-    const std::size_t used = m_count & (kChunkSize - 1);
-    m_next = m_sorted && used ? &slot + 1 : nullptr;
-    m_pieceEnd = m_sorted && used ? &slot + 1 + (kChunkSize - used) : nullptr;
-    m_lastKey = cell.Key;
 }
 
-void TCellStorage::SortCells() const
+void TCellStorage::PutAsideInPlace() const
 {
-    std::vector<TCell> cells;
-    cells.reserve(m_count);
-    for (std::size_t i = 0; i < m_count; ++i)
-        cells.push_back(At(i));
-    std::stable_sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) { return a.Key < b.Key; });
-    // Of cells stored at one key the last stays, as if each had replaced the one before.
-    std::size_t kept = 0;
-    for (const TCell& cell : cells) {
-        if (kept > 0 && At(kept - 1).Key == cell.Key)
-            Replace(At(kept - 1), cell);
-        else
-            At(kept++) = cell;
-    }
-    m_count = kept;
-    m_chunks.resize((m_count + kChunkSize - 1) >> kChunkBits);
-    m_sorted = true;
-    m_indexed = false;
+    std::vector<std::pair<std::uint32_t, TCell>> cells;
+    cells.reserve(m_cells.Count() + m_aside.size());
+    ForEachInPlace([&](std::uint32_t row, const TCell& cell) { cells.emplace_back(CellKey(cell.Column, row), cell); });
+    cells.insert(cells.end(), m_aside.begin(), m_aside.end());
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_cells.Clear();
+    m_rowStart.clear();
+    m_aside.clear();
     m_cache = nullptr;
-    m_next = m_pieceEnd = nullptr;
-    m_lastKey = m_count > 0 ? At(m_count - 1).Key : 0;
-}
-
-void TCellStorage::Arrange() const
-{
-    if (m_indexed)
-        return;
-    if (!m_sorted)
-        SortCells();
-    const std::uint32_t rows = m_count > 0 ? (At(m_count - 1).Key >> 8) + 1 : 0;
-    m_rowStart.assign(std::size_t(rows) + 1, 0);
-    std::uint32_t row = 0;
-    for (std::size_t i = 0; i < m_count; ++i) {
-        const std::uint32_t r = At(i).Key >> 8;
-        while (row <= r)
-            m_rowStart[row++] = std::uint32_t(i);
+    m_lastKey = 0;
+    // Of cells stored at one place the last stays, as if each had replaced the one before.
+    for (const auto& [key, cell] : cells) {
+        if (m_cells.Count() > 0 && key == m_lastKey)
+            Replace(m_cells[m_cells.Count() - 1], cell);
+        else
+            Append(key >> 8, cell);
     }
-    while (row <= rows)
-        m_rowStart[row++] = std::uint32_t(m_count);
-    m_indexed = true;
 }
 
-TCell* TCellStorage::FindCell(std::uint32_t key)
+const TCell* TCellStorage::FindCell(std::uint32_t column, std::uint32_t row) const
 {
-    if (m_cache && m_cache->Key == key && m_indexed)
-        return m_cache;
     Arrange();
-    const std::uint32_t row = key >> 8;
-    if (row + 1 >= m_rowStart.size())
+    const std::uint32_t key = CellKey(column, row);
+    if (m_cache && m_cacheKey == key)
+        return m_cache;
+    if (row >= m_rowStart.size())
         return nullptr;
-    std::uint32_t lo = m_rowStart[row], hi = m_rowStart[row + 1];
+    column &= 255;
+    std::size_t lo = m_rowStart[row], hi = RowEnd(row);
     while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        TCell& cell = At(mid);
-        if (cell.Key == key) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const TCell& cell = m_cells[mid];
+        if (cell.Column == column) {
             m_cache = &cell;
+            m_cacheKey = key;
             return &cell;
         }
-        if (cell.Key < key)
+        if (cell.Column < column)
             lo = mid + 1;
         else
             hi = mid;
@@ -134,11 +112,10 @@ TCell* TCellStorage::FindCell(std::uint32_t key)
 
 void TCellStorage::FreeAllCells()
 {
-    m_chunks.clear();
-    m_count = 0;
-    m_sorted = true;
-    m_indexed = false;
+    m_cells.Clear();
+    m_numbers.Clear();
     m_rowStart.clear();
+    m_aside.clear();
     m_cache = nullptr;
     m_next = m_pieceEnd = nullptr;
     m_lastKey = 0;

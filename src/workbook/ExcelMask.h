@@ -93,6 +93,8 @@ public:
     // The same text put at the end of `out`, for the cell texts rendered without a string each.
     void AppendMaskedNumber(lanhe::CellTextBuffer& out, double value) const;
 
+    // Every value shows in the general form ("General", "@").
+    bool ShowsGeneralForm() const { return m_general; }
     // A mask of one section that shows the value's fixed notation itself ("0", "0.00",
     // "#,##0.00"): its decimals and whether it groups thousands; nothing for any other mask.
     struct TPlainFixed
@@ -102,7 +104,7 @@ public:
     };
     std::optional<TPlainFixed> PlainFixedNotation() const;
     // The text of such a mask; "" when its whole part is too long to show.
-    static void AppendPlainFixed(lanhe::CellTextBuffer& out, double value, TPlainFixed notation);
+    template <typename Char> static void AppendPlainFixed(lanhe::TTextBuffer<Char>& out, double value, TPlainFixed notation);
 
     const QString& Mask() const { return m_mask; }
     // Section 0 to 3; empty when the mask has no such section (or it was empty).

@@ -138,9 +138,31 @@ QStringView TSST2::SharedStringView(qint64 index) const
     return e.Text;
 }
 
+QUtf8StringView TSST2::SharedStringUtf8View(qint64 index) const
+{
+    const QStringView text = SharedStringView(index);
+    if (text.isEmpty())
+        return {};
+    const auto i = std::size_t(index);
+    if (m_refCounts[i] < 2) {
+        m_utf8Buffer.clear();
+        AppendUtf8(m_utf8Buffer, text);
+        return QUtf8StringView(m_utf8Buffer.constData(), m_utf8Buffer.size());
+    }
+    if (m_utf8.size() < m_entries.size())
+        m_utf8.resize(m_entries.size());
+    QByteArray& utf8 = m_utf8[i];
+    if (utf8.isEmpty()) {
+        utf8.resize(3 * text.size());
+        utf8.truncate(PutUtf8(utf8.data(), text) - utf8.constData());
+    }
+    return utf8;
+}
+
 void TSST2::ClearSharedStrings()
 {
     m_entries.clear();
+    m_utf8.clear();
     m_refCounts.clear();
     m_byHash.clear();
     m_hashed = 0;

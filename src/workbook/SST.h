@@ -1,9 +1,11 @@
 #pragma once
 #include "workbook/BiffRecords.h"
+#include "workbook/TextBuffer.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QUtf8StringView>
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +49,9 @@ public:
     QString SharedStringText(qint64 index) const;
     // The same text as a view of the decoded text the table keeps ("" outside the table).
     QStringView SharedStringView(qint64 index) const;
+    // The same text in UTF-8: the UTF-8 of a text of several cells is made once and kept, that
+    // of a text of one cell is made in a reused buffer, valid until the next such view.
+    QUtf8StringView SharedStringUtf8View(qint64 index) const;
     void ClearSharedStrings();
     static std::uint16_t StringHash16(QByteArrayView bytes);
 
@@ -61,6 +66,8 @@ private:
 
     std::vector<TEntry> m_entries;
     std::vector<std::uint32_t> m_refCounts; // by entry, apart from the entries: counted for every cell
+    mutable std::vector<QByteArray> m_utf8;        // by entry: its UTF-8 once made (texts of several cells)
+    mutable CellUtf8Buffer m_utf8Buffer;             // the UTF-8 of a text of one cell
     mutable QMultiHash<std::uint16_t, int> m_byHash; // speeds the look-up of cell texts
     mutable std::size_t m_hashed = 0;                // entries in m_byHash
     std::uint32_t m_total = 0;

@@ -14,17 +14,17 @@ namespace {
 template <typename Fill>
 void PutCell(TCellStorage& cells, int col, int row, std::int32_t xf, TCellType type, Fill fill)
 {
-    const std::uint32_t key = CellKey(std::uint32_t(col), std::uint32_t(row));
-    TCell* slot = cells.NextSlot(key);
+    TCell* slot = cells.NextSlot(std::uint32_t(col), std::uint32_t(row));
     TCell cell;
     TCell& target = slot ? *slot : cell;
-    target.Key = key;
-    target.XF = xf;
+    target.Column = std::uint32_t(col);
     target.Type = type;
-    target.Number = 0;
+    target.Format = std::uint32_t(xf + 1);
+    target.Apart = 0;
+    target.Value = 0;
     fill(target);
     if (!slot)
-        cells.StoreCell(cell);
+        cells.StoreCell(std::uint32_t(row), cell);
 }
 
 } // namespace
@@ -36,34 +36,39 @@ void TSheet::SetBlankCell(int col, int row, std::int32_t xf)
 
 void TSheet::SetFloatCell(int col, int row, double value, std::int32_t xf)
 {
-    PutCell(m_cells, col, row, xf, ctFloat, [&](TCell& c) { c.Number = value; });
+    PutCell(m_cells, col, row, xf, ctFloat, [&](TCell& c) { m_cells.SetNumber(c, value); });
+}
+
+void TSheet::SetRkCell(int col, int row, std::uint32_t rk, std::int32_t xf)
+{
+    PutCell(m_cells, col, row, xf, ctFloat, [&](TCell& c) { c.Value = rk; });
 }
 
 void TSheet::SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf)
 {
-    PutCell(m_cells, col, row, xf, ctBoolean, [&](TCell& c) { c.Byte = value; });
+    PutCell(m_cells, col, row, xf, ctBoolean, [&](TCell& c) { c.Value = value; });
 }
 
 void TSheet::SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf)
 {
-    PutCell(m_cells, col, row, xf, ctError, [&](TCell& c) { c.Byte = errorIndex; });
+    PutCell(m_cells, col, row, xf, ctError, [&](TCell& c) { c.Value = errorIndex; });
 }
 
 void TSheet::SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf)
 {
     const auto index = std::uint32_t(m_owner.Sheets().SST().AddAnsiSharedString(text, version));
-    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Index = index; });
+    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Value = index; });
 }
 
 void TSheet::SetWideStringCell(int col, int row, QStringView text, std::int32_t xf)
 {
     const auto index = std::uint32_t(m_owner.Sheets().SST().AddWideSharedString(text));
-    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Index = index; });
+    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Value = index; });
 }
 
 void TSheet::SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
 {
-    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Index = index; });
+    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Value = index; });
     m_owner.Sheets().SST().AddSharedStringRef(index);
 }
 
@@ -71,7 +76,7 @@ TFormula& TSheet::AddFormulaCell(int col, int row, TCellType type, std::int32_t 
 {
     const auto index = std::uint32_t(m_formulas.size());
     m_formulas.emplace_back().Tokens = std::move(tokens);
-    PutCell(m_cells, col, row, xf, type, [&](TCell& c) { c.Index = index; });
+    PutCell(m_cells, col, row, xf, type, [&](TCell& c) { c.Value = index; });
     return m_formulas.back();
 }
 
@@ -102,9 +107,9 @@ void TSheet::SetArrayFormulaCell(int col, int row, QByteArray arrayData, double 
     formula.ArrayData = std::move(arrayData);
 }
 
-TCell* TSheet::FindCell(int col, int row)
+const TCell* TSheet::FindCell(int col, int row) const
 {
-    return m_cells.FindCell(CellKey(col, row));
+    return m_cells.FindCell(std::uint32_t(col), std::uint32_t(row));
 }
 
 QStringView TSheet::CellTextView(int col, int row)
@@ -121,16 +126,16 @@ QStringView TSheet::TextOf(const TCell& cell)
     case ctBlank:
         return {};
     case ctFloat:
-        return m_owner.NumberTextView(cell.XF, cell.Number);
+        return m_owner.NumberTextView(cell.XF(), m_cells.Number(cell));
     case ctString:
-        return m_owner.Sheets().SST().SharedStringView(cell.Index);
+        return m_owner.Sheets().SST().SharedStringView(cell.Value);
     case ctBoolean:
-        return cell.Byte ? m_owner.StrTRUE : m_owner.StrFALSE;
+        return cell.Value ? m_owner.StrTRUE : m_owner.StrFALSE;
     case ctError:
-        return m_owner.ErrorTextView(cell.Byte);
+        return m_owner.ErrorTextView(std::uint8_t(cell.Value));
     case ctNumberFormula:
     case ctArrayFormula:
-        return m_owner.NumberTextView(cell.XF, Formula(cell).Number);
+        return m_owner.NumberTextView(cell.XF(), Formula(cell).Number);
     case ctStringFormula:
         return Formula(cell).Text;
     case ctBooleanFormula:
@@ -139,6 +144,21 @@ QStringView TSheet::TextOf(const TCell& cell)
         return m_owner.ErrorTextView(Formula(cell).Byte);
     }
     return {};
+}
+
+QUtf8StringView TSheet::Utf8TextOf(const TCell& cell)
+{
+    switch (cell.CellType()) {
+    case ctFloat:
+        return m_owner.NumberUtf8View(cell.XF(), m_cells.Number(cell));
+    case ctNumberFormula:
+    case ctArrayFormula:
+        return m_owner.NumberUtf8View(cell.XF(), Formula(cell).Number);
+    case ctString:
+        return m_owner.Sheets().SST().SharedStringUtf8View(cell.Value);
+    default:
+        return m_owner.Utf8View(TextOf(cell));
+    }
 }
 
 void TSheet::ClearSheet()

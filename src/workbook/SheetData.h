@@ -4,6 +4,7 @@
 #include "workbook/SST.h"
 
 #include <QString>
+#include <QUtf8StringView>
 
 #include <memory>
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     void SetBlankCell(int col, int row, std::int32_t xf);
     void SetFloatCell(int col, int row, double value, std::int32_t xf);
+    // A number cell of an RK value as the file holds it.
+    void SetRkCell(int col, int row, std::uint32_t rk, std::int32_t xf);
     void SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf);
     void SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf);
     void SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf);
@@ -44,14 +47,16 @@ public:
     void SetErrorFormulaCell(int col, int row, std::uint8_t errorCode, QByteArray tokens, std::int32_t xf);
     void SetArrayFormulaCell(int col, int row, QByteArray arrayData, double value, QByteArray tokens, std::int32_t xf);
     // The tokens and cached result of a formula cell (its Index).
-    const TFormula& Formula(const TCell& cell) const { return m_formulas[cell.Index]; }
+    const TFormula& Formula(const TCell& cell) const { return m_formulas[cell.Value]; }
+    // The number of a ctFloat cell.
+    double Number(const TCell& cell) const { return m_cells.Number(cell); }
 
     void AddRowRecord(const RowRecord& row) { m_rows.push_back(row); }
     // How many ROW records the file holds for this sheet (the import's row bound).
     int RowRecordCount() const { return int(m_rows.size()); }
     const std::vector<RowRecord>& RowRecords() const { return m_rows; }
 
-    TCell* FindCell(int col, int row);
+    const TCell* FindCell(int col, int row) const;
     const TCellStorage& Cells() const { return m_cells; }
     // The text the cell shows; never raises, "" where there is no cell. CellTextView hands it
     // out without a heap allocation: a view of a text the workbook keeps (shared strings,
@@ -64,7 +69,13 @@ public:
     // column); the text view is valid while visit runs. The way to walk a whole sheet.
     template <typename F> void ForEachCellText(F&& visit)
     {
-        m_cells.ForEachCell([&](const TCell& cell) { visit(int(cell.Key % 256), int(cell.Key / 256), TextOf(cell)); });
+        m_cells.ForEachCell([&](std::uint32_t row, const TCell& cell) { visit(int(cell.Column), int(row), TextOf(cell)); });
+    }
+    // The same walk with the texts in UTF-8, for writers of UTF-8 text: number texts are put
+    // down in UTF-8 directly and a shared string's UTF-8 is made once.
+    template <typename F> void ForEachCellUtf8Text(F&& visit)
+    {
+        m_cells.ForEachCell([&](std::uint32_t row, const TCell& cell) { visit(int(cell.Column), int(row), Utf8TextOf(cell)); });
     }
     void ClearSheet();
 
@@ -75,6 +86,7 @@ public:
 
 private:
     QStringView TextOf(const TCell& cell);
+    QUtf8StringView Utf8TextOf(const TCell& cell);
     TFormula& AddFormulaCell(int col, int row, TCellType type, std::int32_t xf, QByteArray tokens);
 
     TWorkbook& m_owner;

@@ -7,6 +7,7 @@
 #include "workbook/WorkbookUtils.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace lanhe {
 
@@ -33,11 +34,29 @@ void TWorkbook::LoadWorkbook()
     reader.ReadAllRecords();
 }
 
+const TWorkbook::TNumberStyle TWorkbook::kGeneralStyle(TNumberStyle::nsGeneral);
+const TWorkbook::TNumberStyle TWorkbook::kNoStyle(TNumberStyle::nsNone);
+
 QStringView TWorkbook::NumberTextView(int xf, double value)
 {
     m_text.clear();
     AppendNumberText(m_text, xf, value);
     return QStringView(m_text.constData(), m_text.size());
+}
+
+QUtf8StringView TWorkbook::NumberUtf8View(int xf, double value)
+{
+    m_bytes.clear();
+    if (!AppendNumberText(m_bytes, xf, value))
+        AppendUtf8(m_bytes, NumberTextView(xf, value));
+    return QUtf8StringView(m_bytes.constData(), m_bytes.size());
+}
+
+QUtf8StringView TWorkbook::Utf8View(QStringView text)
+{
+    m_bytes.clear();
+    AppendUtf8(m_bytes, text);
+    return QUtf8StringView(m_bytes.constData(), m_bytes.size());
 }
 
 QStringView TWorkbook::ErrorTextView(std::uint8_t index)
@@ -56,44 +75,47 @@ QString TWorkbook::NumberCellText(int xf, double value)
     return QString(text.constData(), text.size());
 }
 
-void TWorkbook::AppendNumberText(CellTextBuffer& out, int xf, double value)
+template <typename Char> bool TWorkbook::AppendNumberText(TTextBuffer<Char>& out, int xf, double value)
 {
-    // A stored value that is no number (infinity, NaN) has no text.
+    // A stored value that is no number (infinity, NaN) has no text, nor has a cell whose format
+    // is not there (as any failure below).
     if (!std::isfinite(value))
-        return;
-    if (xf < 0) {
-        AppendGeneralNumberText(out, value);
-        return;
-    }
-    // A cell whose format is not there shows nothing (as any failure below does).
-    if (xf >= m_formats.Count())
-        return;
-    const TNumberStyle& style = NumberStyle(xf);
+        return true;
+    const TNumberStyle& style = StyleOf(xf);
     const qsizetype start = out.size();
     try {
         switch (style.Kind) {
-        case TNumberStyle::nsGeneral: AppendGeneralNumberText(out, value); return;
-        case TNumberStyle::nsFixed: TExcelMask::AppendPlainFixed(out, value, {style.Decimals, style.Thousands}); return;
-        case TNumberStyle::nsMask: style.Mask->AppendMaskedNumber(out, value); return;
-        case TNumberStyle::nsExponent: {
-            const QString text = ExponentText(value);
-            out.append(text.constData(), text.size());
-            return;
-        }
-        case TNumberStyle::nsFraction9:
-        case TNumberStyle::nsFraction99: {
-            const QString text = FractionText(style.Kind == TNumberStyle::nsFraction9 ? 9 : 99, value);
-            out.append(text.constData(), text.size());
-            return;
-        }
-        case TNumberStyle::nsShortDate: AppendShortDateText(out, value); return;
-        case TNumberStyle::nsShortTime: AppendShortTimeText(out, value); return;
+        case TNumberStyle::nsGeneral: AppendGeneralNumberText(out, value); return true;
+        case TNumberStyle::nsFixed: TExcelMask::AppendPlainFixed(out, value, {style.Decimals, style.Thousands}); return true;
         case TNumberStyle::nsNone:
-        case TNumberStyle::nsUnknown: return;
+        case TNumberStyle::nsUnknown: return true;
+        default: break;
+        }
+        if constexpr (std::is_same_v<Char, char>) {
+            return false;
+        } else {
+            switch (style.Kind) {
+            case TNumberStyle::nsMask: style.Mask->AppendMaskedNumber(out, value); break;
+            case TNumberStyle::nsExponent: {
+                const QString text = ExponentText(value);
+                out.append(text.constData(), text.size());
+                break;
+            }
+            case TNumberStyle::nsFraction9:
+            case TNumberStyle::nsFraction99: {
+                const QString text = FractionText(style.Kind == TNumberStyle::nsFraction9 ? 9 : 99, value);
+                out.append(text.constData(), text.size());
+                break;
+            }
+            case TNumberStyle::nsShortDate: AppendShortDateText(out, value); break;
+            case TNumberStyle::nsShortTime: AppendShortTimeText(out, value); break;
+            default: break;
+            }
         }
     } catch (...) {
         out.resize(start);
     }
+    return true;
 }
 
 const TWorkbook::TNumberStyle& TWorkbook::WorkOutNumberStyle(int xf)
@@ -120,7 +142,9 @@ const TWorkbook::TNumberStyle& TWorkbook::WorkOutNumberStyle(int xf)
             }
             style.Mask = m_sheets.CompiledMask(index, mask);
             style.Kind = TNumberStyle::nsMask;
-            if (const auto fixed = style.Mask->PlainFixedNotation()) {
+            if (style.Mask->ShowsGeneralForm()) {
+                style.Kind = TNumberStyle::nsGeneral;
+            } else if (const auto fixed = style.Mask->PlainFixedNotation()) {
                 style.Kind = TNumberStyle::nsFixed;
                 style.Decimals = fixed->Decimals;
                 style.Thousands = fixed->Thousands;

@@ -5,6 +5,7 @@
 #include "workbook/SheetData.h"
 
 #include <QString>
+#include <QUtf8StringView>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,11 @@ public:
     // is rendered (TSheet::CellTextView, CellText, ForEachCellText on any of its sheets).
     QStringView NumberTextView(int xf, double value);
     QStringView ErrorTextView(std::uint8_t index);
+    // The same text of a number in UTF-8, in a second reused buffer, valid as NumberTextView's:
+    // the general form and fixed notation are put down in it directly.
+    QUtf8StringView NumberUtf8View(int xf, double value);
+    // The UTF-8 of any text, in that buffer.
+    QUtf8StringView Utf8View(QStringView text);
 
     QString StrTRUE = QStringLiteral("TRUE");
     QString StrFALSE = QStringLiteral("FALSE");
@@ -62,6 +68,7 @@ private:
     TCellFormats m_formats;
     TNoticeHandler m_notice;
     CellTextBuffer m_text; // the text buffer the views of rendered cell texts show
+    CellUtf8Buffer m_bytes; // the same for the texts handed out in UTF-8
 
     // How a cell format shows numbers, worked out once a format and kept while the formats stay.
     struct TNumberStyle
@@ -78,6 +85,9 @@ private:
             nsFixed, // a mask that shows the fixed notation itself
             nsMask,
         };
+        TNumberStyle() = default;
+        explicit TNumberStyle(TKind kind) : Kind(kind) {}
+
         TKind Kind = nsUnknown;
         int Decimals = 0;          // nsFixed
         bool Thousands = false;    // nsFixed
@@ -85,8 +95,19 @@ private:
     };
     std::vector<TNumberStyle> m_styles; // by XF index
     std::uint64_t m_stylesGeneration = 0;
+    static const TNumberStyle kGeneralStyle; // of numbers without a format
+    static const TNumberStyle kNoStyle;      // of numbers whose format is not there
 
-    void AppendNumberText(CellTextBuffer& out, int xf, double value);
+    // Puts the text of `value` in format xf at the end of `out`. Into UTF-8 only the general
+    // form and fixed notation go directly: for the other forms it puts nothing down and returns
+    // false.
+    template <typename Char> bool AppendNumberText(TTextBuffer<Char>& out, int xf, double value);
+    const TNumberStyle& StyleOf(int xf)
+    {
+        if (xf < 0)
+            return kGeneralStyle;
+        return xf < m_formats.Count() ? NumberStyle(xf) : kNoStyle;
+    }
     const TNumberStyle& NumberStyle(int xf)
     {
         // Inline: every number cell asks.

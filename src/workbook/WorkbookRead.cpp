@@ -128,14 +128,14 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
         return;
     case biff::Rk2:
     case biff::Rk:
-        Sheet().SetFloatCell(rec.Word(2), rec.Word(0), DecodeRK(rec.Dword(6)), rec.Word(4));
+        Sheet().SetRkCell(rec.Word(2), rec.Word(0), rec.Dword(6), rec.Word(4));
         return;
     case biff::MulRk: {
         const int row = rec.Word(0);
         const int first = rec.Word(2);
         const qsizetype count = (rec.Size() - 6) / 6;
         for (qsizetype i = 0; i < count; ++i)
-            Sheet().SetFloatCell(first + int(i), row, DecodeRK(rec.Dword(6 + 6 * i)), rec.Word(4 + 6 * i));
+            Sheet().SetRkCell(first + int(i), row, rec.Dword(6 + 6 * i), rec.Word(4 + 6 * i));
         return;
     }
     case biff::Integer2:

@@ -34,7 +34,7 @@ void RenderAll(TWorkbook& book)
 {
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         TSheet& sheet = book.SheetByIndex(s);
-        sheet.Cells().ForEachCell([&](const TCell& cell) { (void)sheet.CellText(int(cell.Key % 256), int(cell.Key / 256)); });
+        sheet.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) { (void)sheet.CellText(int(cell.Column), int(row)); });
     }
 }
 
@@ -63,8 +63,8 @@ private slots:
         }
     }
 
-    // Walking a sheet through the allocation-free views gives every cell once, at its own
-    // column and row, with the text CellText gives.
+    // Walking a sheet through the allocation-free views, in UTF-16 or in UTF-8, gives every
+    // cell once, at its own column and row, with the text CellText gives.
     void viewsMatchTexts()
     {
         const QFileInfoList files = QDir(CorpusDir()).entryInfoList(QDir::Files);
@@ -76,8 +76,12 @@ private slots:
                 TSheet& sheet = book.SheetByIndex(s);
                 QList<std::tuple<int, int, QString>> seen;
                 sheet.ForEachCellText([&](int col, int row, QStringView text) { seen.append({col, row, text.toString()}); });
+                // The texts in UTF-8 are the same texts.
+                QList<std::tuple<int, int, QString>> utf8;
+                sheet.ForEachCellUtf8Text([&](int col, int row, QUtf8StringView text) { utf8.append({col, row, text.toString()}); });
+                QCOMPARE(utf8, seen);
                 int stored = 0;
-                sheet.Cells().ForEachCell([&](const TCell&) { ++stored; });
+                sheet.Cells().ForEachCell([&](std::uint32_t, const TCell&) { ++stored; });
                 QCOMPARE(seen.size(), stored);
                 for (const auto& [col, row, text] : seen) {
                     QVERIFY(sheet.FindCell(col, row));

@@ -319,6 +319,8 @@ void TestExcelMask::generalForm_data()
     QTest::newRow("1E15") << 1e15 << "1E15";
     QTest::newRow("largest 15-digit whole") << 999999999999999.0 << "999999999999999";
     QTest::newRow("negative whole") << -45678.0 << "-45678";
+    QTest::newRow("ten digits") << 1000000000.0 << "1000000000";
+    QTest::newRow("whole below 1E15, odd") << -99999999999999.0 << "-99999999999999";
     QTest::newRow("day number") << 45000.0 << "45000";
     QTest::newRow("2E20") << 2e20 << "2E20";
     QTest::newRow("-0.5") << -0.5 << "-0.5";
@@ -331,7 +333,12 @@ void TestExcelMask::generalForm_data()
 void TestExcelMask::generalForm()
 {
     QFETCH(double, value);
-    QTEST(GeneralNumberText(value), "text");
+    QFETCH(QString, text);
+    QCOMPARE(GeneralNumberText(value), text);
+    // The same text put down in UTF-8.
+    CellUtf8Buffer bytes;
+    AppendGeneralNumberText(bytes, value);
+    QCOMPARE(QString::fromUtf8(bytes.constData(), bytes.size()), text);
 }
 
 void TestExcelMask::fixedNotation_data()
@@ -348,6 +355,13 @@ void TestExcelMask::fixedNotation_data()
     QTest::newRow("groups") << 1234567.891 << 2 << true << "1,234,567.89";
     QTest::newRow("negative groups") << -1234.0 << 0 << true << "-1,234";
     QTest::newRow("three digits") << 123.0 << 0 << true << "123";
+    QTest::newRow("four digits") << 1000.0 << 0 << true << "1,000";
+    QTest::newRow("six digits") << -999999.0 << 1 << true << "-999,999.0";
+    QTest::newRow("seven digits") << 1000000.5 << 0 << true << "1,000,001";
+    QTest::newRow("eleven digits") << 12345678901.25 << 2 << true << "12,345,678,901.25";
+    QTest::newRow("below one") << 0.01 << 2 << true << "0.01";
+    QTest::newRow("rounds to zero") << -0.004 << 2 << false << "0.00";
+    QTest::newRow("four places") << 0.0625 << 4 << false << "0.0625";
     QTest::newRow("small") << 0.000123 << 5 << false << "0.00012";
     QTest::newRow("beyond 15 digits are zeros") << 1.0 / 3 << 17 << false << "0.33333333333333300";
     QTest::newRow("NaN") << kNaN << 2 << false << "";
@@ -358,7 +372,11 @@ void TestExcelMask::fixedNotation()
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(bool, thousands);
-    QTEST(FixedNumberText(value, decimals, thousands), "text");
+    QFETCH(QString, text);
+    QCOMPARE(FixedNumberText(value, decimals, thousands), text);
+    CellUtf8Buffer bytes;
+    AppendFixedNumberText(bytes, value, decimals, thousands);
+    QCOMPARE(QString::fromUtf8(bytes.constData(), bytes.size()), text);
 }
 
 void TestExcelMask::dateSerial_data()

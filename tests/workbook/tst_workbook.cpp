@@ -221,9 +221,9 @@ private slots:
         QVERIFY(!s.FindCell(20, 300)); // row block exists, column block does not
         s.SetFloatCell(3, 300, 2.5, 0);
         QCOMPARE(s.FindCell(3, 300)->CellType(), ctFloat);
-        QCOMPARE(s.FindCell(3, 300)->XF, 15); // the blank's format stays
+        QCOMPARE(s.FindCell(3, 300)->XF(), 15); // the blank's format stays
         s.SetFloatCell(3, 300, 3.5, 7);
-        QCOMPARE(s.FindCell(3, 300)->XF, 7);
+        QCOMPARE(s.FindCell(3, 300)->XF(), 7);
         s.SetFloatCell(0, 5, 1, -1);
         QCOMPARE(s.FindCell(256, 5), s.FindCell(0, 5));
         QCOMPARE(s.CellText(256, 5), QStringLiteral("1"));
@@ -259,8 +259,8 @@ private slots:
         for (int i = 0; i < n; ++i)
             s.SetFloatCell(i % 200, 100 + (n - 1 - i) / 200, i, 2);
         QList<std::tuple<int, int, QString, int>> seen;
-        s.Cells().ForEachCell([&](const TCell& cell) {
-            seen.append({int(cell.Key / 256), int(cell.Key % 256), s.CellText(int(cell.Key % 256), int(cell.Key / 256)), int(cell.XF)});
+        s.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) {
+            seen.append({int(row), int(cell.Column), s.CellText(int(cell.Column), int(row)), cell.XF()});
         });
         QCOMPARE(seen.size(), n + 4);
         QCOMPARE(seen[0], std::make_tuple(0, 9, QStringLiteral("2"), 4));
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(seen[3], std::make_tuple(100, 0, QStringLiteral("139800"), 2));
         QCOMPARE(seen[seen.size() - 2], std::make_tuple(799, 199, QStringLiteral("199"), 2));
         QCOMPARE(seen.last(), std::make_tuple(4464, 0, QStringLiteral("8"), 1));
-        QCOMPARE(s.FindCell(0, 4464)->Number, 8.0);
+        QCOMPARE(s.Number(*s.FindCell(0, 4464)), 8.0);
         for (int i = 1; i < seen.size(); ++i)
             QVERIFY(std::get<0>(seen[i - 1]) * 256 + std::get<1>(seen[i - 1]) < std::get<0>(seen[i]) * 256 + std::get<1>(seen[i]));
         QCOMPARE(s.CellText(150, 110), QStringLiteral("137950"));

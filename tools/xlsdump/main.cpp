@@ -1,5 +1,6 @@
 // Prints every cell of a workbook as sheet, row, column and text, tab-separated, and each
 // sheet's count of row records; for checking what an import will see in a payment file.
+#include "workbook/TextBuffer.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookMessages.h"
 
@@ -73,22 +74,25 @@ public:
     }
     TDumpWriter& operator<<(QStringView text)
     {
-        Put<false>(text);
+        Put<false>(Utf8(text));
         return *this;
     }
     // A text with tabs, line breaks and backslashes escaped, so each cell stays one line.
     TDumpWriter& Escaped(QStringView text)
     {
-        Put<true>(text);
+        Put<true>(Utf8(text));
         return *this;
     }
     // A cell's whole line: its row's start, its column's, its text escaped, the line end. The
     // starts are copied in fixed widths (their slots are padded), so a short cell costs one
     // check of the room left.
-    void CellLine(const TLineStart& row, const TLineStart& column, QStringView text)
+    void CellLine(const TLineStart& row, const TLineStart& column, QUtf8StringView text)
     {
-        if (text.size() > kShortText) {
-            Raw(row.Text.data(), row.Size).Raw(column.Text.data(), column.Size).Escaped(text).EndLine();
+        const auto n = std::size_t(text.size());
+        if (n > kShortText) {
+            Raw(row.Text.data(), row.Size).Raw(column.Text.data(), column.Size);
+            Put<true>(text);
+            EndLine();
             return;
         }
         Room(kLineRoom);
@@ -96,7 +100,7 @@ public:
         std::memcpy(p, row.Text.data(), row.Text.size());
         p += row.Size;
         std::memcpy(p, column.Text.data(), column.Text.size());
-        p = Encode<true>(p + column.Size, text);
+        p = CopyEscaped(p + column.Size, text.data(), n);
         *p++ = '\n';
         m_used = std::size_t(p - m_buffer.get());
         if (m_used >= kPiece)
@@ -118,8 +122,8 @@ public:
 private:
     static constexpr std::size_t kPiece = 1 << 16;
     static constexpr std::size_t kSize = kPiece * 2;
-    static constexpr qsizetype kShortText = 1024;
-    static constexpr std::size_t kLineRoom = sizeof(TLineStart::Text) * 2 + kShortText * 3 + 1;
+    static constexpr std::size_t kShortText = 2048;
+    static constexpr std::size_t kLineRoom = sizeof(TLineStart::Text) * 2 + kShortText * 2 + 1;
     // The letter after the backslash for the characters written escaped.
     static constexpr auto kEscapes = [] {
         std::array<char, 128> e{};
@@ -141,68 +145,78 @@ private:
         if (m_used + n > kSize)
             Write();
     }
-    // UTF-8 of the text, in pieces that fit the buffer; a lone surrogate becomes U+FFFD.
-    template <bool escape> void Put(QStringView text)
+    QUtf8StringView Utf8(QStringView text)
     {
-        constexpr qsizetype kStep = kPiece / 8;
-        for (qsizetype from = 0; from < text.size(); from += kStep) {
-            qsizetype end = std::min(text.size(), from + kStep);
-            if (end < text.size() && text[end - 1].isHighSurrogate())
-                ++end;
-            Room(std::size_t(end - from) * 3 + 8);
-            m_used = std::size_t(Encode<escape>(m_buffer.get() + m_used, text.sliced(from, end - from)) - m_buffer.get());
+        m_text.clear();
+        lanhe::AppendUtf8(m_text, text);
+        return QUtf8StringView(m_text.constData(), m_text.size());
+    }
+    // UTF-8 text, escaped or not, in pieces that fit the buffer.
+    template <bool escape> void Put(QUtf8StringView text)
+    {
+        constexpr std::size_t kStep = kPiece / 2;
+        for (std::size_t from = 0; from < std::size_t(text.size()); from += kStep) {
+            const std::size_t n = std::min(std::size_t(text.size()) - from, kStep);
+            Room(2 * n);
+            char* p = m_buffer.get() + m_used;
+            if (escape) {
+                p = CopyEscaped(p, text.data() + from, n);
+            } else {
+                std::memcpy(p, text.data() + from, n);
+                p += n;
+            }
+            m_used = std::size_t(p - m_buffer.get());
         }
     }
-    // Writes the UTF-8 of a text at `p`, at most three bytes a character; returns the end.
-    template <bool escape> static char* Encode(char* p, QStringView text)
+    // Whether none of eight bytes is a control character or a backslash (the bytes of UTF-8
+    // beyond ASCII never are). A byte found may make the next one look found too, which only
+    // sends a text the careful way.
+    static bool Plain(std::uint64_t x)
     {
-        const char16_t* s = text.utf16();
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            // Four plain ASCII characters at a time (numbers, codes): all below 0x80 and, when
-            // escaping, none a control character or a backslash.
-            while (n - i >= 4) {
-                constexpr std::uint64_t kOnes = 0x0001000100010001ull, kSigns = 0x8000800080008000ull;
-                std::uint64_t x;
-                std::memcpy(&x, s + i, sizeof x);
-                bool plain = (x & 0xFF80FF80FF80FF80ull) == 0;
-                if (escape && plain) {
-                    const std::uint64_t slash = x ^ (0x5C * kOnes);
-                    plain = ((((x - 0x20 * kOnes) & ~x) | ((slash - kOnes) & ~slash)) & kSigns) == 0;
-                }
-                if (!plain)
-                    break;
-                p[0] = char(x);
-                p[1] = char(x >> 16);
-                p[2] = char(x >> 32);
-                p[3] = char(x >> 48);
-                p += 4;
-                i += 4;
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kSigns = 0x8080808080808080ull;
+        const std::uint64_t slash = x ^ (0x5C * kOnes);
+        return ((((x - 0x20 * kOnes) & ~x) | ((slash - kOnes) & ~slash)) & kSigns) == 0;
+    }
+    // Copies n bytes of UTF-8 with tabs, line breaks and backslashes escaped; returns the end.
+    // Plain texts go eight bytes at a time, the last eight overlapping the ones before.
+    static char* CopyEscaped(char* p, const char* s, std::size_t n)
+    {
+        std::uint64_t x;
+        if (n >= 8) {
+            std::size_t i = 0;
+            for (; i + 8 < n; i += 8) {
+                std::memcpy(&x, s + i, 8);
+                if (!Plain(x))
+                    return CopyEscapedBytes(p, s, n);
+                std::memcpy(p + i, &x, 8);
             }
-            if (i == n)
-                break;
-            const char16_t c = s[i];
-            if (c < 0x80 && !(escape && kEscapes[c])) {
-                *p++ = char(c);
-                continue;
-            }
-            if (c < 0x80) {
+            std::memcpy(&x, s + n - 8, 8);
+            if (!Plain(x))
+                return CopyEscapedBytes(p, s, n);
+            std::memcpy(p + n - 8, &x, 8);
+            return p + n;
+        }
+        if (n >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, s, 4);
+            std::memcpy(&high, s + n - 4, 4);
+            if (!Plain(low | std::uint64_t(high) << 32))
+                return CopyEscapedBytes(p, s, n);
+            std::memcpy(p, &low, 4);
+            std::memcpy(p + n - 4, &high, 4);
+            return p + n;
+        }
+        return CopyEscapedBytes(p, s, n);
+    }
+    static char* CopyEscapedBytes(char* p, const char* s, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c < 0x80 && kEscapes[c]) {
                 *p++ = '\\';
                 *p++ = kEscapes[c];
-            } else if (c < 0x800) {
-                *p++ = char(0xC0 | (c >> 6));
-                *p++ = char(0x80 | (c & 0x3F));
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-                const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
-                *p++ = char(0xF0 | (u >> 18));
-                *p++ = char(0x80 | ((u >> 12) & 0x3F));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                *p++ = char(0x80 | (u & 0x3F));
             } else {
-                const char16_t u = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
-                *p++ = char(0xE0 | (u >> 12));
-                *p++ = char(0x80 | ((u >> 6) & 0x3F));
-                *p++ = char(0x80 | (u & 0x3F));
+                *p++ = char(c);
             }
         }
         return p;
@@ -211,6 +225,7 @@ private:
     std::FILE* m_out;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
+    lanhe::CellUtf8Buffer m_text; // the UTF-8 of a sheet name or a message
 };
 
 } // namespace
@@ -250,7 +265,7 @@ int main(int argc, char** argv)
         // A row's cells share the start of their lines; columns are 0 to 255.
         int lastRow = -1;
         TLineStart start;
-        sheet.ForEachCellText([&](int col, int row, QStringView text) {
+        sheet.ForEachCellUtf8Text([&](int col, int row, QUtf8StringView text) {
             if (row != lastRow) {
                 start.SetRow(s, row);
                 lastRow = row;
