@@ -27,21 +27,32 @@ constexpr std::uint32_t CellKey(std::uint32_t column, std::uint32_t row)
 }
 
 // One cell in 8 bytes, kept by value in its sheet's cell store, which knows its row: a payment
-// file holds a million cells and more, so a cell is no object of its own.
+// file holds a million cells and more, so a cell is no object of its own. Its fields are packed
+// by hand into one word, which is made whole before it is stored.
 struct TCell
 {
-    std::uint32_t Column : 8;
-    std::uint32_t Type : 4;    // TCellType
-    std::uint32_t Format : 17; // cell format index (0 to 65535) + 1; 0 for cells of records without one
-    std::uint32_t Apart : 1;   // ctFloat: Value indexes the store's numbers instead of being an RK value
+    // Bits 0-7: the column; 8-11: the TCellType; 12-28: the cell format index (0 to 65535) + 1,
+    // 0 for cells of records without one; 29: a ctFloat's Value indexes the store's numbers
+    // instead of being an RK value.
+    std::uint32_t Head = 0;
     // ctFloat: the RK value (or index); ctString: into the shared strings; formulas: into the
     // sheet's formulas; ctBoolean: the value; ctError: the error-value index.
-    std::uint32_t Value;
+    std::uint32_t Value = 0;
 
-    TCellType CellType() const { return static_cast<TCellType>(Type); }
-    bool IsFormula() const { return Type >= ctNumberFormula; }
+    static constexpr std::uint32_t kFormatShift = 12, kFormatMask = 0x1FFFFu << kFormatShift, kApart = 1u << 29;
+
+    static TCell Of(std::uint32_t column, TCellType type, std::int32_t xf, std::uint32_t value)
+    {
+        return {(column & 0xFF) | std::uint32_t(type) << 8 | (std::uint32_t(xf + 1) << kFormatShift & kFormatMask), value};
+    }
+    std::uint32_t Column() const { return Head & 0xFF; }
+    TCellType CellType() const { return static_cast<TCellType>(Head >> 8 & 0xF); }
+    bool IsFormula() const { return CellType() >= ctNumberFormula; }
+    // The cell format index + 1, 0 for none.
+    std::uint32_t Format() const { return (Head & kFormatMask) >> kFormatShift; }
     // The cell format index; -1 for none.
-    int XF() const { return int(Format) - 1; }
+    int XF() const { return int(Format()) - 1; }
+    bool Apart() const { return Head & kApart; }
 };
 static_assert(sizeof(TCell) == 8);
 

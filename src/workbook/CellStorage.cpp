@@ -13,8 +13,8 @@ namespace {
 // A cell put over another keeps that one's format when it brings none.
 void Replace(TCell& slot, TCell cell)
 {
-    if (cell.Format <= 1)
-        cell.Format = slot.Format;
+    if (cell.Format() <= 1)
+        cell.Head = (cell.Head & ~TCell::kFormatMask) | (slot.Head & TCell::kFormatMask);
     slot = cell;
 }
 
@@ -38,17 +38,17 @@ void FreePiece(void* piece)
     std::free(piece);
 }
 
-void TCellStorage::Append(std::uint32_t row, const TCell& cell) const
+void TCellStorage::Append(std::uint32_t row, TCell cell) const
 {
     StartRow(row);
     m_cells.Append() = cell;
-    m_lastKey = CellKey(cell.Column, row);
+    m_lastKey = CellKey(cell.Column(), row);
     std::tie(m_next, m_pieceEnd) = m_cells.Room();
 }
 
-void TCellStorage::Store(std::uint32_t row, const TCell& cell)
+void TCellStorage::Store(std::uint32_t row, TCell cell)
 {
-    const std::uint32_t key = CellKey(cell.Column, row);
+    const std::uint32_t key = CellKey(cell.Column(), row);
     if (m_aside.empty()) {
         if (m_cells.Count() > 0 && key == m_lastKey) {
             Replace(m_cells[m_cells.Count() - 1], cell);
@@ -67,7 +67,7 @@ void TCellStorage::PutAsideInPlace() const
 {
     std::vector<std::pair<std::uint32_t, TCell>> cells;
     cells.reserve(m_cells.Count() + m_aside.size());
-    ForEachInPlace([&](std::uint32_t row, const TCell& cell) { cells.emplace_back(CellKey(cell.Column, row), cell); });
+    ForEachInPlace([&](std::uint32_t row, const TCell& cell) { cells.emplace_back(CellKey(cell.Column(), row), cell); });
     cells.insert(cells.end(), m_aside.begin(), m_aside.end());
     std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_cells.Clear();
@@ -97,12 +97,12 @@ const TCell* TCellStorage::FindCell(std::uint32_t column, std::uint32_t row) con
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         const TCell& cell = m_cells[mid];
-        if (cell.Column == column) {
+        if (cell.Column() == column) {
             m_cache = &cell;
             m_cacheKey = key;
             return &cell;
         }
-        if (cell.Column < column)
+        if (cell.Column() < column)
             lo = mid + 1;
         else
             hi = mid;

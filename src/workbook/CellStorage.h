@@ -90,15 +90,36 @@ public:
     const TCell* FindCell(std::uint32_t column, std::uint32_t row) const;
     // Makes `cell` the cell at its place, in place of any cell there; a cell brought without a
     // format (XF 0 or none) keeps the format of the cell it replaces.
-    void StoreCell(std::uint32_t row, const TCell& cell)
+    void StoreCell(std::uint32_t row, TCell cell)
     {
-        if (TCell* slot = NextSlot(cell.Column, row))
+        if (TCell* slot = NextSlot(cell.Column(), row))
             *slot = cell;
         else
             Store(row, cell);
     }
-    // The usual store, a cell after every stored one while the last piece has room: its slot,
-    // to be filled in place. Null otherwise; then StoreCell puts it in its place.
+    // A number of a ctFloat cell: an RK value where one holds it exactly, else kept apart.
+    void SetNumber(TCell& cell, double value)
+    {
+        if (const auto rk = ExactRK(value)) {
+            cell.Value = *rk;
+        } else {
+            cell.Value = std::uint32_t(m_numbers.Count());
+            cell.Head |= TCell::kApart;
+            m_numbers.Append() = value;
+        }
+    }
+    double Number(const TCell& cell) const { return cell.Apart() ? m_numbers[cell.Value] : DecodeRK(cell.Value); }
+    void FreeAllCells();
+    // Visits every cell in key order: visit(row, cell).
+    template <typename F> void ForEachCell(F&& visit) const
+    {
+        Arrange();
+        ForEachInPlace(visit);
+    }
+
+private:
+    // The usual store, a cell after every stored one while the last piece has room: its slot.
+    // Null otherwise; then Store puts it in its place.
     TCell* NextSlot(std::uint32_t column, std::uint32_t row)
     {
         const std::uint32_t key = CellKey(column, row);
@@ -110,29 +131,7 @@ public:
         m_cells.Grow(1);
         return m_next++;
     }
-    // A number of a ctFloat cell: an RK value where one holds it exactly, else kept apart.
-    void SetNumber(TCell& cell, double value)
-    {
-        if (const auto rk = ExactRK(value)) {
-            cell.Value = *rk;
-            cell.Apart = 0;
-        } else {
-            cell.Value = std::uint32_t(m_numbers.Count());
-            cell.Apart = 1;
-            m_numbers.Append() = value;
-        }
-    }
-    double Number(const TCell& cell) const { return cell.Apart ? m_numbers[cell.Value] : DecodeRK(cell.Value); }
-    void FreeAllCells();
-    // Visits every cell in key order: visit(row, cell).
-    template <typename F> void ForEachCell(F&& visit) const
-    {
-        Arrange();
-        ForEachInPlace(visit);
-    }
-
-private:
-    void Store(std::uint32_t row, const TCell& cell);
+    void Store(std::uint32_t row, TCell cell);
     // The row index goes on to a row that starts at the next cell.
     void StartRow(std::uint32_t row) const
     {
@@ -163,7 +162,7 @@ private:
             ++i;
         });
     }
-    void Append(std::uint32_t row, const TCell& cell) const;
+    void Append(std::uint32_t row, TCell cell) const;
 
     mutable TPieces<TCell> m_cells;
     TPieces<double> m_numbers;

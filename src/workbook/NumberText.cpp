@@ -45,7 +45,7 @@ constexpr std::uint64_t kPowersOf10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull,
     100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
 
 // How many digits n has (0 has one).
-int DigitCount(std::uint64_t n)
+inline int DigitCount(std::uint64_t n)
 {
     // About log10 of n's highest bit, then one more where n reaches the next power of ten.
     const std::uint64_t m = n | 1;
@@ -54,7 +54,7 @@ int DigitCount(std::uint64_t n)
 }
 
 // The last `count` digits of n, put down backwards before `end`; returns where they start.
-template <typename Char, typename Whole> Char* PutDigitsOf(Char* end, Whole n, int count)
+template <typename Char, typename Whole> inline Char* PutDigitsOf(Char* end, Whole n, int count)
 {
     for (; count >= 2; count -= 2) {
         const Whole rest = n / 100;
@@ -70,7 +70,7 @@ template <typename Char, typename Whole> Char* PutDigitsOf(Char* end, Whole n, i
 }
 
 // The same in 32-bit steps where n fits them, as most amounts do.
-template <typename Char> Char* PutDigits(Char* end, std::uint64_t n, int count)
+template <typename Char> inline Char* PutDigits(Char* end, std::uint64_t n, int count)
 {
     return n <= 0xFFFFFFFFu ? PutDigitsOf(end, std::uint32_t(n), count) : PutDigitsOf(end, n, count);
 }
@@ -172,7 +172,7 @@ struct TShortFixed
     bool Zero = true;
 };
 
-std::optional<TShortFixed> ShortFixed(double value, int decimals)
+inline std::optional<TShortFixed> ShortFixed(double value, int decimals)
 {
     if (decimals < 0 || decimals > 4)
         return std::nullopt;
@@ -198,7 +198,7 @@ std::optional<TShortFixed> ShortFixed(double value, int decimals)
     return f;
 }
 
-template <typename Char> bool AppendShortFixedText(TTextBuffer<Char>& out, double value, int decimals, bool thousands)
+template <typename Char> inline bool AppendShortFixedText(TTextBuffer<Char>& out, double value, int decimals, bool thousands)
 {
     const auto parts = ShortFixed(value, decimals);
     if (!parts)

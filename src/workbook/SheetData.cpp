@@ -9,22 +9,13 @@ TSheet::TSheet(TWorkbook& owner, int id) : m_owner(owner), m_name(QStringLiteral
 
 namespace {
 
-// Puts a cell down, filled in place where it comes in key order (a sheet holds a million cells
-// and that is how writers put them down), else the long way.
+// Puts a cell down: made whole first, then stored in one piece (a sheet holds a million cells).
 template <typename Fill>
 void PutCell(TCellStorage& cells, int col, int row, std::int32_t xf, TCellType type, Fill fill)
 {
-    TCell* slot = cells.NextSlot(std::uint32_t(col), std::uint32_t(row));
-    TCell cell;
-    TCell& target = slot ? *slot : cell;
-    target.Column = std::uint32_t(col);
-    target.Type = type;
-    target.Format = std::uint32_t(xf + 1);
-    target.Apart = 0;
-    target.Value = 0;
-    fill(target);
-    if (!slot)
-        cells.StoreCell(std::uint32_t(row), cell);
+    TCell cell = TCell::Of(std::uint32_t(col), type, xf, 0);
+    fill(cell);
+    cells.StoreCell(std::uint32_t(row), cell);
 }
 
 } // namespace

@@ -69,13 +69,13 @@ public:
     // column); the text view is valid while visit runs. The way to walk a whole sheet.
     template <typename F> void ForEachCellText(F&& visit)
     {
-        m_cells.ForEachCell([&](std::uint32_t row, const TCell& cell) { visit(int(cell.Column), int(row), TextOf(cell)); });
+        m_cells.ForEachCell([&](std::uint32_t row, const TCell& cell) { visit(int(cell.Column()), int(row), TextOf(cell)); });
     }
     // The same walk with the texts in UTF-8, for writers of UTF-8 text: number texts are put
     // down in UTF-8 directly and a shared string's UTF-8 is made once.
     template <typename F> void ForEachCellUtf8Text(F&& visit)
     {
-        m_cells.ForEachCell([&](std::uint32_t row, const TCell& cell) { visit(int(cell.Column), int(row), Utf8TextOf(cell)); });
+        m_cells.ForEachCell([&](std::uint32_t row, const TCell& cell) { visit(int(cell.Column()), int(row), Utf8TextOf(cell)); });
     }
     void ClearSheet();
 

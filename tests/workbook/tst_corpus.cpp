@@ -34,7 +34,7 @@ void RenderAll(TWorkbook& book)
 {
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         TSheet& sheet = book.SheetByIndex(s);
-        sheet.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) { (void)sheet.CellText(int(cell.Column), int(row)); });
+        sheet.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) { (void)sheet.CellText(int(cell.Column()), int(row)); });
     }
 }
 

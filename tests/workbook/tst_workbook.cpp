@@ -260,7 +260,7 @@ private slots:
             s.SetFloatCell(i % 200, 100 + (n - 1 - i) / 200, i, 2);
         QList<std::tuple<int, int, QString, int>> seen;
         s.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) {
-            seen.append({int(row), int(cell.Column), s.CellText(int(cell.Column), int(row)), cell.XF()});
+            seen.append({int(row), int(cell.Column()), s.CellText(int(cell.Column()), int(row)), cell.XF()});
         });
         QCOMPARE(seen.size(), n + 4);
         QCOMPARE(seen[0], std::make_tuple(0, 9, QStringLiteral("2"), 4));
