@@ -16,8 +16,6 @@ using lanhe::kWorkbookLocale;
 namespace {
 
 constexpr qsizetype kMaxMaskBytes = 255;
-// A number needing more integer characters than this is not shown at all rather than cut.
-constexpr qsizetype kMaxIntegerChars = 299;
 constexpr int kMaxScalingCommas = 4;
 constexpr int kSectionCount = 4;
 
@@ -588,20 +586,6 @@ std::optional<TExcelMask::TPlainFixed> TExcelMask::PlainFixedNotation() const
         return std::nullopt;
     return TPlainFixed{m_sections[0]->decimals, bool(m_sections[0]->flags & msfThousands)};
 }
-
-template <typename Char> void TExcelMask::AppendPlainFixed(lanhe::TTextBuffer<Char>& out, double value, TPlainFixed notation)
-{
-    const qsizetype start = out.size();
-    lanhe::AppendFixedNumberText(out, value, notation.Decimals, notation.Thousands);
-    // Only a text longer than the limit can have a whole part too long to show.
-    const auto from = out.cbegin() + start;
-    const Char point = lanhe::TextChar<Char>(kWorkbookLocale.decimalSeparator.unicode());
-    if (out.size() - start > kMaxIntegerChars && std::find(from, out.cend(), point) - from > kMaxIntegerChars)
-        out.resize(start);
-}
-
-template void TExcelMask::AppendPlainFixed(lanhe::CellTextBuffer&, double, TPlainFixed);
-template void TExcelMask::AppendPlainFixed(lanhe::CellUtf8Buffer&, double, TPlainFixed);
 
 void TExcelMask::AppendNumberSection(lanhe::CellTextBuffer& out, const MaskSection* section, double value)
 {

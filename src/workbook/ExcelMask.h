@@ -3,7 +3,9 @@
 #include <QStringView>
 
 #include "workbook/DecimalDigits.h"
+#include "workbook/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -104,7 +106,19 @@ public:
     };
     std::optional<TPlainFixed> PlainFixedNotation() const;
     // The text of such a mask; "" when its whole part is too long to show.
-    template <typename Char> static void AppendPlainFixed(lanhe::TTextBuffer<Char>& out, double value, TPlainFixed notation);
+    template <typename Char> static void AppendPlainFixed(lanhe::TTextBuffer<Char>& out, double value, TPlainFixed notation)
+    {
+        // Inline: every cell under such a mask comes here.
+        const qsizetype start = out.size();
+        lanhe::AppendFixedNumberText(out, value, notation.Decimals, notation.Thousands);
+        // Only a text longer than the limit can have a whole part too long to show.
+        const auto from = out.cbegin() + start;
+        const Char point = lanhe::number_text::kDecimalPoint<Char>;
+        if (out.size() - start > kMaxIntegerChars && std::find(from, out.cend(), point) - from > kMaxIntegerChars)
+            out.resize(start);
+    }
+    // A number needing more integer characters than this is not shown at all rather than cut.
+    static constexpr qsizetype kMaxIntegerChars = 299;
 
     const QString& Mask() const { return m_mask; }
     // Section 0 to 3; empty when the mask has no such section (or it was empty).

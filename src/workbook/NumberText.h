@@ -1,7 +1,14 @@
 #pragma once
+#include "common/FloatText.h"
 #include "workbook/DecimalDigits.h"
+#include "workbook/WorkbookLocale.h"
 
 #include <QString>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 // Number text of workbook cells in the fixed workbook locale (WorkbookLocale.h). Digits come
 // from std::to_chars: the value is first taken to 15 significant digits, then rounded half
@@ -11,14 +18,152 @@ namespace lanhe {
 // The general form: at most 15 significant digits, no trailing zeros, no thousands
 // separators; fixed notation for 0 and 0.0001 <= |value| < 1E15, else "1.5E-5", "2E20".
 QString GeneralNumberText(double value);
-// The same text put at the end of `out`, in UTF-16 or in bytes (it is ASCII).
+// The same text put at the end of `out`, in UTF-16 or in UTF-8 (it is ASCII).
 template <typename Char> void AppendGeneralNumberText(TTextBuffer<Char>& out, double value);
 
 // Fixed notation with exactly `decimals` digits after the decimal separator, "-" in front of
 // negative values, and the thousands separator between groups of three integer digits when
 // `thousands` is set.
 QString FixedNumberText(double value, int decimals, bool thousands);
-// The same text put at the end of `out`, in UTF-16 or in bytes (it is ASCII).
+// The same text put at the end of `out`, in UTF-16 or in UTF-8 (it is ASCII).
 template <typename Char> void AppendFixedNumberText(TTextBuffer<Char>& out, double value, int decimals, bool thousands);
+
+// The ways of the two forms, inline where a sheet's number cells go: whole numbers and amounts
+// of a few decimals.
+namespace number_text {
+
+// The number texts made of digits alone are ASCII, so they can be put down in UTF-8 as well.
+static_assert(kWorkbookLocale.decimalSeparator.unicode() < 0x80 && kWorkbookLocale.thousandSeparator.unicode() < 0x80);
+template <typename Char> constexpr Char kDecimalPoint = TextChar<Char>(kWorkbookLocale.decimalSeparator.unicode());
+template <typename Char> constexpr Char kThousands = TextChar<Char>(kWorkbookLocale.thousandSeparator.unicode());
+
+// "00" to "99": whole numbers are put down two digits at a time.
+inline constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[std::size_t(2 * i)] = char('0' + i / 10);
+        pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+inline constexpr std::uint64_t kPowersOf10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+    10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+    100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+
+// How many digits n has (0 has one).
+inline int DigitCount(std::uint64_t n)
+{
+    // About log10 of n's highest bit, then one more where n reaches the next power of ten.
+    const std::uint64_t m = n | 1;
+    const int t = (std::bit_width(m) * 1233) >> 12;
+    return t + (m >= kPowersOf10[t] ? 1 : 0);
+}
+
+// The last `count` digits of n, put down backwards before `end`; returns where they start.
+template <typename Char, typename Whole> inline Char* PutDigitsOf(Char* end, Whole n, int count)
+{
+    for (; count >= 2; count -= 2) {
+        const Whole rest = n / 100;
+        const std::size_t pair = std::size_t(n - rest * 100) * 2;
+        n = rest;
+        end -= 2;
+        end[0] = TextChar<Char>(kDigitPairs[pair]);
+        end[1] = TextChar<Char>(kDigitPairs[pair + 1]);
+    }
+    if (count > 0)
+        *--end = TextChar<Char>(char16_t(u'0' + n % 10));
+    return end;
+}
+
+// The same in 32-bit steps where n fits them, as most amounts do.
+template <typename Char> inline Char* PutDigits(Char* end, std::uint64_t n, int count)
+{
+    return n <= 0xFFFFFFFFu ? PutDigitsOf(end, std::uint32_t(n), count) : PutDigitsOf(end, n, count);
+}
+
+// Fixed notation of an amount with at most four decimals and fewer than 15 digits (money, counts,
+// readings): it is n / 10^4 with n whole, and those digits are its 15-digit rounding, so it is
+// rounded to its places (half away from zero) in whole numbers. False for any other value.
+template <typename Char> inline bool AppendShortFixedText(TTextBuffer<Char>& out, double value, int decimals, bool thousands)
+{
+    if (decimals < 0 || decimals > 4)
+        return false;
+    const double magnitude = std::fabs(value);
+    const double scaled = RoundToWhole(magnitude * 1e4);
+    if (!(scaled < 1e15) || scaled / 1e4 != magnitude)
+        return false;
+    const auto n = static_cast<std::uint64_t>(scaled);
+    // The divisors are constants, which the compiler turns into multiplications.
+    std::uint64_t kept = 0, whole = 0, fraction = 0;
+    const auto split = [&]<std::uint64_t unit, std::uint64_t places>() {
+        kept = n / unit + (unit > 1 && 2 * (n % unit) >= unit ? 1 : 0);
+        whole = kept / places;
+        fraction = kept % places;
+    };
+    switch (decimals) {
+    case 0: split.template operator()<10000, 1>(); break;
+    case 1: split.template operator()<1000, 10>(); break;
+    case 2: split.template operator()<100, 100>(); break;
+    case 3: split.template operator()<10, 1000>(); break;
+    default: split.template operator()<1, 10000>(); break;
+    }
+    // The length first, then the text put down in place back to front: fraction digits, the
+    // separator, the whole part with its groups, the sign.
+    const int wholeDigits = DigitCount(whole);
+    const bool minus = std::signbit(value) && kept > 0; // a value that rounds to nothing shows no sign
+    const qsizetype length = (minus ? 1 : 0) + wholeDigits + (thousands ? (wholeDigits - 1) / 3 : 0)
+                             + (decimals > 0 ? 1 + decimals : 0);
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    Char* p = out.data() + at + length;
+    if (decimals > 0) {
+        p = PutDigits(p, fraction, decimals);
+        *--p = kDecimalPoint<Char>;
+    }
+    if (thousands) {
+        for (int left = wholeDigits; left > 3; left -= 3, whole /= 1000) {
+            p = PutDigits(p, whole % 1000, 3);
+            *--p = kThousands<Char>;
+        }
+    }
+    p = PutDigits(p, whole, thousands ? (wholeDigits - 1) % 3 + 1 : wholeDigits);
+    if (minus)
+        *--p = TextChar<Char>(u'-');
+    return true;
+}
+
+// The fixed notation of any other finite value, through its 15 significant digits.
+template <typename Char> void AppendLongFixedText(TTextBuffer<Char>& out, double value, int decimals, bool thousands);
+// The general form of a finite value that is not a whole number below 1E15.
+template <typename Char> void AppendFractionalGeneralText(TTextBuffer<Char>& out, double value);
+
+} // namespace number_text
+
+template <typename Char> inline void AppendFixedNumberText(TTextBuffer<Char>& out, double value, int decimals, bool thousands)
+{
+    if (std::isfinite(value) && !number_text::AppendShortFixedText(out, value, decimals, thousands))
+        number_text::AppendLongFixedText(out, value, decimals, thousands);
+}
+
+template <typename Char> inline void AppendGeneralNumberText(TTextBuffer<Char>& out, double value)
+{
+    if (!std::isfinite(value))
+        return;
+    // Whole numbers of at most 15 digits (day numbers, counts) are their own digits.
+    if (std::trunc(value) != value || !(std::fabs(value) < 1e15)) {
+        number_text::AppendFractionalGeneralText(out, value);
+        return;
+    }
+    const auto whole = static_cast<long long>(value);
+    const std::uint64_t magnitude = whole < 0 ? 0ull - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    const int digits = number_text::DigitCount(magnitude);
+    const qsizetype at = out.size();
+    out.resize(at + (whole < 0 ? 1 : 0) + digits);
+    Char* p = number_text::PutDigits(out.end(), magnitude, digits);
+    if (whole < 0)
+        p[-1] = TextChar<Char>(u'-');
+}
 
 } // namespace lanhe

@@ -5,69 +5,35 @@
 
 namespace lanhe {
 
-TSheet::TSheet(TWorkbook& owner, int id) : m_owner(owner), m_name(QStringLiteral("Sheet %1").arg(id + 1)) {}
-
-namespace {
-
-// Puts a cell down: made whole first, then stored in one piece (a sheet holds a million cells).
-template <typename Fill>
-void PutCell(TCellStorage& cells, int col, int row, std::int32_t xf, TCellType type, Fill fill)
-{
-    TCell cell = TCell::Of(std::uint32_t(col), type, xf, 0);
-    fill(cell);
-    cells.StoreCell(std::uint32_t(row), cell);
-}
-
-} // namespace
-
-void TSheet::SetBlankCell(int col, int row, std::int32_t xf)
-{
-    PutCell(m_cells, col, row, xf, ctBlank, [](TCell&) {});
-}
-
-void TSheet::SetFloatCell(int col, int row, double value, std::int32_t xf)
-{
-    PutCell(m_cells, col, row, xf, ctFloat, [&](TCell& c) { m_cells.SetNumber(c, value); });
-}
-
-void TSheet::SetRkCell(int col, int row, std::uint32_t rk, std::int32_t xf)
-{
-    PutCell(m_cells, col, row, xf, ctFloat, [&](TCell& c) { c.Value = rk; });
-}
+TSheet::TSheet(TWorkbook& owner, TSST2& sst, int id) : m_owner(owner), m_sst(sst), m_name(QStringLiteral("Sheet %1").arg(id + 1)) {}
 
 void TSheet::SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf)
 {
-    PutCell(m_cells, col, row, xf, ctBoolean, [&](TCell& c) { c.Value = value; });
+    Put(row, TCell::Of(std::uint32_t(col), ctBoolean, xf, value));
 }
 
 void TSheet::SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf)
 {
-    PutCell(m_cells, col, row, xf, ctError, [&](TCell& c) { c.Value = errorIndex; });
+    Put(row, TCell::Of(std::uint32_t(col), ctError, xf, errorIndex));
 }
 
 void TSheet::SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf)
 {
-    const auto index = std::uint32_t(m_owner.Sheets().SST().AddAnsiSharedString(text, version));
-    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Value = index; });
+    const auto index = std::uint32_t(m_sst.AddAnsiSharedString(text, version));
+    Put(row, TCell::Of(std::uint32_t(col), ctString, xf, index));
 }
 
 void TSheet::SetWideStringCell(int col, int row, QStringView text, std::int32_t xf)
 {
-    const auto index = std::uint32_t(m_owner.Sheets().SST().AddWideSharedString(text));
-    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Value = index; });
-}
-
-void TSheet::SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
-{
-    PutCell(m_cells, col, row, xf, ctString, [&](TCell& c) { c.Value = index; });
-    m_owner.Sheets().SST().AddSharedStringRef(index);
+    const auto index = std::uint32_t(m_sst.AddWideSharedString(text));
+    Put(row, TCell::Of(std::uint32_t(col), ctString, xf, index));
 }
 
 TFormula& TSheet::AddFormulaCell(int col, int row, TCellType type, std::int32_t xf, QByteArray tokens)
 {
     const auto index = std::uint32_t(m_formulas.size());
     m_formulas.emplace_back().Tokens = std::move(tokens);
-    PutCell(m_cells, col, row, xf, type, [&](TCell& c) { c.Value = index; });
+    Put(row, TCell::Of(std::uint32_t(col), type, xf, index));
     return m_formulas.back();
 }
 
@@ -119,7 +85,7 @@ QStringView TSheet::TextOf(const TCell& cell)
     case ctFloat:
         return m_owner.NumberTextView(cell.XF(), m_cells.Number(cell));
     case ctString:
-        return m_owner.Sheets().SST().SharedStringView(cell.Value);
+        return m_sst.SharedStringView(cell.Value);
     case ctBoolean:
         return cell.Value ? m_owner.StrTRUE : m_owner.StrFALSE;
     case ctError:
@@ -146,7 +112,7 @@ QUtf8StringView TSheet::Utf8TextOf(const TCell& cell)
     case ctArrayFormula:
         return m_owner.NumberUtf8View(cell.XF(), Formula(cell).Number);
     case ctString:
-        return m_owner.Sheets().SST().SharedStringUtf8View(cell.Value);
+        return m_sst.SharedStringUtf8View(cell.Value);
     default:
         return m_owner.Utf8View(TextOf(cell));
     }
@@ -177,7 +143,7 @@ TSheet& TSheets::SheetByIndex(int index)
 
 TSheet& TSheets::Add()
 {
-    m_sheets.push_back(std::make_unique<TSheet>(m_owner, m_nextId++));
+    m_sheets.push_back(std::make_unique<TSheet>(m_owner, m_sst, m_nextId++));
     return *m_sheets.back();
 }
 

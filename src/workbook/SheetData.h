@@ -27,20 +27,30 @@ struct RowRecord
 class TSheet
 {
 public:
-    TSheet(TWorkbook& owner, int id);
+    TSheet(TWorkbook& owner, TSST2& sst, int id);
 
     QString Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
 
-    void SetBlankCell(int col, int row, std::int32_t xf);
-    void SetFloatCell(int col, int row, double value, std::int32_t xf);
+    // Inline, these four: a sheet's cells come through them a million times.
+    void SetBlankCell(int col, int row, std::int32_t xf) { Put(row, TCell::Of(std::uint32_t(col), ctBlank, xf, 0)); }
+    void SetFloatCell(int col, int row, double value, std::int32_t xf)
+    {
+        TCell cell = TCell::Of(std::uint32_t(col), ctFloat, xf, 0);
+        m_cells.SetNumber(cell, value);
+        Put(row, cell);
+    }
     // A number cell of an RK value as the file holds it.
-    void SetRkCell(int col, int row, std::uint32_t rk, std::int32_t xf);
+    void SetRkCell(int col, int row, std::uint32_t rk, std::int32_t xf) { Put(row, TCell::Of(std::uint32_t(col), ctFloat, xf, rk)); }
     void SetBooleanCell(int col, int row, std::uint8_t value, std::int32_t xf);
     void SetErrorCell(int col, int row, std::uint8_t errorIndex, std::int32_t xf);
     void SetStringCell(int col, int row, QByteArrayView text, TExcelVersion version, std::int32_t xf);
     void SetWideStringCell(int col, int row, QStringView text, std::int32_t xf);
-    void SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf);
+    void SetSharedStringCell(int col, int row, std::uint32_t index, std::int32_t xf)
+    {
+        Put(row, TCell::Of(std::uint32_t(col), ctString, xf, index));
+        m_sst.AddSharedStringRef(index);
+    }
     void SetNumberFormulaCell(int col, int row, double value, QByteArray tokens, std::int32_t xf);
     void SetStringFormulaCell(int col, int row, QString value, QByteArray tokens, std::int32_t xf);
     void SetBooleanFormulaCell(int col, int row, std::uint8_t value, QByteArray tokens, std::int32_t xf);
@@ -85,11 +95,13 @@ public:
     std::uint16_t UsedLastRow = 0;
 
 private:
+    void Put(int row, TCell cell) { m_cells.StoreCell(std::uint32_t(row), cell); }
     QStringView TextOf(const TCell& cell);
     QUtf8StringView Utf8TextOf(const TCell& cell);
     TFormula& AddFormulaCell(int col, int row, TCellType type, std::int32_t xf, QByteArray tokens);
 
     TWorkbook& m_owner;
+    TSST2& m_sst; // the workbook's shared strings
     QString m_name;
     TCellStorage m_cells;
     std::vector<TFormula> m_formulas;

@@ -37,6 +37,55 @@ void TWorkbook::LoadWorkbook()
 const TWorkbook::TNumberStyle TWorkbook::kGeneralStyle(TNumberStyle::nsGeneral);
 const TWorkbook::TNumberStyle TWorkbook::kNoStyle(TNumberStyle::nsNone);
 
+template <typename Char> inline bool TWorkbook::AppendNumberText(TTextBuffer<Char>& out, int xf, double value)
+{
+    // A stored value that is no number (infinity, NaN) has no text, nor has a cell whose format
+    // is not there.
+    if (!std::isfinite(value))
+        return true;
+    const TNumberStyle& style = StyleOf(xf);
+    switch (style.Kind) {
+    case TNumberStyle::nsGeneral: AppendGeneralNumberText(out, value); return true;
+    case TNumberStyle::nsFixed: TExcelMask::AppendPlainFixed(out, value, {style.Decimals, style.Thousands}); return true;
+    case TNumberStyle::nsNone:
+    case TNumberStyle::nsUnknown: return true;
+    default: break;
+    }
+    if constexpr (std::is_same_v<Char, char>) {
+        return false;
+    } else {
+        AppendFormattedText(out, style, value);
+        return true;
+    }
+}
+
+void TWorkbook::AppendFormattedText(CellTextBuffer& out, const TNumberStyle& style, double value)
+{
+    const qsizetype start = out.size();
+    try {
+        switch (style.Kind) {
+        case TNumberStyle::nsMask: style.Mask->AppendMaskedNumber(out, value); return;
+        case TNumberStyle::nsExponent: {
+            const QString text = ExponentText(value);
+            out.append(text.constData(), text.size());
+            return;
+        }
+        case TNumberStyle::nsFraction9:
+        case TNumberStyle::nsFraction99: {
+            const QString text = FractionText(style.Kind == TNumberStyle::nsFraction9 ? 9 : 99, value);
+            out.append(text.constData(), text.size());
+            return;
+        }
+        case TNumberStyle::nsShortDate: AppendShortDateText(out, value); return;
+        case TNumberStyle::nsShortTime: AppendShortTimeText(out, value); return;
+        default: return;
+        }
+    } catch (...) {
+        // What cannot be shown shows nothing.
+        out.resize(start);
+    }
+}
+
 QStringView TWorkbook::NumberTextView(int xf, double value)
 {
     m_text.clear();
@@ -75,51 +124,10 @@ QString TWorkbook::NumberCellText(int xf, double value)
     return QString(text.constData(), text.size());
 }
 
-template <typename Char> bool TWorkbook::AppendNumberText(TTextBuffer<Char>& out, int xf, double value)
+const TWorkbook::TNumberStyle& TWorkbook::WorkOutStyleOf(int xf)
 {
-    // A stored value that is no number (infinity, NaN) has no text, nor has a cell whose format
-    // is not there (as any failure below).
-    if (!std::isfinite(value))
-        return true;
-    const TNumberStyle& style = StyleOf(xf);
-    const qsizetype start = out.size();
-    try {
-        switch (style.Kind) {
-        case TNumberStyle::nsGeneral: AppendGeneralNumberText(out, value); return true;
-        case TNumberStyle::nsFixed: TExcelMask::AppendPlainFixed(out, value, {style.Decimals, style.Thousands}); return true;
-        case TNumberStyle::nsNone:
-        case TNumberStyle::nsUnknown: return true;
-        default: break;
-        }
-        if constexpr (std::is_same_v<Char, char>) {
-            return false;
-        } else {
-            switch (style.Kind) {
-            case TNumberStyle::nsMask: style.Mask->AppendMaskedNumber(out, value); break;
-            case TNumberStyle::nsExponent: {
-                const QString text = ExponentText(value);
-                out.append(text.constData(), text.size());
-                break;
-            }
-            case TNumberStyle::nsFraction9:
-            case TNumberStyle::nsFraction99: {
-                const QString text = FractionText(style.Kind == TNumberStyle::nsFraction9 ? 9 : 99, value);
-                out.append(text.constData(), text.size());
-                break;
-            }
-            case TNumberStyle::nsShortDate: AppendShortDateText(out, value); break;
-            case TNumberStyle::nsShortTime: AppendShortTimeText(out, value); break;
-            default: break;
-            }
-        }
-    } catch (...) {
-        out.resize(start);
-    }
-    return true;
-}
-
-const TWorkbook::TNumberStyle& TWorkbook::WorkOutNumberStyle(int xf)
-{
+    if (xf >= m_formats.Count())
+        return kNoStyle;
     if (m_stylesGeneration != m_formats.Generation() || m_styles.size() != std::size_t(m_formats.Count())) {
         m_styles.assign(std::size_t(m_formats.Count()), TNumberStyle());
         m_stylesGeneration = m_formats.Generation();

@@ -102,21 +102,19 @@ private:
     // form and fixed notation go directly: for the other forms it puts nothing down and returns
     // false.
     template <typename Char> bool AppendNumberText(TTextBuffer<Char>& out, int xf, double value);
+    // The forms of the styles other than the general form and fixed notation, in UTF-16.
+    void AppendFormattedText(CellTextBuffer& out, const TNumberStyle& style, double value);
     const TNumberStyle& StyleOf(int xf)
     {
+        // Inline: every number cell asks.
         if (xf < 0)
             return kGeneralStyle;
-        return xf < m_formats.Count() ? NumberStyle(xf) : kNoStyle;
-    }
-    const TNumberStyle& NumberStyle(int xf)
-    {
-        // Inline: every number cell asks.
-        if (m_stylesGeneration == m_formats.Generation() && std::size_t(xf) < m_styles.size()
+        if (std::size_t(xf) < m_styles.size() && m_stylesGeneration == m_formats.Generation()
             && m_styles[std::size_t(xf)].Kind != TNumberStyle::nsUnknown)
             return m_styles[std::size_t(xf)];
-        return WorkOutNumberStyle(xf);
+        return WorkOutStyleOf(xf);
     }
-    const TNumberStyle& WorkOutNumberStyle(int xf);
+    const TNumberStyle& WorkOutStyleOf(int xf);
 };
 
 } // namespace lanhe

@@ -110,17 +110,18 @@ void TWorkbookRead::ReadLoop()
 
 void TWorkbookRead::Dispatch(const TRecord& rec)
 {
-    const std::uint16_t id = rec.Id();
-    switch (id) {
+    // The records of cells, by far the most, here; the others apart.
+    switch (rec.Id()) {
     case biff::Blank:
         Sheet().SetBlankCell(rec.Word(2), rec.Word(0), rec.Word(4));
         return;
     case biff::MulBlank: {
+        TSheet& sheet = Sheet();
         const int row = rec.Word(0);
         const int first = rec.Word(2);
         const qsizetype count = (rec.Size() - 6) / 2;
         for (qsizetype i = 0; i < count; ++i)
-            Sheet().SetBlankCell(first + int(i), row, rec.Word(4 + 2 * i));
+            sheet.SetBlankCell(first + int(i), row, rec.Word(4 + 2 * i));
         return;
     }
     case biff::Number:
@@ -131,13 +132,30 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
         Sheet().SetRkCell(rec.Word(2), rec.Word(0), rec.Dword(6), rec.Word(4));
         return;
     case biff::MulRk: {
+        TSheet& sheet = Sheet();
         const int row = rec.Word(0);
         const int first = rec.Word(2);
         const qsizetype count = (rec.Size() - 6) / 6;
         for (qsizetype i = 0; i < count; ++i)
-            Sheet().SetRkCell(first + int(i), row, rec.Dword(6 + 6 * i), rec.Word(4 + 6 * i));
+            sheet.SetRkCell(first + int(i), row, rec.Dword(6 + 6 * i), rec.Word(4 + 6 * i));
         return;
     }
+    case biff::LabelSst:
+        Sheet().SetSharedStringCell(rec.Word(2), rec.Word(0), rec.Dword(6), rec.Word(4));
+        return;
+    case biff::Row:
+        Sheet().AddRowRecord({rec.Word(0), rec.Word(2), rec.Word(4), rec.Word(6), rec.Word(12), rec.Word(14)});
+        return;
+    default:
+        DispatchOther(rec);
+        return;
+    }
+}
+
+void TWorkbookRead::DispatchOther(const TRecord& rec)
+{
+    const std::uint16_t id = rec.Id();
+    switch (id) {
     case biff::Integer2:
         Sheet().SetFloatCell(rec.Byte(2), rec.Word(0), rec.Word(7), -1);
         return;
@@ -152,9 +170,6 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
         return;
     case biff::Rstring:
         SetTextCell(rec.Word(2), rec.Word(0), rec, {8, false, false}, rec.Word(6), rec.Word(4));
-        return;
-    case biff::LabelSst:
-        Sheet().SetSharedStringCell(rec.Word(2), rec.Word(0), rec.Dword(6), rec.Word(4));
         return;
     case biff::BoolErr:
         if (rec.Byte(7) == 0)
@@ -177,9 +192,6 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
             StoreFormulaOtherResult(rec.Byte(6), rec.Byte(8), col, row, tokens, xf);
         return;
     }
-    case biff::Row:
-        Sheet().AddRowRecord({rec.Word(0), rec.Word(2), rec.Word(4), rec.Word(6), rec.Word(12), rec.Word(14)});
-        return;
     case biff::Sst:
         StepBack(rec.Size() + 4);
         m_owner.Sheets().SST().LoadSharedStrings(m_stream);

@@ -47,6 +47,7 @@ private:
     void StepBack(qint64 bytes);
     void ReadLoop();
     void Dispatch(const TRecord& rec);
+    void DispatchOther(const TRecord& rec);
     void HandleBof(const TRecord& rec);
     void SkipChart();
     void HandleLabel(const TRecord& rec);
