@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <cmath>
@@ -38,12 +37,6 @@ QSqlDatabase Connection()
     if (!db.isOpen())
         throw TDbError(DatabaseErrorText(NotOpen, QStringLiteral("The database is not open")));
     return db;
-}
-
-std::string ErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return DatabaseErrorText(error.nativeErrorCode().toInt(), text);
 }
 
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -117,7 +110,6 @@ quint32 PlainHash(QStringView name)
 // kept per slot, one slot per distinct name.
 struct TParsedSql
 {
-    QString source;        // the text as the query holds it
     QString text;
     QStringList params;
     QStringList keys;      // the names in lower case
@@ -160,22 +152,42 @@ struct TParsedSql
         }
         return slotIndex.value(bare.toString().toLower(), -1);
     }
+
+    // The names as they were given last time, in the order given since the statement last ran:
+    // a statement run bill after bill is given the same names in the same order, so the name
+    // given at that place before is compared first and the look-up mostly skipped.
+    struct Given
+    {
+        QString name;
+        int slot;
+    };
+    mutable std::vector<Given> givenOrder;
+
+    int SlotOfNth(size_t nth, const QString& name) const   // -1 when the SQL holds no such name
+    {
+        if (nth < givenOrder.size()) {
+            const Given& before = givenOrder[nth];
+            if (before.name.size() == name.size() && (before.name.constData() == name.constData() || before.name == name))
+                return before.slot;
+        }
+        const int found = SlotOf(name);
+        if (found >= 0) {
+            if (nth < givenOrder.size())
+                givenOrder[nth] = {name, found};
+            else if (nth == givenOrder.size() && nth < 2 * size_t(slotKeys.size()) + 8)
+                givenOrder.push_back({name, found});
+        }
+        return found;
+    }
 };
 
-// Compiled statements of democnn by their positional text: those that return rows as queries,
-// those that write as bare statements.
+// Compiled statements of democnn by their positional text.
 struct TStatementCache
 {
-    QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
     QHash<QString, sqlite3_stmt*> compiled;
 
-    ~TStatementCache() { Clear(); }
+    ~TStatementCache() { ReleaseCompiled(); }
     // Before the connection closes: a statement left compiled would keep it open.
-    void Clear()
-    {
-        prepared.clear();
-        ReleaseCompiled();
-    }
     void ReleaseCompiled()
     {
         for (sqlite3_stmt* statement : std::as_const(compiled))
@@ -192,7 +204,6 @@ TStatementCache* OpenStatements = nullptr;   // the cache of the live data modul
 TParsedSql ParseParams(const QString& sql)
 {
     TParsedSql out;
-    out.source = sql;
     out.text.reserve(sql.size());
     for (qsizetype i = 0; i < sql.size();) {
         const QChar c = sql[i];
@@ -243,25 +254,6 @@ std::shared_ptr<const TParsedSql> ParsedFor(const QString& sql)
     if (parsed.size() >= kRememberedStatements)
         parsed.clear();
     return *parsed.insert(sql, std::make_shared<const TParsedSql>(ParseParams(sql)));
-}
-
-// The statement compiled on democnn, from the cache while the connection stays open.
-std::shared_ptr<QSqlQuery> Prepared(const QString& text)
-{
-    if (OpenStatements) {
-        if (const auto it = OpenStatements->prepared.constFind(text); it != OpenStatements->prepared.constEnd())
-            return *it;
-    }
-    auto q = std::make_shared<QSqlQuery>(Connection());
-    q->setForwardOnly(true);
-    if (!q->prepare(text))
-        throw TDbError(ErrorText(q->lastError()));
-    if (OpenStatements) {
-        if (OpenStatements->prepared.size() >= kRememberedStatements)
-            OpenStatements->prepared.clear();
-        OpenStatements->prepared.insert(text, q);
-    }
-    return q;
 }
 
 sqlite3* Handle(const QSqlDatabase& db)
@@ -358,9 +350,53 @@ int BindText(sqlite3_stmt* statement, int position, const QString& text, void (*
     return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)), lifetime);
 }
 
-// A date as the database keeps it, "yyyy-MM-dd", written out directly: the locale's date
-// formatting costs more than the rest of a bill line's binding.
-int BindDate(sqlite3_stmt* statement, int position, const QDate& date)
+// The bytes a bound value takes in the block of bound texts at most: three per UTF-16 unit of a
+// text, a date's ten.
+size_t RoomFor(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return 3 * size_t(static_cast<const QString*>(value.constData())->size());
+    case QMetaType::QDate:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+// Writes the text as UTF-8 as QString::toUtf8 does, a half of a character pair standing alone
+// becoming '?', and returns the end: the same bytes reach the file without a buffer of its own.
+char* AppendUtf8(char* out, QStringView text)
+{
+    const char16_t* c = text.utf16();
+    const char16_t* const end = c + text.size();
+    while (c < end) {
+        char32_t u = *c++;
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | u >> 6);
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *out++ = char(0xE0 | u >> 12);
+            *out++ = char(0x80 | (u >> 6 & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c)) {
+            u = QChar::surrogateToUcs4(char16_t(u), *c++);
+            *out++ = char(0xF0 | u >> 18);
+            *out++ = char(0x80 | (u >> 12 & 0x3F));
+            *out++ = char(0x80 | (u >> 6 & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+// A date as the database keeps it, "yyyy-MM-dd", written out directly into `out`, which moves
+// past it: the locale's date formatting costs more than the rest of a bill line's binding.
+int BindDate(sqlite3_stmt* statement, int position, const QDate& date, char*& out)
 {
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
@@ -369,27 +405,33 @@ int BindDate(sqlite3_stmt* statement, int position, const QDate& date)
     const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
                            char('0' + m / 10),   char('0' + m % 10),       '-',
                            char('0' + d / 10),   char('0' + d % 10)};
-    return sqlite3_bind_text(statement, position, text, 10, SQLITE_TRANSIENT);
+    char* at = std::copy(std::begin(text), std::end(text), out);
+    std::swap(at, out);
+    return sqlite3_bind_text(statement, position, at, 10, SQLITE_STATIC);
 }
 
 // Binds a value as ParamByName took it, by the rules of BindValue, and then as the database
-// driver binds: the same types reach the file. A given text goes in as UTF-8, the database's
-// own encoding, kept in `utf8` until the statement has run; a given byte array is bound in
-// place: the given value must live until then too.
-int BindGiven(sqlite3_stmt* statement, int position, const QVariant& value, QByteArray& utf8)
+// driver binds: the same types reach the file. A given text or date goes in as UTF-8, the
+// database's own encoding, written at `out` (room enough, see RoomFor), which moves past it and
+// must stay until the statement has run; a given byte array is bound in place: the given value
+// must live until then too.
+int BindGiven(sqlite3_stmt* statement, int position, const QVariant& value, char*& out)
 {
     if (!value.isValid())
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
-        if (text->isNull())
+        if (text->isEmpty())
             return sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
-        utf8 = text->toUtf8();
-        return sqlite3_bind_text(statement, position, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        char* const at = out;
+        out = AppendUtf8(out, *text);
+        return sqlite3_bind_text(statement, position, at, int(out - at), SQLITE_STATIC);
     }
-    case QMetaType::QDate:
-        return value.toDate().isValid() ? BindDate(statement, position, value.toDate()) : sqlite3_bind_null(statement, position);
+    case QMetaType::QDate: {
+        const auto* date = static_cast<const QDate*>(value.constData());
+        return date->isValid() ? BindDate(statement, position, *date, out) : sqlite3_bind_null(statement, position);
+    }
     case QMetaType::Bool:
         return sqlite3_bind_int(statement, position, value.toBool() ? 1 : 0);
     default:
@@ -405,9 +447,9 @@ int BindGiven(sqlite3_stmt* statement, int position, const QVariant& value, QByt
         return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
     }
     case QMetaType::Int:
-        return sqlite3_bind_int(statement, position, value.toInt());
+        return sqlite3_bind_int(statement, position, *static_cast<const int*>(value.constData()));
     case QMetaType::Double:
-        return sqlite3_bind_double(statement, position, value.toDouble());
+        return sqlite3_bind_double(statement, position, *static_cast<const double*>(value.constData()));
     case QMetaType::UInt:
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
@@ -477,9 +519,8 @@ void TQuery::Close()
 
 void TQuery::ClearSql()
 {
+    RememberParsed(false);
     m_sql.clear();
-    if (m_parsed)
-        m_previous = std::move(m_parsed);
     m_values.clear();
     m_given.clear();
     m_carried.clear();
@@ -488,9 +529,32 @@ void TQuery::ClearSql()
 void TQuery::AddSql(const QString& line)
 {
     CarryParams();
+    RememberParsed(true);
     m_sql.append(line);
-    if (m_parsed)
-        m_previous = std::move(m_parsed);
+}
+
+// Keeps the parse that is dropped with the lines it was made from, unless it was taken back
+// from the latest kept. `keepLines`: the lines stay the query's too, else they are handed over.
+void TQuery::RememberParsed(bool keepLines)
+{
+    if (!m_parsed)
+        return;
+    if (m_recent.front().parsed == m_parsed) {
+        m_parsed.reset();
+        return;
+    }
+    QStringList oldest = std::move(m_recent.back().lines);
+    std::move_backward(m_recent.begin(), m_recent.end() - 1, m_recent.end());
+    TRecentSql& latest = m_recent.front();
+    latest.parsed = std::move(m_parsed);
+    if (keepLines) {
+        latest.lines = m_sql;
+    } else {
+        // The query's list of lines goes to the parse, the oldest one's comes back, emptied
+        // by the caller: a text set row after row reuses the same few lists.
+        latest.lines = std::move(m_sql);
+        m_sql = std::move(oldest);
+    }
 }
 
 void TQuery::CarryParams()
@@ -516,8 +580,15 @@ QString TQuery::Sql() const { return m_sql.join(u'\n'); }
 const TParsedSql& TQuery::Parsed() const
 {
     if (!m_parsed) {
-        const QString sql = Sql();
-        m_parsed = m_previous && m_previous->source == sql ? m_previous : ParsedFor(sql);
+        const auto kept = std::find_if(m_recent.begin(), m_recent.end(),
+                                       [this](const TRecentSql& r) { return r.parsed && r.lines == m_sql; });
+        if (kept != m_recent.end()) {
+            std::rotate(m_recent.begin(), kept, kept + 1);
+            m_parsed = m_recent.front().parsed;
+        } else {
+            m_parsed = ParsedFor(Sql());
+        }
+        m_nameCursor = 0;
         m_values.assign(m_parsed->slotKeys.size(), QVariant());
         m_given.assign(m_parsed->slotKeys.size(), 0);
         for (auto it = m_carried.cbegin(); it != m_carried.cend(); ++it) {
@@ -533,7 +604,7 @@ const TParsedSql& TQuery::Parsed() const
 
 void TQuery::ParamByName(const QString& name, const QVariant& value)
 {
-    const int slot = Parsed().SlotOf(name);
+    const int slot = Parsed().SlotOfNth(m_nameCursor++, name);
     if (slot < 0)
         throw TDbError(QStringLiteral("Parameter '%1' not found in %2").arg(name, m_name).toStdString());
     m_values[size_t(slot)] = value;
@@ -587,14 +658,18 @@ QMetaType ColumnType(sqlite3_stmt* statement, int column, bool hasRow, bool& byD
 }
 
 // Binds every value of the statement, from the values the query holds. The texts' UTF-8 is
-// kept here until the next statement is bound; every run ends (Finish) before that.
+// kept in one block until the next statement is bound; every run ends (Finish) before that.
 void BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& values)
 {
-    static std::vector<QByteArray> utf8;
-    if (utf8.size() < parsed.slot.size())
-        utf8.resize(parsed.slot.size());
+    static std::vector<char> utf8;
+    size_t room = 0;
+    for (const int slot : parsed.slot)
+        room += RoomFor(values[size_t(slot)]);
+    if (utf8.size() < room)
+        utf8.resize(room);
+    char* out = utf8.data();
     for (size_t i = 0; i < parsed.slot.size(); ++i) {
-        if (BindGiven(statement, int(i) + 1, values[size_t(parsed.slot[i])], utf8[i]) != SQLITE_OK) {
+        if (BindGiven(statement, int(i) + 1, values[size_t(parsed.slot[i])], out) != SQLITE_OK) {
             const std::string error = SqliteError(sqlite3_db_handle(statement));
             sqlite3_clear_bindings(statement);
             throw TDbError(error);
@@ -602,11 +677,26 @@ void BindAll(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vecto
     }
 }
 
-// Ends a run of the statement, so that none stays in progress on the connection.
+// Ends a run of the statement, so that none stays in progress on the connection. Its values
+// stay bound: no run starts without binding every one of them anew.
 void Finish(sqlite3_stmt* statement)
 {
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+}
+
+// Runs a statement that returns no rows, with the values given for its parameters; the rows it
+// changed. Throws TDbError.
+int RunToEnd(const TParsedSql& parsed, const std::vector<QVariant>& values)
+{
+    const TCompiled compiled = Compiled(parsed);
+    sqlite3_stmt* statement = compiled.get();
+    BindAll(statement, parsed, values);
+    const int rc = sqlite3_step(statement);
+    const std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : SqliteError(sqlite3_db_handle(statement));
+    Finish(statement);
+    if (!error.empty())
+        throw TDbError(error);
+    return sqlite3_changes(sqlite3_db_handle(statement));
 }
 
 } // namespace
@@ -655,6 +745,7 @@ void TQuery::Open()
     Close();
     const TParsedSql& parsed = Parsed();
     CheckGiven(m_name, parsed, m_given);
+    m_nameCursor = 0;
     const TCompiled compiled = Compiled(parsed);
     sqlite3_stmt* statement = compiled.get();
     BindAll(statement, parsed, m_values);
@@ -715,15 +806,8 @@ int TQuery::ExecSQL()
     Close();
     const TParsedSql& parsed = Parsed();
     CheckGiven(m_name, parsed, m_given);
-    const TCompiled compiled = Compiled(parsed);
-    sqlite3_stmt* statement = compiled.get();
-    BindAll(statement, parsed, m_values);
-    const int rc = sqlite3_step(statement);
-    const std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? std::string() : SqliteError(sqlite3_db_handle(statement));
-    Finish(statement);
-    if (!error.empty())
-        throw TDbError(error);
-    return sqlite3_changes(sqlite3_db_handle(statement));
+    m_nameCursor = 0;
+    return RunToEnd(parsed, m_values);
 }
 
 int TQuery::RecordCount() const { return m_rowCount; }
@@ -1002,7 +1086,7 @@ void Tdbhouse::CloseConnection()
         query->Close();
     // Compiled statements belong to the connection that ends here.
     if (OpenStatements)
-        OpenStatements->Clear();
+        OpenStatements->ReleaseCompiled();
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     if (db.isValid())
         db.close();
@@ -1031,14 +1115,10 @@ int& TransactionDepth()
     return depth;
 }
 
+// Transactions begin and end through statements kept compiled, as the writes are.
 void RunStatement(const QString& sql)
 {
-    const std::shared_ptr<QSqlQuery> q = Prepared(sql);
-    const bool done = q->exec();
-    const std::string error = done ? std::string() : ErrorText(q->lastError());
-    q->finish();
-    if (!done)
-        throw TDbError(error);
+    RunToEnd(*ParsedFor(sql), {});
 }
 
 QString SavepointName(int level) { return QStringLiteral("lanhe_%1").arg(level); }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -113,9 +114,18 @@ private:
     QStringList m_sql;
     // The statement's parameters, worked out once per SQL text; dropped when the text changes.
     mutable std::shared_ptr<const TParsedSql> m_parsed;
-    // The last parse of an earlier text: a query given the same text again, row after row,
-    // takes it back without looking the text up.
-    mutable std::shared_ptr<const TParsedSql> m_previous;
+    // The parses of the last texts, the latest first, with the lines they were given in: a
+    // query that runs a few statements in turn, bill after bill, takes each back by comparing
+    // its lines instead of joining and looking the text up.
+    struct TRecentSql
+    {
+        QStringList lines;
+        std::shared_ptr<const TParsedSql> parsed;
+    };
+    mutable std::array<TRecentSql, 6> m_recent;
+    // How many values were given since the statement last ran or its text changed: the names
+    // of a statement come in the same order run after run, so the next one is looked for there.
+    mutable size_t m_nameCursor = 0;
     // The values given, one per distinct parameter name of the parsed statement, so that a
     // statement run row after row finds them without looking names up again.
     mutable std::vector<QVariant> m_values;
@@ -153,6 +163,7 @@ private:
     size_t CellIndex(int row, int column) const { return size_t(row) * size_t(m_fields.size()) + size_t(column); }
     void AppendRow(sqlite3_stmt* statement);
     void CarryParams();
+    void RememberParsed(bool keepLines);
     void MoveTo(int row);
     void ApplyNavigation(int row, bool bof, bool eof);
 };

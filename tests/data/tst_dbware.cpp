@@ -95,6 +95,10 @@ private slots:
     void failureWhileReadingRowsLeavesNoResult();
     void valueReadStaysWhereItIs();
     void columnsFollowTheTable();
+    void textsStoredAsUtf8_data();
+    void textsStoredAsUtf8();
+    void namesGivenInAnotherOrder();
+    void textsTakenInTurn();
 };
 
 void TestDbware::parametersBindByType_data()
@@ -1006,4 +1010,109 @@ void TestDbware::columnsFollowTheTable()
 }
 
 QTEST_GUILESS_MAIN(TestDbware)
+// Texts reach the file as the UTF-8 they always did, several in one statement side by side with
+// a date; a half of a character pair standing alone is stored as '?'.
+void TestDbware::textsStoredAsUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("letters and digits") << QStringLiteral("Ab1") << QByteArray("416231");
+    QTest::newRow("accented letter") << QStringLiteral("é") << QByteArray("C3A9");
+    QTest::newRow("Chinese") << QStringLiteral("王一") << QByteArray("E78E8BE4B880");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("𠀋") << QByteArray("F0A0808B");
+    QTest::newRow("last character") << QString(QChar(0xFFFF)) << QByteArray("EFBFBF");
+    QTest::newRow("first half at the end") << QString::fromUtf16(u"王\xD800") << QByteArray("E78E8B3F");
+    QTest::newRow("first half before a letter") << QString::fromUtf16(u"\xD800" u"b") << QByteArray("3F62");
+    QTest::newRow("second half alone") << QString::fromUtf16(u"\xDC00" u"x") << QByteArray("3F78");
+    QTest::newRow("first half twice") << QString::fromUtf16(u"\xDBFF\xDBFF\xDC00") << QByteArray("3FF48FB080");
+}
+
+void TestDbware::textsStoredAsUtf8()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, utf8);
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    q.SetSql("insert into x_dfdjb (djh,yhmc,drq,bzsm) values (:djh,:yhmc,:drq,:bzsm)");
+    q.ParamByName("djh", QString("1"));
+    q.ParamByName("yhmc", text);
+    q.ParamByName("drq", QDate(2024, 3, 9));
+    q.ParamByName("bzsm", QStringLiteral("尾") + text);
+    QCOMPARE(q.ExecSQL(), 1);
+    QSqlQuery check(dbhouse->democnn());
+    QVERIFY(check.exec("select hex(djh), hex(yhmc), drq, hex(bzsm) from x_dfdjb"));
+    QVERIFY(check.next());
+    QCOMPARE(check.value(0).toByteArray(), QByteArray("31"));
+    QCOMPARE(check.value(1).toByteArray(), utf8);
+    QCOMPARE(check.value(2).toString(), "2024-03-09");
+    QCOMPARE(check.value(3).toByteArray(), "E5B0BE" + utf8);
+}
+
+// A statement run row after row takes each value by its name, whatever order or spelling the
+// names come in from one run to the next.
+void TestDbware::namesGivenInAnotherOrder()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    q.SetSql("insert into x_yhmcb (yhbh,yhmc,xh) values (:yhbh,:yhmc,:xh)");
+    q.ParamByName("yhbh", QString("001"));
+    q.ParamByName("yhmc", QString("王一"));
+    q.ParamByName("xh", 1);
+    q.ExecSQL();
+    q.ParamByName("xh", 2);
+    q.ParamByName(":YHMC", QString("李二"));
+    q.ParamByName("yhbh", QString("002"));
+    q.ExecSQL();
+    q.ParamByName("yhbh", QString("00x"));
+    q.ParamByName("yhbh", QString("003"));
+    q.ParamByName("xh", 3);
+    q.ParamByName("yhmc", QString("张三"));
+    q.ExecSQL();
+    QVERIFY_THROWS_EXCEPTION(TDbError, q.ParamByName("yhbhx", QString("004")));
+    QSqlQuery check(dbhouse->democnn());
+    QVERIFY(check.exec("select yhbh, yhmc, xh from x_yhmcb order by iid"));
+    QStringList rows;
+    while (check.next())
+        rows << check.value(0).toString() + "," + check.value(1).toString() + "," + check.value(2).toString();
+    QCOMPARE(rows, QStringList({"001,王一,1", "002,李二,2", "003,张三,3"}));
+}
+
+// A query running more statements in turn than it keeps parsed, one of them given in other lines
+// than another of the same text: each run takes its own statement's parameters.
+void TestDbware::textsTakenInTurn()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 8; ++k) {
+            const QString name = QString("p%1").arg(k);
+            q.SetSql("select count(*) from x_yhmcb where xh>= :" + name + " and " + QString::number(k) + "=" + QString::number(k));
+            q.ParamByName(name, k % 4);
+            q.Open();
+            QCOMPARE(q.AsInteger("expr1000"), std::min(3, 4 - k % 4));
+        }
+        q.SetSql("select count(*) from x_yhmcb\n where xh<= :high");
+        q.ParamByName("high", 2);
+        q.Open();
+        QCOMPARE(q.AsInteger("expr1000"), 2);
+        q.ClearSql();
+        q.AddSql("select count(*) from x_yhmcb");
+        q.AddSql(" where xh<= :high");
+        q.ParamByName("high", 1);
+        q.Open();
+        QCOMPARE(q.AsInteger("expr1000"), 1);
+        q.ClearSql();
+        q.AddSql("select count(*) from x_yhmcb");
+        q.AddSql(" where xh>= :low");
+        QVERIFY_THROWS_EXCEPTION(TDbError, q.ParamByName("high", 1));
+        q.ParamByName("low", 3);
+        q.Open();
+        QCOMPARE(q.AsInteger("expr1000"), 1);
+    }
+}
+
 #include "tst_dbware.moc"
