@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace lanhe {
 
@@ -113,13 +114,19 @@ template <typename Char> void AppendLongFixedText(TTextBuffer<Char>& out, double
 
 template <typename Char> void AppendFractionalGeneralText(TTextBuffer<Char>& out, double value)
 {
-    // The same general form as the number fields of the bill pages, in the workbook locale.
-    char text[48];
-    const qsizetype n = FloatToChars(value, text);
+    // The same general form as the number fields of the bill pages, in the workbook locale:
+    // in UTF-8 with a point for decimal separator, that text itself.
     const qsizetype at = out.size();
-    out.resize(at + n);
-    for (qsizetype i = 0; i < n; ++i)
-        out[at + i] = text[i] == '.' ? kDecimalPoint<Char> : TextChar<Char>(char16_t(text[i]));
+    if constexpr (std::is_same_v<Char, char> && kDecimalPoint<char> == '.') {
+        out.resize(at + 32);
+        out.resize(at + FloatToChars(value, out.data() + at));
+    } else {
+        char text[32];
+        const qsizetype n = FloatToChars(value, text);
+        out.resize(at + n);
+        for (qsizetype i = 0; i < n; ++i)
+            out[at + i] = text[i] == '.' ? kDecimalPoint<Char> : TextChar<Char>(char16_t(text[i]));
+    }
 }
 
 template void AppendLongFixedText(CellTextBuffer&, double, int, bool);

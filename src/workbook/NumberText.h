@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -61,8 +62,9 @@ inline int DigitCount(std::uint64_t n)
     return t + (m >= kPowersOf10[t] ? 1 : 0);
 }
 
-// The last `count` digits of n, put down backwards before `end`; returns where they start.
-template <typename Char, typename Whole> inline Char* PutDigitsOf(Char* end, Whole n, int count)
+// The last `count` digits of n, put down backwards before `end`, taken off n; returns where
+// they start.
+template <typename Char, typename Whole> inline Char* PutDigits(Char* end, Whole& n, int count)
 {
     for (; count >= 2; count -= 2) {
         const Whole rest = n / 100;
@@ -72,20 +74,53 @@ template <typename Char, typename Whole> inline Char* PutDigitsOf(Char* end, Who
         end[0] = TextChar<Char>(kDigitPairs[pair]);
         end[1] = TextChar<Char>(kDigitPairs[pair + 1]);
     }
-    if (count > 0)
+    if (count > 0) {
         *--end = TextChar<Char>(char16_t(u'0' + n % 10));
+        n /= 10;
+    }
     return end;
 }
 
-// The same in 32-bit steps where n fits them, as most amounts do.
-template <typename Char> inline Char* PutDigits(Char* end, std::uint64_t n, int count)
+// The fixed notation of n / 10^4 rounded to `decimals` places (0 to 4) half away from zero,
+// at the end of `out`. Whole is 32 bits wide where n fits, as it does for most amounts: the
+// divisions by constants are multiplications, cheaper in 32 bits.
+template <typename Char, typename Whole>
+inline void AppendScaledFixedText(TTextBuffer<Char>& out, Whole n, bool negative, int decimals, bool thousands)
 {
-    return n <= 0xFFFFFFFFu ? PutDigitsOf(end, std::uint32_t(n), count) : PutDigitsOf(end, n, count);
+    Whole kept = 0;
+    const auto round = [&]<Whole unit>() { kept = n / unit + (unit > 1 && 2 * (n % unit) >= unit ? 1 : 0); };
+    switch (decimals) {
+    case 0: round.template operator()<10000>(); break;
+    case 1: round.template operator()<1000>(); break;
+    case 2: round.template operator()<100>(); break;
+    case 3: round.template operator()<10>(); break;
+    default: round.template operator()<1>(); break;
+    }
+    // The length first, then the text put down in place back to front: fraction digits, the
+    // separator, the whole part with its groups, the sign.
+    int wholeDigits = std::max(DigitCount(kept) - decimals, 1);
+    const bool minus = negative && kept > 0; // a value that rounds to nothing shows no sign
+    const qsizetype length = (minus ? 1 : 0) + wholeDigits + (thousands ? (wholeDigits - 1) / 3 : 0)
+                             + (decimals > 0 ? 1 + decimals : 0);
+    const qsizetype at = out.size();
+    out.resize(at + length);
+    Char* p = out.data() + at + length;
+    if (decimals > 0) {
+        p = PutDigits(p, kept, decimals);
+        *--p = kDecimalPoint<Char>;
+    }
+    for (; thousands && wholeDigits > 3; wholeDigits -= 3) {
+        p = PutDigits(p, kept, 3);
+        *--p = kThousands<Char>;
+    }
+    p = PutDigits(p, kept, wholeDigits);
+    if (minus)
+        p[-1] = TextChar<Char>(u'-');
 }
 
 // Fixed notation of an amount with at most four decimals and fewer than 15 digits (money, counts,
 // readings): it is n / 10^4 with n whole, and those digits are its 15-digit rounding, so it is
-// rounded to its places (half away from zero) in whole numbers. False for any other value.
+// rounded to its places in whole numbers. False for any other value.
 template <typename Char> inline bool AppendShortFixedText(TTextBuffer<Char>& out, double value, int decimals, bool thousands)
 {
     if (decimals < 0 || decimals > 4)
@@ -94,43 +129,11 @@ template <typename Char> inline bool AppendShortFixedText(TTextBuffer<Char>& out
     const double scaled = RoundToWhole(magnitude * 1e4);
     if (!(scaled < 1e15) || scaled / 1e4 != magnitude)
         return false;
-    const auto n = static_cast<std::uint64_t>(scaled);
-    // The divisors are constants, which the compiler turns into multiplications.
-    std::uint64_t kept = 0, whole = 0, fraction = 0;
-    const auto split = [&]<std::uint64_t unit, std::uint64_t places>() {
-        kept = n / unit + (unit > 1 && 2 * (n % unit) >= unit ? 1 : 0);
-        whole = kept / places;
-        fraction = kept % places;
-    };
-    switch (decimals) {
-    case 0: split.template operator()<10000, 1>(); break;
-    case 1: split.template operator()<1000, 10>(); break;
-    case 2: split.template operator()<100, 100>(); break;
-    case 3: split.template operator()<10, 1000>(); break;
-    default: split.template operator()<1, 10000>(); break;
-    }
-    // The length first, then the text put down in place back to front: fraction digits, the
-    // separator, the whole part with its groups, the sign.
-    const int wholeDigits = DigitCount(whole);
-    const bool minus = std::signbit(value) && kept > 0; // a value that rounds to nothing shows no sign
-    const qsizetype length = (minus ? 1 : 0) + wholeDigits + (thousands ? (wholeDigits - 1) / 3 : 0)
-                             + (decimals > 0 ? 1 + decimals : 0);
-    const qsizetype at = out.size();
-    out.resize(at + length);
-    Char* p = out.data() + at + length;
-    if (decimals > 0) {
-        p = PutDigits(p, fraction, decimals);
-        *--p = kDecimalPoint<Char>;
-    }
-    if (thousands) {
-        for (int left = wholeDigits; left > 3; left -= 3, whole /= 1000) {
-            p = PutDigits(p, whole % 1000, 3);
-            *--p = kThousands<Char>;
-        }
-    }
-    p = PutDigits(p, whole, thousands ? (wholeDigits - 1) % 3 + 1 : wholeDigits);
-    if (minus)
-        *--p = TextChar<Char>(u'-');
+    const bool negative = std::signbit(value);
+    if (scaled <= 4294967295.0)
+        AppendScaledFixedText(out, static_cast<std::uint32_t>(scaled), negative, decimals, thousands);
+    else
+        AppendScaledFixedText(out, static_cast<std::uint64_t>(scaled), negative, decimals, thousands);
     return true;
 }
 
@@ -157,11 +160,17 @@ template <typename Char> inline void AppendGeneralNumberText(TTextBuffer<Char>& 
         return;
     }
     const auto whole = static_cast<long long>(value);
-    const std::uint64_t magnitude = whole < 0 ? 0ull - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    std::uint64_t magnitude = whole < 0 ? 0ull - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
     const int digits = number_text::DigitCount(magnitude);
     const qsizetype at = out.size();
     out.resize(at + (whole < 0 ? 1 : 0) + digits);
-    Char* p = number_text::PutDigits(out.end(), magnitude, digits);
+    Char* p = out.end();
+    if (magnitude <= 0xFFFFFFFFu) {
+        auto low = std::uint32_t(magnitude);
+        p = number_text::PutDigits(p, low, digits);
+    } else {
+        p = number_text::PutDigits(p, magnitude, digits);
+    }
     if (whole < 0)
         p[-1] = TextChar<Char>(u'-');
 }

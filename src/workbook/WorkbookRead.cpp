@@ -94,17 +94,24 @@ void TWorkbookRead::ReadAllRecords()
 
 void TWorkbookRead::ReadLoop()
 {
+    const auto most = std::uint16_t(m_owner.MaxRecordLength());
     std::uint16_t id = 0, length = 0;
+    QByteArrayView data;
     while (!m_done) {
         m_stream.MarkRecord();
-        if (ReadHeader(id, length) != 4)
-            break;
-        ++m_recordCount;
-        if (length > m_owner.MaxRecordLength()) {
-            m_stream.SeekData(length, 1);
-            continue;
+        // Most records lie whole in the window read: taken at once.
+        if (!m_stream.ReadWholeRecord(id, data, most)) {
+            if (ReadHeader(id, length) != 4)
+                break;
+            if (length > most) {
+                ++m_recordCount;
+                m_stream.SeekData(length, 1);
+                continue;
+            }
+            data = m_stream.ReadStreamView(length);
         }
-        Dispatch(ReadData(id, length));
+        ++m_recordCount;
+        Dispatch(TRecord(id, data));
     }
 }
 
@@ -135,9 +142,11 @@ void TWorkbookRead::Dispatch(const TRecord& rec)
         TSheet& sheet = Sheet();
         const int row = rec.Word(0);
         const int first = rec.Word(2);
+        // Each cell's format and RK value, six bytes, all checked at once.
         const qsizetype count = (rec.Size() - 6) / 6;
-        for (qsizetype i = 0; i < count; ++i)
-            sheet.SetRkCell(first + int(i), row, rec.Dword(6 + 6 * i), rec.Word(4 + 6 * i));
+        const char* cells = rec.Bytes(4, 6 * std::max<qsizetype>(count, 0)).data();
+        for (qsizetype i = 0; i < count; ++i, cells += 6)
+            sheet.SetRkCell(first + int(i), row, qFromLittleEndian<quint32>(cells + 2), qFromLittleEndian<quint16>(cells));
         return;
     }
     case biff::LabelSst:

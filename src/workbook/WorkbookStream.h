@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,22 @@ public:
         const QByteArrayView view(Window(m_position), qsizetype(n));
         m_position += n;
         return view;
+    }
+    // The record at the position when it lies whole in the window and holds at most `most`
+    // bytes, as most do: its id and data in place, the position moved past it. False, with
+    // nothing moved, for any other record.
+    bool ReadWholeRecord(std::uint16_t& id, QByteArrayView& data, std::uint16_t most)
+    {
+        if (m_position < m_windowStart || m_position + 4 > m_windowEnd)
+            return false;
+        const char* header = Window(m_position);
+        const std::uint16_t length = qFromLittleEndian<quint16>(header + 2);
+        if (length > most || m_position + 4 + length > m_windowEnd)
+            return false;
+        id = qFromLittleEndian<quint16>(header);
+        data = QByteArrayView(header + 4, length);
+        m_position += 4 + length;
+        return true;
     }
     // A record starts at the current position: the bytes before it are no longer needed.
     void MarkRecord() { m_mark = m_position; }
