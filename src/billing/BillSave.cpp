@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 namespace lanhe {
 
@@ -26,7 +27,7 @@ struct Column
 };
 
 // In the order the bill's values have always been taken from the page.
-const Column BillColumns[] = {
+constexpr Column BillColumns[] = {
     {"djh", "Edit3", Kind::Text, "单据编号"},
     {"yhbh", "Edit1", Kind::Text, "户号"},
     {"yhmc", "Edit38", Kind::Text, "户名"},
@@ -80,59 +81,105 @@ const Column BillColumns[] = {
 };
 
 // The property fee's columns, stored only when there is a property fee.
-const Column PropertyColumns[] = {
+constexpr Column PropertyColumns[] = {
     {"mj", "Edit59", Kind::Number, "面积"},
     {"dj", "Edit60", Kind::Number, "物业费单价"},
     {"wysl", "Edit61", Kind::Number, "数量"},
     {"wybzsm", "ewybz", Kind::Text, "物业费备注"},
 };
 
-const Column SeqNoColumn = {"xh", "exh", Kind::Integer, "序号"};
+constexpr Column SeqNoColumn = {"xh", "exh", Kind::Integer, "序号"};
+
+// A bill's values: the columns taken from the page, those of the property fee, and those worked
+// out from them; each column has its place, found by At when the program is compiled.
+constexpr const char* DerivedColumns[] = {"pyzjh", "zsl", "sfrq"};
+constexpr size_t PropertyAt = std::size(BillColumns);
+constexpr size_t DerivedAt = PropertyAt + std::size(PropertyColumns);
+constexpr size_t ValueCount = DerivedAt + std::size(DerivedColumns);
+
+constexpr const char* ValueColumn(size_t i)
+{
+    return i < PropertyAt ? BillColumns[i].column
+        : i < DerivedAt   ? PropertyColumns[i - PropertyAt].column
+                          : DerivedColumns[i - DerivedAt];
+}
+
+consteval size_t At(std::string_view column)
+{
+    for (size_t i = 0; i < ValueCount; ++i) {
+        if (column == ValueColumn(i))
+            return i;
+    }
+    throw "not a column of the bill";
+}
 
 // One bill line per charge that is not 0: the line's name (fixed, or the fee item's name
 // column), and the columns of its amount and remark.
 struct Charge
 {
     const char* name;
-    const char* nameColumn;
-    const char* amountColumn;
-    const char* remarkColumn;
+    size_t nameColumn;
+    size_t amountColumn;
+    size_t remarkColumn;
 };
 
-const Charge Charges[] = {
-    {"物业费", nullptr, "wyje", "wybzsm"},
-    {"水费", nullptr, "je1", "sbzsm"},
-    {"照明电费", nullptr, "je2", "dbzsm"},
-    {"动力电费", nullptr, "je3", "dbzsm3"},
-    {nullptr, "kxnr1", "kxje1", "kxlb1"},
-    {nullptr, "kxnr2", "kxje2", "kxlb2"},
-    {nullptr, "kxnr3", "kxje3", "kxlb3"},
+constexpr Charge Charges[] = {
+    {"物业费", 0, At("wyje"), At("wybzsm")},
+    {"水费", 0, At("je1"), At("sbzsm")},
+    {"照明电费", 0, At("je2"), At("dbzsm")},
+    {"动力电费", 0, At("je3"), At("dbzsm3")},
+    {nullptr, At("kxnr1"), At("kxje1"), At("kxlb1")},
+    {nullptr, At("kxnr2"), At("kxje2"), At("kxlb2")},
+    {nullptr, At("kxnr3"), At("kxje3"), At("kxlb3")},
 };
 
 // Fee-item names and remarks recorded in their lists, with the list each goes into.
 struct ListWord
 {
-    const char* column;
+    size_t column;
     const char* table;
     const char* field;
 };
 
-const ListWord ListWords[] = {
-    {"kxnr1", "x_kxnrb", "kxnr"}, {"kxlb1", "x_kxlbb", "kxlb"}, {"kxnr2", "x_kxnrb", "kxnr"},
-    {"kxlb2", "x_kxlbb", "kxlb"}, {"kxnr3", "x_kxnrb", "kxnr"}, {"kxlb3", "x_kxlbb", "kxlb"},
+constexpr ListWord ListWords[] = {
+    {At("kxnr1"), "x_kxnrb", "kxnr"}, {At("kxlb1"), "x_kxlbb", "kxlb"}, {At("kxnr2"), "x_kxnrb", "kxnr"},
+    {At("kxlb2"), "x_kxlbb", "kxlb"}, {At("kxnr3"), "x_kxnrb", "kxnr"}, {At("kxlb3"), "x_kxlbb", "kxlb"},
 };
 
 const QString Paid = QStringLiteral("是");
 
-// The text of a name from the tables above, made once: a save looks up some two hundred
-// control and column names, and a text made afresh for each look-up costs more than the look-up.
-const QString& Key(const char* name)
+// Names and texts of the tables above as QStrings, made once: a save gives some two hundred
+// names and reads some sixty texts, and a text made afresh each time costs more than its use.
+template <size_t N, class Entry, class Field>
+std::array<QString, N> TextsOf(const Entry (&entries)[N], Field field)
 {
-    static QHash<const void*, QString> keys;
-    auto it = keys.constFind(name);
-    if (it == keys.constEnd())
-        it = keys.insert(name, QString::fromLatin1(name));
-    return *it;
+    std::array<QString, N> texts;
+    for (size_t i = 0; i < N; ++i)
+        texts[i] = QString::fromUtf8(entries[i].*field);
+    return texts;
+}
+
+const QString& BillControl(size_t i)
+{
+    static const auto controls = TextsOf(BillColumns, &Column::control);
+    return controls[i];
+}
+
+const QString& PropertyControl(size_t i)
+{
+    static const auto controls = TextsOf(PropertyColumns, &Column::control);
+    return controls[i];
+}
+
+const QString& ValueName(size_t i)
+{
+    static const auto names = [] {
+        std::array<QString, ValueCount> all;
+        for (size_t k = 0; k < ValueCount; ++k)
+            all[k] = QString::fromLatin1(ValueColumn(k));
+        return all;
+    }();
+    return names[i];
 }
 
 BillSaveError NotConvertible(const Column& c, const QString& text)
@@ -142,9 +189,8 @@ BillSaveError NotConvertible(const Column& c, const QString& text)
                              .arg(QString::fromUtf8(c.label), text, QString::fromUtf8(what)));
 }
 
-QVariant Convert(const Column& c, const BillTexts& texts)
+QVariant Convert(const Column& c, const QString& text)
 {
-    const QString text = texts.value(Key(c.control));
     try {
         switch (c.kind) {
         case Kind::Text:
@@ -165,9 +211,18 @@ QVariant Convert(const Column& c, const BillTexts& texts)
     throw NotConvertible(c, text);
 }
 
-double Amount(const BillValues& bill, const char* column) { return bill.columns.value(Key(column)).toDouble(); }
+double Amount(const BillValues& bill, size_t column) { return bill.columns[column].toDouble(); }
 
-QString Text(const BillValues& bill, const char* column) { return bill.columns.value(Key(column)).toString(); }
+QString Text(const BillValues& bill, size_t column) { return bill.columns[column].toString(); }
+
+// What the stored bill takes from elsewhere than the page: the number it is stored under, the
+// import date, and the payment date, which a corrected bill may keep from the one it replaces.
+struct Stored
+{
+    QString djh;
+    QVariant drrq;
+    QVariant sfrq;
+};
 
 // What a corrected bill keeps of the stored bill it replaces.
 struct StoredBill
@@ -216,34 +271,39 @@ bool BillNumberTaken(const QString& djh)
     return taken;
 }
 
-void InsertBill(const BillValues& bill, const QString& djh, const QVariant& drrq)
+void InsertBill(const BillValues& bill, const Stored& stored)
 {
     TQuery& in = dbhouse->qin;
     SetBillInsertSql(in);
-    for (auto it = bill.columns.constBegin(); it != bill.columns.constEnd(); ++it)
-        in.ParamByName(it.key(), it.value());
-    in.ParamByName(QStringLiteral("djh"), djh);
-    in.ParamByName(QStringLiteral("drrq"), drrq);
+    for (size_t i = 0; i < ValueCount; ++i)
+        in.ParamByName(ValueName(i), bill.columns[i]);
+    in.ParamByName(ValueName(At("djh")), stored.djh);
+    in.ParamByName(ValueName(At("sfrq")), stored.sfrq);
+    in.ParamByName(QStringLiteral("drrq"), stored.drrq);
     in.ExecSQL();
 }
 
-void InsertLines(const BillValues& bill, const QString& djh, const QVariant& drrq)
+void InsertLines(const BillValues& bill, const Stored& stored)
 {
+    static const auto fixedNames = TextsOf(Charges, &Charge::name);
+    constexpr size_t same[] = {At("yhbh"), At("yhmc"), At("nf"), At("yf"), At("drq"), At("dyf"), At("ssqy")};
     TQuery& in = dbhouse->qin;
-    for (const Charge& charge : Charges) {
+    SetLineInsertSql(in);
+    for (size_t k = 0; k < std::size(Charges); ++k) {
+        const Charge& charge = Charges[k];
         const double amount = Amount(bill, charge.amountColumn);
         if (amount == 0)
             continue;
-        const QString name = charge.name ? QString::fromUtf8(charge.name) : Text(bill, charge.nameColumn);
-        SetLineInsertSql(in);
-        in.ParamByName(QStringLiteral("djh"), djh);
-        for (const char* same : {"yhbh", "yhmc", "nf", "yf", "drq", "dyf", "sfrq", "ssqy"})
-            in.ParamByName(Key(same), bill.columns.value(Key(same)));
+        const QString name = charge.name ? fixedNames[k] : Text(bill, charge.nameColumn);
+        in.ParamByName(QStringLiteral("djh"), stored.djh);
+        for (const size_t column : same)
+            in.ParamByName(ValueName(column), bill.columns[column]);
+        in.ParamByName(ValueName(At("sfrq")), stored.sfrq);
         in.ParamByName(QStringLiteral("kxnr"), name);
         in.ParamByName(QStringLiteral("kxlb"), name);
         in.ParamByName(QStringLiteral("je"), amount);
         in.ParamByName(QStringLiteral("bzsm"), Text(bill, charge.remarkColumn));
-        in.ParamByName(QStringLiteral("drrq"), drrq);
+        in.ParamByName(QStringLiteral("drrq"), stored.drrq);
         in.ExecSQL();
     }
 }
@@ -252,39 +312,38 @@ void RecordListWords(const BillValues& bill)
 {
     struct Statements
     {
-        QString remove, insert;
+        QString field, remove, insert;
     };
     static const auto statements = [] {
         std::array<Statements, std::size(ListWords)> all;
         for (size_t i = 0; i < all.size(); ++i) {
             const QString table = QLatin1String(ListWords[i].table);
             const QString field = QLatin1String(ListWords[i].field);
-            all[i] = {QStringLiteral("delete from %1 where %2= :%2 ").arg(table, field),
+            all[i] = {field, QStringLiteral("delete from %1 where %2= :%2 ").arg(table, field),
                       QStringLiteral("insert into %1(%2) values(:%2)").arg(table, field)};
         }
         return all;
     }();
     for (size_t i = 0; i < std::size(ListWords); ++i) {
-        const ListWord& word = ListWords[i];
-        const QString text = Text(bill, word.column);
+        const QString text = Text(bill, ListWords[i].column);
         if (text.isEmpty())
             continue;
         TQuery& up = dbhouse->qup;
         up.Close();
         up.SetSql(statements[i].remove);
-        up.ParamByName(Key(word.field), text);
+        up.ParamByName(statements[i].field, text);
         up.ExecSQL();
         TQuery& in = dbhouse->qin;
         in.Close();
         in.SetSql(statements[i].insert);
-        in.ParamByName(Key(word.field), text);
+        in.ParamByName(statements[i].field, text);
         in.ExecSQL();
     }
 }
 
 void RegisterHousehold(const BillValues& bill)
 {
-    const QString yhbh = Text(bill, "yhbh");
+    const QString yhbh = Text(bill, At("yhbh"));
     TQuery& cx = dbhouse->qcx;
     cx.Close();
     cx.SetSql(QStringLiteral("select count(*) as expr1001 from x_yhmcb where yhbh= :yhbh "));
@@ -296,15 +355,15 @@ void RegisterHousehold(const BillValues& bill)
         return;
     if (!bill.seqNo)
         throw NotConvertible(SeqNoColumn, bill.seqNoText);
-    const bool areaFee = Amount(bill, "wyje") != 0;
+    const bool areaFee = Amount(bill, At("wyje")) != 0;
     TQuery& in = dbhouse->qin;
     in.Close();
     in.SetSql(QStringLiteral(" insert into x_yhmcb(yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy) values(:yhmc,:pyzjh,:yhbh,:xh,:sdj,:ddj,:mj,:dj,:sfmj,:ssqy)"));
-    for (const char* same : {"yhmc", "pyzjh", "yhbh", "mj", "dj", "ssqy"})
-        in.ParamByName(Key(same), bill.columns.value(Key(same)));
+    for (const size_t same : {At("yhmc"), At("pyzjh"), At("yhbh"), At("mj"), At("dj"), At("ssqy")})
+        in.ParamByName(ValueName(same), bill.columns[same]);
     in.ParamByName(QStringLiteral("xh"), *bill.seqNo);
-    in.ParamByName(QStringLiteral("sdj"), bill.columns.value(QStringLiteral("dj1")));
-    in.ParamByName(QStringLiteral("ddj"), bill.columns.value(QStringLiteral("dj2")));
+    in.ParamByName(QStringLiteral("sdj"), bill.columns[At("dj1")]);
+    in.ParamByName(QStringLiteral("ddj"), bill.columns[At("dj2")]);
     in.ParamByName(QStringLiteral("sfmj"), areaFee ? Paid : QStringLiteral("否"));
     in.ExecSQL();
 }
@@ -345,25 +404,29 @@ const QStringList& BillControlNames()
     return names;
 }
 
+double BillValues::receivedAmount() const { return columns[At("ssje")].toDouble(); }
+
 BillValues ConvertBill(const BillTexts& texts)
 {
     BillValues bill;
-    bill.columns.reserve(int(std::size(BillColumns) + std::size(PropertyColumns)) + 3);
-    for (const Column& c : BillColumns)
-        bill.columns.insert(Key(c.column), Convert(c, texts));
-    const bool areaFee = Amount(bill, "wyje") != 0;
-    for (const Column& c : PropertyColumns) {
+    bill.columns.resize(ValueCount);
+    for (size_t i = 0; i < std::size(BillColumns); ++i)
+        bill.columns[i] = Convert(BillColumns[i], texts.value(BillControl(i)));
+    const bool areaFee = Amount(bill, At("wyje")) != 0;
+    for (size_t i = 0; i < std::size(PropertyColumns); ++i) {
+        const Column& c = PropertyColumns[i];
         if (areaFee)
-            bill.columns.insert(Key(c.column), Convert(c, texts));
+            bill.columns[PropertyAt + i] = Convert(c, texts.value(PropertyControl(i)));
         else
-            bill.columns.insert(Key(c.column), c.kind == Kind::Text ? QVariant(QString("")) : QVariant(0));
+            bill.columns[PropertyAt + i] = c.kind == Kind::Text ? QVariant(QString("")) : QVariant(0);
     }
     if (!areaFee)
-        bill.columns.insert(QStringLiteral("wyje"), 0);
-    bill.columns.insert(QStringLiteral("pyzjh"), PinyinInitials(Text(bill, "yhmc")));
-    bill.columns.insert(QStringLiteral("zsl"), Amount(bill, "hj1") + Amount(bill, "hj2"));
-    bill.columns.insert(QStringLiteral("sfrq"), Text(bill, "dyf") == Paid ? bill.columns.value(QStringLiteral("drq")) : QVariant());
-    bill.seqNoText = texts.value(Key(SeqNoColumn.control));
+        bill.columns[At("wyje")] = 0;
+    bill.columns[At("pyzjh")] = PinyinInitials(Text(bill, At("yhmc")));
+    bill.columns[At("zsl")] = Amount(bill, At("hj1")) + Amount(bill, At("hj2"));
+    if (Text(bill, At("dyf")) == Paid)
+        bill.columns[At("sfrq")] = bill.columns[At("drq")];
+    bill.seqNoText = texts.value(QString::fromLatin1(SeqNoColumn.control));
     try {
         bill.seqNo = StrToInt(bill.seqNoText);
     } catch (const ConversionError&) {
@@ -375,28 +438,26 @@ QString SaveBill(const BillValues& bill, bool replaceStored, TakenNumber taken, 
 {
     try {
         TTransaction transaction;
-        QString djh = Text(bill, "djh");
-        QVariant drrq = QDate(1990, 1, 1);
-        BillValues saved = bill;
+        Stored stored{Text(bill, At("djh")), QDate(1990, 1, 1), bill.columns[At("sfrq")]};
         if (replaceStored) {
-            if (const auto stored = DeleteStoredBill(djh)) {
-                drrq = stored->drrq;
+            if (const auto replaced = DeleteStoredBill(stored.djh)) {
+                stored.drrq = replaced->drrq;
                 // A paid bill corrected and still paid keeps the day it was paid, which the
                 // reconciliation of collected fees counts by.
-                if (stored->paid && Text(bill, "dyf") == Paid && stored->sfrq.isValid())
-                    saved.columns.insert(QStringLiteral("sfrq"), stored->sfrq);
+                if (replaced->paid && Text(bill, At("dyf")) == Paid && replaced->sfrq.isValid())
+                    stored.sfrq = replaced->sfrq;
             }
-        } else if (BillNumberTaken(djh)) {
+        } else if (BillNumberTaken(stored.djh)) {
             if (taken == TakenNumber::Refuse)
                 throw TakenBillNumberError();
-            djh = NextBillNumber(today);
+            stored.djh = NextBillNumber(today);
         }
-        InsertBill(saved, djh, drrq);
-        InsertLines(saved, djh, drrq);
+        InsertBill(bill, stored);
+        InsertLines(bill, stored);
         RecordListWords(bill);
         RegisterHousehold(bill);
         transaction.Commit();
-        return djh;
+        return stored.djh;
     } catch (const BillSaveError&) {
         throw;
     } catch (const std::exception& e) {

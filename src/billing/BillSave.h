@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class TQuery;
 
@@ -19,14 +20,14 @@ using BillTexts = QHash<QString, QString>;
 struct BillValues
 {
     // Every parameter of the bill's insert into x_dfdjb except the import date drrq, which
-    // comes from the bill it replaces.
-    QVariantHash columns;
+    // comes from the bill it replaces; each column in its place (BillSave.cpp).
+    std::vector<QVariant> columns;
     // x_yhmcb.xh for a household that the save registers. Empty when the sequence-number field
     // holds no integer: that fails the save only when the household is not registered yet.
     std::optional<int> seqNo;
     QString seqNoText;
 
-    double receivedAmount() const { return columns.value(QStringLiteral("ssje")).toDouble(); }
+    double receivedAmount() const;
 };
 
 // A bill that could not be saved; the text tells the operator why and that nothing was stored.
