@@ -217,14 +217,13 @@ namespace {
 // The digits of n / 10^k (n a whole number from 1 to 10^15 - 1) without trailing zeros.
 RoundedDigits ScaledDigits(double n, int k)
 {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(n));
+    const auto whole = static_cast<std::uint64_t>(n);
     RoundedDigits r;
-    r.count = static_cast<int>(res.ptr - buf);
+    r.count = digits::Count(whole);
+    digits::PutAll(r.digits.data() + r.count, whole, r.count);
     r.exponent = r.count - 1 - k;
-    while (r.count > 1 && buf[r.count - 1] == '0')
+    while (r.count > 1 && r.digits[static_cast<std::size_t>(r.count - 1)] == '0')
         --r.count;
-    std::copy(buf, buf + r.count, r.digits.begin());
     return r;
 }
 
@@ -272,12 +271,10 @@ bool ExactDigits(double magnitude, RoundedDigits& r)
         ++r.exponent;
         return true;
     }
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, whole);
-    r.count = static_cast<int>(res.ptr - buf);
-    while (r.count > 1 && buf[r.count - 1] == '0')
+    r.count = digits::Count(whole);
+    digits::PutAll(r.digits.data() + r.count, whole, r.count);
+    while (r.count > 1 && r.digits[static_cast<std::size_t>(r.count - 1)] == '0')
         --r.count;
-    std::copy(buf, buf + r.count, r.digits.begin());
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include <QString>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 
 namespace lanhe {
@@ -30,6 +32,70 @@ struct RoundedDigits
     int exponent = 0;
 };
 RoundedDigits RoundTo15Digits(double value);
+
+// Whole numbers put down in decimal two digits at a time, in 32-bit steps where they fit: the
+// digits of every number text.
+namespace digits {
+
+// "00" to "99".
+inline constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[std::size_t(2 * i)] = char('0' + i / 10);
+        pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+inline constexpr std::uint64_t kPowersOf10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+    10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+    100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+
+// How many digits n has (0 has one).
+inline int Count(std::uint64_t n)
+{
+    // About log10 of n's highest bit, then one more where n reaches the next power of ten.
+    const std::uint64_t m = n | 1;
+    const int t = (std::bit_width(m) * 1233) >> 12;
+    return t + (m >= kPowersOf10[t] ? 1 : 0);
+}
+
+// The last `count` digits of n (Char: char or QChar), put down backwards before `end`, taken
+// off n; returns where they start.
+template <typename Char, typename Whole> inline Char* Put(Char* end, Whole& n, int count)
+{
+    for (; count >= 2; count -= 2) {
+        const Whole rest = n / 100;
+        const std::size_t pair = std::size_t(n - rest * 100) * 2;
+        n = rest;
+        end -= 2;
+        end[0] = Char(char16_t(kPairs[pair]));
+        end[1] = Char(char16_t(kPairs[pair + 1]));
+    }
+    if (count > 0) {
+        *--end = Char(char16_t(u'0' + n % 10));
+        n /= 10;
+    }
+    return end;
+}
+
+// All `count` digits of n, the low eight in 32-bit steps where n is wider.
+template <typename Char> inline Char* PutAll(Char* end, std::uint64_t n, int count)
+{
+    if (n > 0xFFFFFFFFu) {
+        auto low = std::uint32_t(n % 100000000);
+        n /= 100000000;
+        end = Put(end, low, 8);
+        count -= 8;
+        if (n > 0xFFFFFFFFu)
+            return Put(end, n, count);
+    }
+    auto rest = std::uint32_t(n);
+    return Put(end, rest, count);
+}
+
+} // namespace digits
 
 // nearbyint of a value from 0 to 2^52 in the default rounding mode, without the library call.
 inline double RoundToWhole(double x)

@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -38,49 +36,6 @@ static_assert(kWorkbookLocale.decimalSeparator.unicode() < 0x80 && kWorkbookLoca
 template <typename Char> constexpr Char kDecimalPoint = TextChar<Char>(kWorkbookLocale.decimalSeparator.unicode());
 template <typename Char> constexpr Char kThousands = TextChar<Char>(kWorkbookLocale.thousandSeparator.unicode());
 
-// "00" to "99": whole numbers are put down two digits at a time.
-inline constexpr auto kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[std::size_t(2 * i)] = char('0' + i / 10);
-        pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
-    }
-    return pairs;
-}();
-
-inline constexpr std::uint64_t kPowersOf10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-    10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
-    10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-    100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
-
-// How many digits n has (0 has one).
-inline int DigitCount(std::uint64_t n)
-{
-    // About log10 of n's highest bit, then one more where n reaches the next power of ten.
-    const std::uint64_t m = n | 1;
-    const int t = (std::bit_width(m) * 1233) >> 12;
-    return t + (m >= kPowersOf10[t] ? 1 : 0);
-}
-
-// The last `count` digits of n, put down backwards before `end`, taken off n; returns where
-// they start.
-template <typename Char, typename Whole> inline Char* PutDigits(Char* end, Whole& n, int count)
-{
-    for (; count >= 2; count -= 2) {
-        const Whole rest = n / 100;
-        const std::size_t pair = std::size_t(n - rest * 100) * 2;
-        n = rest;
-        end -= 2;
-        end[0] = TextChar<Char>(kDigitPairs[pair]);
-        end[1] = TextChar<Char>(kDigitPairs[pair + 1]);
-    }
-    if (count > 0) {
-        *--end = TextChar<Char>(char16_t(u'0' + n % 10));
-        n /= 10;
-    }
-    return end;
-}
-
 // The fixed notation of n / 10^4 rounded to `decimals` places (0 to 4) half away from zero,
 // at the end of `out`. Whole is 32 bits wide where n fits, as it does for most amounts: the
 // divisions by constants are multiplications, cheaper in 32 bits.
@@ -98,7 +53,7 @@ inline void AppendScaledFixedText(TTextBuffer<Char>& out, Whole n, bool negative
     }
     // The length first, then the text put down in place back to front: fraction digits, the
     // separator, the whole part with its groups, the sign.
-    int wholeDigits = std::max(DigitCount(kept) - decimals, 1);
+    int wholeDigits = std::max(digits::Count(kept) - decimals, 1);
     const bool minus = negative && kept > 0; // a value that rounds to nothing shows no sign
     const qsizetype length = (minus ? 1 : 0) + wholeDigits + (thousands ? (wholeDigits - 1) / 3 : 0)
                              + (decimals > 0 ? 1 + decimals : 0);
@@ -106,14 +61,14 @@ inline void AppendScaledFixedText(TTextBuffer<Char>& out, Whole n, bool negative
     out.resize(at + length);
     Char* p = out.data() + at + length;
     if (decimals > 0) {
-        p = PutDigits(p, kept, decimals);
+        p = digits::Put(p, kept, decimals);
         *--p = kDecimalPoint<Char>;
     }
     for (; thousands && wholeDigits > 3; wholeDigits -= 3) {
-        p = PutDigits(p, kept, 3);
+        p = digits::Put(p, kept, 3);
         *--p = kThousands<Char>;
     }
-    p = PutDigits(p, kept, wholeDigits);
+    p = digits::Put(p, kept, wholeDigits);
     if (minus)
         p[-1] = TextChar<Char>(u'-');
 }
@@ -160,17 +115,11 @@ template <typename Char> inline void AppendGeneralNumberText(TTextBuffer<Char>& 
         return;
     }
     const auto whole = static_cast<long long>(value);
-    std::uint64_t magnitude = whole < 0 ? 0ull - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-    const int digits = number_text::DigitCount(magnitude);
+    const std::uint64_t magnitude = whole < 0 ? 0ull - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    const int count = digits::Count(magnitude);
     const qsizetype at = out.size();
-    out.resize(at + (whole < 0 ? 1 : 0) + digits);
-    Char* p = out.end();
-    if (magnitude <= 0xFFFFFFFFu) {
-        auto low = std::uint32_t(magnitude);
-        p = number_text::PutDigits(p, low, digits);
-    } else {
-        p = number_text::PutDigits(p, magnitude, digits);
-    }
+    out.resize(at + (whole < 0 ? 1 : 0) + count);
+    Char* p = digits::PutAll(out.end(), magnitude, count);
     if (whole < 0)
         p[-1] = TextChar<Char>(u'-');
 }
