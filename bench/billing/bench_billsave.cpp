@@ -34,8 +34,8 @@ using namespace busy_office;
 
 namespace {
 
-constexpr int SavesPerSide = 20;
-constexpr int Pairs = 15;
+constexpr int SavesPerSide = 50;
+constexpr int Pairs = 31;
 
 // The texts of a full bill of one household, as the page holds them.
 BillTexts FullBill(const QString& djh, const QString& yhbh)
