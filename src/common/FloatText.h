@@ -65,7 +65,8 @@ inline int Count(std::uint64_t n)
 // off n; returns where they start.
 template <typename Char, typename Whole> inline Char* Put(Char* end, Whole& n, int count)
 {
-    for (; count >= 2; count -= 2) {
+    Char* const start = end - count;
+    while (end - start >= 2) {
         const Whole rest = n / 100;
         const std::size_t pair = std::size_t(n - rest * 100) * 2;
         n = rest;
@@ -73,11 +74,12 @@ template <typename Char, typename Whole> inline Char* Put(Char* end, Whole& n, i
         end[0] = Char(char16_t(kPairs[pair]));
         end[1] = Char(char16_t(kPairs[pair + 1]));
     }
-    if (count > 0) {
-        *--end = Char(char16_t(u'0' + n % 10));
-        n /= 10;
+    if (end != start) {
+        const Whole rest = n / 10;
+        *start = Char(char16_t(u'0' + (n - rest * 10)));
+        n = rest;
     }
-    return end;
+    return start;
 }
 
 // All `count` digits of n, the low eight in 32-bit steps where n is wider.
