@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const lanhe::EWorkbookError&) {
         // A damaged file may fail; it must not crash. What was read is still rendered.
     }
+    // Gone once read, so that runs of many processes leave no files in memory.
+    QFile::remove(path);
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         lanhe::TSheet& sheet = book.SheetByIndex(s);
         sheet.ForEachCellText([&](int col, int row, QStringView text) {
