@@ -70,7 +70,7 @@ struct Index
 
 const Index Indexes[] = {
     {"ix_dfdjb_djh", "x_dfdjb (djh)"},
-    {"ix_dfdjb_yhbh", "x_dfdjb (yhbh)"},
+    {"ix_dfdjb_yhbh_month", "x_dfdjb (yhbh, nf, yf)"},
     {"ix_dfdjb_yhbh_history", "x_dfdjb (yhbh, djh, nf, yf, bcjy, zm1, zm2, zm3)"},
     {"ix_dfdjb_nf_yf", "x_dfdjb (nf, yf)"},
     {"ix_dfdjb_nf_ssqy", "x_dfdjb (nf, ssqy)"},
@@ -144,6 +144,9 @@ void CreateMissingIndexes(QSqlDatabase db)
     for (const Index& index : Indexes)
         if (!present.contains(QLatin1String(index.name)))
             Run(q, CreateIndexSql(index));
+    // The household index of older versions: the household-and-month index serves its look-ups.
+    if (present.contains(QStringLiteral("ix_dfdjb_yhbh")))
+        Run(q, QStringLiteral("drop index if exists ix_dfdjb_yhbh"));
 }
 
 QStringList TableNames()

@@ -24,6 +24,7 @@ private slots:
     void existingFileNeverTouched();
     void passwordHash();
     void olderDatabaseGetsTheIndexesOnce();
+    void olderHouseholdIndexIsReplaced();
     void billQueryUsesItsIndexes_data();
     void billQueryUsesItsIndexes();
 };
@@ -280,6 +281,20 @@ void TestSchema::olderDatabaseGetsTheIndexesOnce()
     QCOMPARE(IndexNames(), all);
 }
 
+// The household index of older versions gives way to the household-and-month index.
+void TestSchema::olderHouseholdIndexIsReplaced()
+{
+    TestFolder folder;
+    TestDatabase db;
+    const QStringList all = IndexNames();
+    QSqlQuery q(dbhouse->democnn());
+    QVERIFY(q.exec(QStringLiteral("drop index ix_dfdjb_yhbh_month")));
+    QVERIFY(q.exec(QStringLiteral("create index ix_dfdjb_yhbh on x_dfdjb (yhbh)")));
+    q.finish();
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    QCOMPARE(IndexNames(), all);
+}
+
 void TestSchema::billQueryUsesItsIndexes_data()
 {
     QTest::addColumn<QString>("sql");
@@ -292,6 +307,9 @@ void TestSchema::billQueryUsesItsIndexes_data()
                                    << "ix_dfdjb_sfrq";
     QTest::newRow("ticks of a year") << "update x_dfdjb set sfxz=0 where nf=2024 and sfxz<>0" << "ix_dfdjb_ticked";
     QTest::newRow("every tick") << "update x_dfdjb set sfxz=0 where sfxz<>0" << "ix_dfdjb_ticked";
+    // The import's duplicate test, run for every row: the household's bills of one month, not all of its bills.
+    QTest::newRow("household's month") << "select count(*) from x_dfdjb where yhbh='H1' and nf=2026 and yf=3"
+                                       << "ix_dfdjb_yhbh_month (yhbh=? AND nf=? AND yf=?)";
 }
 
 void TestSchema::billQueryUsesItsIndexes()
