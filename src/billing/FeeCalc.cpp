@@ -33,7 +33,7 @@ double ToDouble(long double v)
 // Money is rounded through a 64-bit integer; amounts beyond it cannot be rounded.
 double RoundMoney(int decimals, double x)
 {
-    if (std::fabs(x) * std::pow(10.0, decimals) >= 9.2e18)
+    if (std::fabs(x) * PowerOfTen(decimals) >= 9.2e18)
         throw ConversionError("Invalid floating point operation");
     return RoundHalfUp(decimals, x);
 }

@@ -10,4 +10,7 @@ qint64 RoundHalfUpToInt(double x);
 // Rounds money amounts to a number of decimals (0 to 3 in practice; 1 factor when decimals <= 0).
 double RoundHalfUp(int decimals, double x);
 
+// 10 raised to `decimals`, as std::pow gives it; taken from a table for the usual few.
+double PowerOfTen(int decimals);
+
 } // namespace lanhe

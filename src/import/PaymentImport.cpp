@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -60,10 +61,30 @@ Decimals ImportDecimals(const QString& setting)
 // Money is rounded through a 64-bit integer; an amount beyond it cannot be rounded.
 double RoundMoney(int decimals, double x)
 {
-    if (!(std::fabs(x) * std::pow(10.0, decimals) < 9.2e18))
+    if (!(std::fabs(x) * PowerOfTen(decimals) < 9.2e18))
         throw ImportFailure(QStringLiteral("金额%1超出可以计算的范围").arg(FloatToStr(x)));
     return RoundHalfUp(decimals, x);
 }
+
+// A bill's total, amount received, amount due and balance from its charges and its previous
+// balance, rounded to the total's decimals.
+struct BillTotals
+{
+    double zje, ssje, ysje, bcjy;
+
+    BillTotals(int decimals, const double (&charges)[7], double scjy)
+    {
+        long double sum = 0;
+        for (const double charge : charges)
+            sum += charge;
+        const auto t = static_cast<double>(sum);
+        const double d = t - scjy;
+        zje = RoundMoney(decimals, t);
+        ssje = d >= 0 ? RoundMoney(decimals, d) : 0.0;
+        ysje = RoundMoney(decimals, d);
+        bcjy = d >= 0 ? 0.0 : -d;
+    }
+};
 
 // A cell's text without the blanks and control characters around it.
 QStringView TrimText(QStringView text)
@@ -176,17 +197,20 @@ struct BillHistory
 };
 
 // One statement over the household's bills gives the duplicate test and the previous values;
-// it is set once per import (PrepareHistory). "+" keeps the year and month off their index:
-// the household's few bills are read, not the month's thousands.
+// it is set once per import (PrepareHistory). The test finds the household's bills of the month
+// in the household-and-month index, however many bills the household has. The previous values
+// come from the household's last bill by number of that year or before ("+" keeps them off the
+// year-and-month index); a reading of 0 there sends its meter back to the last bill where it is
+// not 0. A household without such a bill gets no row.
 void PrepareHistory(TQuery& q)
 {
     q.Close();
     q.SetSql(QStringLiteral(
-        "select (select count(*) from x_dfdjb where yhbh= :yhbh and +nf= :nf and +yf= :yf) as expr1001, "
-        "(select bcjy from x_dfdjb where yhbh= :yhbh and +nf<= :nf order by djh desc limit 1) as scjy, "
-        "(select zm1 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm1<> 0 order by djh desc limit 1) as qm1, "
-        "(select zm2 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm2<> 0 order by djh desc limit 1) as qm2, "
-        "(select zm3 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm3<> 0 order by djh desc limit 1) as qm3 "));
+        "select (select count(*) from x_dfdjb where yhbh= :yhbh and nf= :nf and yf= :yf) as expr1001, l.bcjy as scjy, "
+        "coalesce(nullif(l.zm1, 0), (select zm1 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm1<> 0 order by djh desc limit 1)) as qm1, "
+        "coalesce(nullif(l.zm2, 0), (select zm2 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm2<> 0 order by djh desc limit 1)) as qm2, "
+        "coalesce(nullif(l.zm3, 0), (select zm3 from x_dfdjb where yhbh= :yhbh and +nf<= :nf and zm3<> 0 order by djh desc limit 1)) as qm3 "
+        "from x_dfdjb l where l.yhbh= :yhbh and +l.nf<= :nf order by l.djh desc limit 1 "));
 }
 
 BillHistory ReadHistory(TQuery& q, const QString& yhbh, int nf, int yf)
@@ -196,6 +220,11 @@ BillHistory ReadHistory(TQuery& q, const QString& yhbh, int nf, int yf)
     q.ParamByName(QStringLiteral("yf"), yf);
     q.Open();
     BillHistory history;
+    // No bill of the year or before: none of the month either, no balance and no readings.
+    if (q.IsEmpty()) {
+        q.Close();
+        return history;
+    }
     history.billed = q.Value(0, 0).toLongLong() != 0;
     history.balance = q.Value(0, 1).toDouble();
     for (int k = 0; k < 3; ++k) {
@@ -331,23 +360,44 @@ private:
             SetBillInsertSql(in);
             m_billInsertSet = true;
         }
+        const int items[3] = {ColItem1, ColItem2, ColItem3};
+        // je1-je3, kxje1-kxje3 and wyje, the charges the bill's total adds up.
+        double charges[7];
+        for (int k = 0; k < 3; ++k)
+            charges[k] = RoundMoney(m_decimals.bill, amount[k]);
+        for (int i = 0; i < 3; ++i)
+            charges[3 + i] = Number(items[i] + 1);
+        charges[6] = propertyFee ? RoundMoney(m_decimals.bill, propertyCharge) : 0.0;
+
+        static const QString meterNames[7][3] = {
+            {QStringLiteral("qm1"), QStringLiteral("qm2"), QStringLiteral("qm3")},
+            {QStringLiteral("zm1"), QStringLiteral("zm2"), QStringLiteral("zm3")},
+            {QStringLiteral("cjdl1"), QStringLiteral("cjdl2"), QStringLiteral("cjdl3")},
+            {QStringLiteral("ss1"), QStringLiteral("ss2"), QStringLiteral("ss3")},
+            {QStringLiteral("hj1"), QStringLiteral("hj2"), QStringLiteral("hj3")},
+            {QStringLiteral("dj1"), QStringLiteral("dj2"), QStringLiteral("dj3")},
+            {QStringLiteral("je1"), QStringLiteral("je2"), QStringLiteral("je3")},
+        };
         const QString name = Text(ColName);
         in.ParamByName(QStringLiteral("djh"), djh);
         in.ParamByName(QStringLiteral("yhbh"), yhbh);
         in.ParamByName(QStringLiteral("yhmc"), name);
         in.ParamByName(QStringLiteral("pyzjh"), PinyinInitials(name));
         for (int k = 0; k < 3; ++k) {
-            const QString n = QString::number(k + 1);
-            in.ParamByName(QStringLiteral("qm") + n, before[k]);
-            in.ParamByName(QStringLiteral("zm") + n, current[k]);
-            in.ParamByName(QStringLiteral("cjdl") + n, used[k]);
-            in.ParamByName(QStringLiteral("ss") + n, loss[k]);
-            in.ParamByName(QStringLiteral("hj") + n, total[k]);
-            in.ParamByName(QStringLiteral("dj") + n, prices[k]);
-            in.ParamByName(QStringLiteral("je") + n, RoundMoney(m_decimals.bill, amount[k]));
+            in.ParamByName(meterNames[0][k], before[k]);
+            in.ParamByName(meterNames[1][k], current[k]);
+            in.ParamByName(meterNames[2][k], used[k]);
+            in.ParamByName(meterNames[3][k], loss[k]);
+            in.ParamByName(meterNames[4][k], total[k]);
+            in.ParamByName(meterNames[5][k], prices[k]);
+            in.ParamByName(meterNames[6][k], charges[k]);
         }
-        for (const char* zero : {"zje", "ssje", "bcjy", "zsl", "ysje"})
-            in.ParamByName(QLatin1String(zero), 0.0);
+        // The totals stay 0 until the day's pass: a later month of the household in this
+        // workbook carries on from a balance of 0.
+        static const QString zeros[] = {QStringLiteral("zje"), QStringLiteral("ssje"), QStringLiteral("bcjy"),
+                                        QStringLiteral("zsl"), QStringLiteral("ysje")};
+        for (const QString& zero : zeros)
+            in.ParamByName(zero, 0.0);
         in.ParamByName(QStringLiteral("skr"), Text(ColCollector));
         in.ParamByName(QStringLiteral("cbr"), Text(ColReader));
         in.ParamByName(QStringLiteral("bzsm"), Text(ColNote));
@@ -357,18 +407,21 @@ private:
         in.ParamByName(QStringLiteral("yf"), yf);
         in.ParamByName(QStringLiteral("dyf"), No);
         in.ParamByName(QStringLiteral("scjy"), previous.balance);
-        const int items[3] = {ColItem1, ColItem2, ColItem3};
+        static const QString itemNames[3][3] = {
+            {QStringLiteral("kxnr1"), QStringLiteral("kxje1"), QStringLiteral("kxlb1")},
+            {QStringLiteral("kxnr2"), QStringLiteral("kxje2"), QStringLiteral("kxlb2")},
+            {QStringLiteral("kxnr3"), QStringLiteral("kxje3"), QStringLiteral("kxlb3")},
+        };
         for (int i = 0; i < 3; ++i) {
-            const QString n = QString::number(i + 1);
-            in.ParamByName(QStringLiteral("kxnr") + n, Text(items[i]));
-            in.ParamByName(QStringLiteral("kxje") + n, Number(items[i] + 1));
-            in.ParamByName(QStringLiteral("kxlb") + n, Text(items[i] + 2));
+            in.ParamByName(itemNames[i][0], Text(items[i]));
+            in.ParamByName(itemNames[i][1], charges[3 + i]);
+            in.ParamByName(itemNames[i][2], Text(items[i] + 2));
         }
         in.ParamByName(QStringLiteral("sfrq"), QVariant());
         in.ParamByName(QStringLiteral("mj"), propertyFee ? h.mj : 0.0);
         in.ParamByName(QStringLiteral("dj"), propertyFee ? h.dj : 0.0);
         in.ParamByName(QStringLiteral("wysl"), propertyFee ? months : 0.0);
-        in.ParamByName(QStringLiteral("wyje"), propertyFee ? RoundMoney(m_decimals.bill, propertyCharge) : 0.0);
+        in.ParamByName(QStringLiteral("wyje"), charges[6]);
         in.ParamByName(QStringLiteral("wybzsm"), propertyFee ? Text(ColPropertyRemark) : QString(""));
         in.ParamByName(QStringLiteral("ssqy"), h.ssqy);
         in.ParamByName(QStringLiteral("sbzsm"), Text(ColWaterRemark));
@@ -385,9 +438,9 @@ private:
             if (amount[k] != 0)
                 AddLine(common, QString::fromUtf8(meterLines[k]), RoundMoney(m_decimals.line, amount[k]),
                         Text(meterRemarks[k]));
-        for (const int item : items)
-            if (const double charge = Number(item + 1); charge != 0)
-                AddLine(common, Text(item), charge, Text(item + 2));
+        for (int i = 0; i < 3; ++i)
+            if (const double charge = charges[3 + i]; charge != 0)
+                AddLine(common, Text(items[i]), charge, Text(items[i] + 2));
     }
 
     // What every line of a bill repeats.
@@ -443,7 +496,7 @@ void RecomputeImportedTotals(const QDate& today, int decimals, const ImportProgr
 {
     TQuery& cx = dbhouse->qcx;
     cx.Close();
-    cx.SetSql(QStringLiteral("select iid,je1,je2,je3,kxje1,kxje2,kxje3,wyje,scjy from x_dfdjb where drrq= :drrq order by iid "));
+    cx.SetSql(QStringLiteral("select iid,je1,je2,je3,kxje1,kxje2,kxje3,wyje,scjy,bcjy from x_dfdjb where drrq= :drrq order by iid "));
     cx.ParamByName(QStringLiteral("drrq"), today);
     cx.Open();
     const int count = cx.RecordCount();
@@ -452,22 +505,32 @@ void RecomputeImportedTotals(const QDate& today, int decimals, const ImportProgr
     TQuery& up = dbhouse->qup;
     up.Close();
     up.SetSql(QStringLiteral("update x_dfdjb set zje= :t0 ,ssje= :t1,ysje= :t2,bcjy= :t3 where iid= :iid "));
+    // A balance that stays as it is (mostly 0) is not written again, so the household index
+    // that carries it is left alone.
+    TQuery upKeep(QStringLiteral("qupkeep"));
+    upKeep.SetSql(QStringLiteral("update x_dfdjb set zje= :t0 ,ssje= :t1,ysje= :t2 where iid= :iid "));
     int done = 0;
     for (cx.First(); !cx.Eof(); cx.Next()) {
         if (progress)
             progress(++done, count);
-        long double sum = 0;
-        for (const char* charge : {"je1", "je2", "je3", "kxje1", "kxje2", "kxje3", "wyje"})
-            sum += cx.AsFloat(QLatin1String(charge));
-        const auto t = static_cast<double>(sum);
-        const double d = t - cx.AsFloat(QStringLiteral("scjy"));
-        up.ParamByName(QStringLiteral("t0"), RoundMoney(decimals, t));
-        up.ParamByName(QStringLiteral("t1"), d >= 0 ? RoundMoney(decimals, d) : 0.0);
-        up.ParamByName(QStringLiteral("t2"), RoundMoney(decimals, d));
-        up.ParamByName(QStringLiteral("t3"), d >= 0 ? 0.0 : -d);
-        up.ParamByName(QStringLiteral("iid"), cx.AsInteger(QStringLiteral("iid")));
-        up.ExecSQL();
+        const int row = cx.RecNo();
+        double charges[7];
+        for (int c = 0; c < 7; ++c)
+            charges[c] = cx.Value(row, 1 + c).toDouble();
+        const BillTotals totals(decimals, charges, cx.Value(row, 8).toDouble());
+        const QVariant& bcjy = cx.Value(row, 9);
+        const bool sameBalance = !bcjy.isNull() && bcjy.typeId() == QMetaType::Double &&
+                                 std::bit_cast<quint64>(bcjy.toDouble()) == std::bit_cast<quint64>(totals.bcjy);
+        TQuery& q = sameBalance ? upKeep : up;
+        q.ParamByName(QStringLiteral("t0"), totals.zje);
+        q.ParamByName(QStringLiteral("t1"), totals.ssje);
+        q.ParamByName(QStringLiteral("t2"), totals.ysje);
+        if (!sameBalance)
+            q.ParamByName(QStringLiteral("t3"), totals.bcjy);
+        q.ParamByName(QStringLiteral("iid"), cx.Value(row, 0).toLongLong());
+        q.ExecSQL();
     }
+    upKeep.Close();
     cx.Close();
 }
 

@@ -310,6 +310,18 @@ private slots:
                  "1000|120|10|60|1|25|0|30.5|0|-969.5|969.5");
     }
 
+    // A reading left empty on the last bill counts as none: the meter's reading comes from the
+    // bill before, while the balance is the last bill's.
+    void emptyReadingOnTheLastBill()
+    {
+        ExecSql(QStringLiteral(
+            "insert into x_dfdjb (djh,yhbh,nf,yf,zm1,bcjy,drrq) values "
+            "('202501000001','H02',2025,1,120,7.5,'1990-01-01'),"
+            "('202502000001','H02',2025,2,null,3,'1990-01-01')"));
+        QVERIFY(Import(Book({SheetRow({{0, 2026}, {1, 3}, {3, "H02"}, {7, 130}})})));
+        QCOMPARE(One(QStringLiteral("select scjy,qm1,cjdl1 from x_dfdjb where nf=2026")), "3|120|10");
+    }
+
     // Two months of one household in one file: the second bill's previous balance is the first
     // bill's, still 0 before the final pass.
     void twoMonthsOfOneHousehold()
