@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <algorithm>
+
 namespace busy_office {
 
 // Makes the folder the program folder and opens `house`, as dbhouse, on a new database there.
@@ -38,10 +40,13 @@ inline void Exec(const QString& sql)
 
 inline QString HouseholdNumber(int n) { return QStringLiteral("H%1").arg(n, 5, 10, QLatin1Char('0')); }
 
-// Households with prices, area fee and loss ratio; bills spread over 2020-2024, 60 per
-// household, each with two lines; the fee-item and remark lists of an office.
-inline void Populate()
+// Households with prices, area fee and loss ratio; `bills` spread evenly over them, one a month,
+// from January 2020 (60 a household: 2020-2024) or, for a longer history, back from December 2025,
+// each with two lines; the fee-item and remark lists of an office.
+inline void Populate(int bills = StoredBills)
 {
+    const int months = bills / Households;
+    const int firstYear = std::min(2020, 2025 - (months - 1) / 12);
     Exec(QStringLiteral("begin"));
     QSqlQuery h(dbhouse->democnn());
     h.prepare(QStringLiteral("insert into x_yhmcb (xh,ssqy,yhbh,yhmc,pyzjh,sdj,ddj,ddj2,sfmj,mj,dj,sqcsl,dqcsl1,dqcsl2,sshbl) "
@@ -59,9 +64,9 @@ inline void Populate()
                              "values (?,?,?,?,?,?,?,?,30,20,10,60,60,60,0,?,'是','1990-01-01','1区')"));
     QSqlQuery l(dbhouse->democnn());
     l.prepare(QStringLiteral("insert into x_djmxb (djh,yhbh,kxnr,kxlb,je,nf,yf,drq,dyf,drrq) values (?,?,?,?,30,?,?,?,'是','1990-01-01')"));
-    for (int i = 0; i < StoredBills; ++i) {
-        const int month = i / Households;   // 60 months from January 2020
-        const int year = 2020 + month / 12;
+    for (int i = 0; i < bills; ++i) {
+        const int month = i / Households;   // months from January of the first year
+        const int year = firstYear + month / 12;
         const QString ym = QStringLiteral("%1%2").arg(year).arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
         const QString djh = ym + QStringLiteral("%1").arg(i % Households + 1, 6, 10, QLatin1Char('0'));
         const QString yhbh = HouseholdNumber(i % Households + 1);

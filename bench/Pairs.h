@@ -7,6 +7,7 @@
 //   PrintPairs("save one bill", f, 1.3);
 //
 // Each side returns the seconds of its own work, so it can leave out its own set-up.
+// LANHE_BENCH_EACH=1 in the environment prints every pair on stderr.
 // Whole-process peak memory is read from the kernel's accounting of this process (RUSAGE_SELF),
 // or of a child process run by RunChild, as /usr/bin/time -v reports it.
 #include <sys/resource.h>
@@ -80,6 +81,8 @@ inline PairFigures RunPairs(int pairs, const std::function<double()>& a, const s
         ta.push_back(x);
         tb.push_back(y);
         r.push_back(y > 0 ? x / y : 0);
+        if (std::getenv("LANHE_BENCH_EACH"))
+            std::fprintf(stderr, "pair %d: %.3f / %.3f = %.3f\n", i, x, y, r.back());
     }
     return {SpreadOf(ta), SpreadOf(tb), SpreadOf(r), pairs};
 }

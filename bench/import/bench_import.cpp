@@ -1,14 +1,17 @@
 // One import of a 20,000-row workbook (full rows: three meters, property fee, three fee items)
-// into a database the size of a busy office: 5,000 households and 300,000 bills with their lines.
+// into a database of 5,000 households and 300,000 bills with their lines (a busy office), or as
+// many bills as --bills says: the time a row takes must not grow with each household's history.
 // Side by side, in pairs:
 //   ours     - ImportPaymentRecords: reading the workbook, the row pass and the final totals;
 //   baseline - the same bills and lines, as the import stored them, inserted through SQLite's C
 //              API on the same connection, prepared once, bound by position with the stored
 //              values, in one transaction.
 // Between two runs the imported bills and lines are deleted (not timed).
-// The figure to keep: 1.70 times the baseline (goal at most 2). Also the whole process's peak memory.
+// Goal: at most 1.5 times the baseline at 100,000, 1,000,000 and 3,000,000 stored bills (20, 200
+// and 600 a household). Also the whole process's peak memory.
 //
-//     bench_import [--dir FOLDER]     (default /var/tmp; --dir /dev/shm for the CPU alone)
+//     bench_import [--dir FOLDER] [--bills N]   (default /var/tmp and 300,000; --dir /dev/shm
+//                                               for the CPU alone)
 #include "BusyOffice.h"
 #include "Pairs.h"
 #include "SqliteBare.h"
@@ -26,6 +29,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -180,16 +185,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const std::string where = bench::BenchDir(argc, argv);
+    int storedBills = StoredBills;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--bills") == 0)
+            storedBills = std::atoi(argv[i + 1]);
+    if (storedBills < Households || storedBills % Households != 0)
+        qFatal("--bills must be a multiple of %d", Households);
     QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-import-XXXXXX"));
     Tdbhouse house;
     OpenNewDatabase(house, dir.path());
     const QString book = dir.filePath(QStringLiteral("book.xls"));
     const double ready = bench::Time([&] {
-        Populate();
+        Populate(storedBills);
         WriteBook(book);
     });
     std::printf("database on %s (%s): %d households, %d bills; workbook of %d rows (%.1f MB); ready in %.1f s\n",
-                where.c_str(), bench::FileSystemKind(where.c_str()), Households, StoredBills, Rows,
+                where.c_str(), bench::FileSystemKind(where.c_str()), Households, storedBills, Rows,
                 QFileInfo(book).size() / 1048576.0, ready);
 
     sqlite3* db = bench::SqliteHandle(house.democnn());
@@ -201,7 +212,7 @@ int main(int argc, char** argv)
     DeleteImported();
 
     const bench::PairFigures f = bench::RunPairs(
-        7,
+        21,
         [&] {
             const double seconds = Import(book);
             DeleteImported();
@@ -213,6 +224,6 @@ int main(int argc, char** argv)
             return seconds;
         });
     std::printf("%zu bills and %zu lines; the first import after opening took %.2f s\n", bills.rows.size(), lines.rows.size(), first);
-    bench::PrintPairs("import against the C-API inserts of what it stored", f, 2.0);
+    bench::PrintPairs("import against the C-API inserts of what it stored", f, 1.5);
     return 0;
 }
