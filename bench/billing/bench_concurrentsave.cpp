@@ -2,7 +2,8 @@
 // process of its own that draws the next bill number, then saves a new bill (one transaction),
 // again and again. Side by side, in pairs, each side one run of three processes:
 //   ours     - NextBillNumber and SaveBill, as the entry page's 仅保存 runs them;
-//   baseline - the same statements through SQLite's C API, prepared once, bound by position.
+//   baseline - the same statements through SQLite's C API, prepared once when the counter starts
+//              saving (as ours compiles them in its first save), bound by position.
 // Every run of ours must store every bill under a number of its own (no save failed, no number
 // twice). Goal: ours at most 1.3 times the baseline, as for one counter alone.
 //
@@ -36,7 +37,7 @@ namespace {
 
 constexpr int Saves = 100;      // per counter and run
 constexpr int Counters = 3;
-constexpr int Pairs = 7;
+constexpr int Pairs = 21;
 const QDate Today(2026, 12, 12);
 
 // A new bill of household `yhbh` as the entry page holds it: water, lighting, a fee item; unpaid;
@@ -207,9 +208,10 @@ int BareCounterMain(const QString& folder, const QString& tag)
     sqlite3_busy_timeout(db, Tdbhouse::BusyTimeoutMs());
     bench::ExecBare(db, "pragma cache_size=-32768");
     double finished = 0;
+    WaitForGo();
     {
+        // Compiled after "go", as the program compiles its statements in its first save.
         BareCounter counter(db);
-        WaitForGo();
         for (int i = 0; i < Saves; ++i)
             counter.Save(counter.NextNumber(), QStringLiteral("%1-%2").arg(tag).arg(i).toStdString());
         finished = bench::Seconds();
