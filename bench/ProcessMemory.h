@@ -13,8 +13,3 @@ inline long Status(const char* key)
     return 0;
 }
 
-// Starts the peak ("VmHWM:") over from the memory in use now, so it tells the peak of what follows.
-inline void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
