@@ -73,7 +73,7 @@ THouseholdGroup::THouseholdGroup(QWidget* parent) : QWidget(parent), ui(new Ui::
         {QStringLiteral("sshbl"), QStringLiteral("水损耗比例%")},
         {QStringLiteral("pyzjh"), QStringLiteral("拼音助记符")},
     });
-    ui->DBGrid2->SetFindDialog(true);
+    ui->DBGrid2->EnableFindDialog();
 
     lanhe::ConnectGuarded(ui->BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
     lanhe::ConnectGuarded(ui->BitBtn33, &QPushButton::clicked, this, [this] { BitBtn33Click(); });

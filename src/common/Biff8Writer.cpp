@@ -690,11 +690,9 @@ void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
     // what the cell records need of it is kept until they are made as the file is written.
     const TSheetCells cells(table);
     TTableStrings strings;
-    ForEachLineBlock(table, {
-        [] { return std::make_unique<TStringBlock>(); },
-        [&cells](TLineBlock& block) { GatherStrings(static_cast<TStringBlock&>(block), cells); },
-        [&strings](TLineBlock& block) { strings.Take(static_cast<TStringBlock&>(block)); },
-    });
+    ForEachLineBlock<TStringBlock>(
+        table, [&cells](TStringBlock& block) { GatherStrings(block, cells); },
+        [&strings](TStringBlock& block) { strings.Take(block); });
     const QByteArray globals = Globals(strings.Strings());
     const QByteArray head = SheetHead(table);
     QByteArray eof;
@@ -702,17 +700,10 @@ void WriteBiff8Workbook(TXlsFile& out, const TExportTable& table)
     TCompoundFile file(out, globals.size() + head.size() + strings.CellBytes() + eof.size());
     out.Append(globals);
     out.Append(head);
-    ForEachLineBlock(table, {
-        [] { return std::make_unique<TRecordBlock>(); },
-        [&](TLineBlock& block) {
-            MakeRecords(static_cast<TRecordBlock&>(block), cells, strings.Shared(block.index));
-        },
-        [&out](TLineBlock& block) {
-            const auto& made = static_cast<TRecordBlock&>(block);
-            out.Append(QByteArrayView(made.records.get(), made.size));
-        },
-        false,
-    });
+    ForEachLineBlock<TRecordBlock>(
+        table, [&](TRecordBlock& block) { MakeRecords(block, cells, strings.Shared(block.index)); },
+        [&out](const TRecordBlock& block) { out.Append(QByteArrayView(block.records.get(), block.size)); },
+        false);
     out.Append(eof);
     file.Finish();
 }

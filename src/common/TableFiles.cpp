@@ -149,16 +149,14 @@ void WriteLines(TXlsFile& out, const TExportTable& table, Line line)
     {
         TLine text;
     };
-    ForEachLineBlock(table, {
-        [] { return std::make_unique<TTextBlock>(); },
-        [&line](TLineBlock& block) {
-            TLine& text = static_cast<TTextBlock&>(block).text;
-            text.Clear();
+    ForEachLineBlock<TTextBlock>(
+        table,
+        [&line](TTextBlock& block) {
+            block.text.Clear();
             for (int i = 0; i < block.lineCount; ++i)
-                line(text, block, i);
+                line(block.text, block, i);
         },
-        [&out](TLineBlock& block) { out.Append(static_cast<TTextBlock&>(block).text.Bytes()); },
-    });
+        [&out](TTextBlock& block) { out.Append(block.text.Bytes()); });
 }
 
 // One line per table line, the cells joined by the separator; `text` writes a cell's text with
@@ -260,8 +258,7 @@ QString ExportLimitError(TExportFormat format, const TExportTable& table)
 {
     if (format != TExportFormat::Xls)
         return {};
-    const int rows = 1 + table.rowCount + (table.footer.empty() ? 0 : 1);
-    if (rows > Biff8MaxRows)
+    if (LineCount(table) > Biff8MaxRows)
         return QStringLiteral("数据有 %1 行，Excel 文件最多能容纳 %2 行（含标题行和合计行），未导出！\n"
                               "请选择“Comma separated values (*.csv)”导出。")
             .arg(table.rowCount)

@@ -96,7 +96,7 @@ public:
             }
             {
                 const std::lock_guard lock(m_mutex);
-                m_work.emplace_back(b, block);
+                m_work.push_back(block);
             }
             m_workAdded.notify_one();
         }
@@ -115,17 +115,17 @@ private:
     void Work()
     {
         for (;;) {
-            std::pair<int, TLineBlock*> job;
+            TLineBlock* block = nullptr;
             {
                 std::unique_lock lock(m_mutex);
                 m_workAdded.wait(lock, [this] { return !m_work.empty() || m_readingDone || m_error; });
                 if (m_error || m_work.empty())
                     return;
-                job = m_work.front();
+                block = m_work.front();
                 m_work.pop_front();
             }
             try {
-                m_steps.format(*job.second);
+                m_steps.format(*block);
             } catch (...) {
                 Fail(std::current_exception());
                 return;
@@ -133,8 +133,8 @@ private:
             bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
-                m_formatted[size_t(job.first)] = job.second;
-                awaited = size_t(job.first) == m_awaited;
+                m_formatted[size_t(block->index)] = block;
+                awaited = size_t(block->index) == m_awaited;
             }
             // The ordered step is woken only for the block it waits for.
             if (awaited)
@@ -186,7 +186,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_slotFree, m_workAdded, m_blockFormatted;
     std::deque<TLineBlock*> m_free;
-    std::deque<std::pair<int, TLineBlock*>> m_work;
+    std::deque<TLineBlock*> m_work;           // read, not yet formatted
     std::vector<TLineBlock*> m_formatted;   // by block number, once made
     size_t m_awaited = 0;                    // the block the ordered step takes next
     bool m_readingDone = false;

@@ -80,6 +80,18 @@ struct TLineBlockSteps
 // thrown again here.
 void ForEachLineBlock(const TExportTable& table, const TLineBlockSteps& steps);
 
+// The same with blocks of the writer's own kind: `format` and `ordered` take a TBlock&.
+template <class TBlock, class Format, class Ordered>
+void ForEachLineBlock(const TExportTable& table, Format format, Ordered ordered, bool readCells = true)
+{
+    ForEachLineBlock(table, TLineBlockSteps{
+                                [] { return std::make_unique<TBlock>(); },
+                                [&format](TLineBlock& block) { format(static_cast<TBlock&>(block)); },
+                                [&ordered](TLineBlock& block) { ordered(static_cast<TBlock&>(block)); },
+                                readCells,
+                            });
+}
+
 // The table's line count: titles, rows and the footer when there is one.
 int LineCount(const TExportTable& table);
 

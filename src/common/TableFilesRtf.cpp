@@ -111,21 +111,19 @@ std::vector<int> ColumnWidths(const TExportTable& table)
         std::vector<int> widths;
     };
     std::vector<int> widths(table.titles.size(), 0);
-    ForEachLineBlock(table, {
-        [] { return std::make_unique<TWidthBlock>(); },
-        [](TLineBlock& block) {
-            std::vector<int>& widest = static_cast<TWidthBlock&>(block).widths;
+    ForEachLineBlock<TWidthBlock>(
+        table,
+        [](TWidthBlock& block) {
+            std::vector<int>& widest = block.widths;
             widest.assign(size_t(block.columns), 0);
             for (int line = 0; line < block.lineCount; ++line)
                 for (int c = 0; c < block.columns; ++c)
                     widest[c] = std::max(widest[c], CellWidth(DisplayText(block.Cell(line, c))));
         },
-        [&widths](TLineBlock& block) {
-            const std::vector<int>& widest = static_cast<TWidthBlock&>(block).widths;
+        [&widths](const TWidthBlock& block) {
             for (size_t c = 0; c < widths.size(); ++c)
-                widths[c] = std::max(widths[c], widest[c]);
-        },
-    });
+                widths[c] = std::max(widths[c], block.widths[c]);
+        });
     return widths;
 }
 
@@ -170,10 +168,10 @@ void WriteBand(TXlsFile& out, const TExportTable& table, const std::vector<int>&
         QByteArray text;
     };
     const QByteArray row = RowDefinition(widths, band);
-    ForEachLineBlock(table, {
-        [] { return std::make_unique<TTextBlock>(); },
-        [&row, band](TLineBlock& block) {
-            QByteArray& text = static_cast<TTextBlock&>(block).text;
+    ForEachLineBlock<TTextBlock>(
+        table,
+        [&row, band](TTextBlock& block) {
+            QByteArray& text = block.text;
             text.clear();
             for (int line = 0; line < block.lineCount; ++line) {
                 const bool titles = block.IsTitleLine(line);
@@ -189,8 +187,7 @@ void WriteBand(TXlsFile& out, const TExportTable& table, const std::vector<int>&
                 text += "\\row\r\n";
             }
         },
-        [&out](TLineBlock& block) { out.Append(static_cast<TTextBlock&>(block).text); },
-    });
+        [&out](const TTextBlock& block) { out.Append(block.text); });
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TPageBillLines::TPageBillLines(QWidget* parent) : QWidget(parent), ui(new Ui::TP
                              {QStringLiteral("bzsm"), QStringLiteral("备注(起止时间)")}});
     ui->dbgrid7->SetFooterText(QStringLiteral("djh"), QStringLiteral("合计："));
     ui->dbgrid7->SetSumFields({QStringLiteral("je")});
-    ui->dbgrid7->SetFindDialog(true);
+    ui->dbgrid7->EnableFindDialog();
     // Every cell of a paid line is red.
     ui->dbgrid7->Model()->SetRowColour([](int row) {
         const TQuery& q = dbhouse->qmx;

@@ -107,7 +107,7 @@ TPageBillQuery::TPageBillQuery(QWidget* parent) : QWidget(parent), ui(new Ui::TP
     grid.SetSumFields({QStringLiteral("zje"), QStringLiteral("scjy"), QStringLiteral("ysje"), QStringLiteral("ssje"),
                        QStringLiteral("bcjy")});
     grid.SetFooterText(QStringLiteral("dyf"), QStringLiteral("合计："));
-    grid.SetFindDialog(true);
+    grid.EnableFindDialog();
     // Every cell of a paid bill is drawn in red, the others as usual.
     grid.Model()->SetRowColour([](int row) {
         const TQuery& q = Bills();

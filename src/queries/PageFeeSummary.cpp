@@ -24,7 +24,7 @@ TPageFeeSummary::TPageFeeSummary(QWidget* parent) : QWidget(parent), ui(new Ui::
     ui->DBGrid9->SetSumFields({QStringLiteral("ysje")});
     for (TResultGrid* grid : {ui->dbgrid3, ui->DBGrid9}) {
         grid->SetFooterText(QStringLiteral("ssqy"), QStringLiteral("合计："));
-        grid->SetFindDialog(true);
+        grid->EnableFindDialog();
     }
     ui->DBGrid9->setVisible(false);
     ConnectGuarded(ui->BitBtn22, &QAbstractButton::clicked, this, [this] { BitBtn22Click(); });

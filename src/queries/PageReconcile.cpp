@@ -22,7 +22,7 @@ TPageReconcile::TPageReconcile(QWidget* parent) : QWidget(parent), ui(new Ui::TP
                              {QStringLiteral("skr"), QStringLiteral("收款人")}});
     ui->DBGrid8->SetFooterText(QStringLiteral("ssqy"), QStringLiteral("小区名称"));
     ui->DBGrid8->SetSumFields({QStringLiteral("ssje")});
-    ui->DBGrid8->SetFindDialog(true);
+    ui->DBGrid8->EnableFindDialog();
     // A whole date stays readable when the ">>>" beside it takes its room on a small screen.
     for (QLineEdit* date : {ui->Edit56, ui->Edit57})
         lanhe::KeepWidthFor(*date, QStringLiteral("2024-12-31"));

@@ -321,16 +321,10 @@ void TResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
     emit rowChosen(queryRow);
 }
 
-void TResultGrid::SetFindDialog(bool on)
+void TResultGrid::EnableFindDialog()
 {
-    if (on == FindDialogOn())
+    if (m_findAction)
         return;
-    if (!on) {
-        delete m_findAction;
-        m_findAction = nullptr;
-        setContextMenuPolicy(Qt::DefaultContextMenu);
-        return;
-    }
     m_findAction = new QAction(QStringLiteral("查找(&F)..."), this);
     m_findAction->setShortcut(QKeySequence::Find);
     m_findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -31,7 +31,7 @@ class TTextWidths;
 // - Every column is at least as wide as its title, the texts of the rows handed to the view and
 //   its footer text, so no total loses digits. Only a column the operator narrows by hand shows
 //   its texts shortened, cut at the end with "…": the leading digits always stay.
-// - With SetFindDialog(true), Ctrl+F and the grid's menu ("查找...") open the find dialog, which
+// - With EnableFindDialog(), Ctrl+F and the grid's menu ("查找...") open the find dialog, which
 //   makes the next row whose shown text matches current, in the order the grid shows its rows.
 // - With SetWheelStepsRows(true), each wheel notch over the grid while it has the focus moves
 //   the current row by exactly one (up when turned away from the user) instead of scrolling.
@@ -77,8 +77,8 @@ public:
     void SetWheelStepsRows(bool on) { m_wheelSteps = on; }
     bool WheelStepsRows() const { return m_wheelSteps; }
 
-    void SetFindDialog(bool on);
-    bool FindDialogOn() const { return m_findAction != nullptr; }
+    // Ctrl+F and the grid's menu open the find dialog.
+    void EnableFindDialog();
     void ShowFindDialog();
     // Makes the next matching row after the current one current, as "查找下一个" does: at the
     // end of the list the operator is asked whether to go on from the other end, and told when
