@@ -144,10 +144,6 @@ qsizetype GeneralText(const RoundedDigits& r, bool negative, char* out)
     return p - out;
 }
 
-} // namespace
-
-namespace {
-
 // A typed amount as most are: blanks, a sign, up to 19 digits with one point, blanks. Its
 // digits as a whole number are exact in extended precision, and so is the power of ten below
 // 10^28, so one division rounds it exactly as a full conversion does. False for anything else.
@@ -215,9 +211,8 @@ long double StrToFloat(const QString& text)
 namespace {
 
 // The digits of n / 10^k (n a whole number from 1 to 10^15 - 1) without trailing zeros.
-RoundedDigits ScaledDigits(double n, int k)
+RoundedDigits ScaledDigits(std::uint64_t whole, int k)
 {
-    const auto whole = static_cast<std::uint64_t>(n);
     RoundedDigits r;
     r.count = digits::Count(whole);
     digits::PutAll(r.digits.data() + r.count, whole, r.count);
@@ -233,10 +228,7 @@ RoundedDigits ScaledDigits(double n, int k)
 // digits of the exact value, rounded at the 16th, do just that.
 bool ExactDigits(double magnitude, RoundedDigits& r)
 {
-    static constexpr std::uint64_t kPowers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-        10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
-        10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-        100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull};
+    constexpr auto& kPowers = digits::kPowersOf10;
     constexpr std::uint64_t kLow = 100000000000000ull;   // 10^14
     constexpr std::uint64_t kHigh = 1000000000000000ull; // 10^15
     if (!(magnitude >= 1e-5 && magnitude < 1e15))
@@ -263,18 +255,12 @@ bool ExactDigits(double magnitude, RoundedDigits& r)
     const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
     if (rest * 100000 >= static_cast<unsigned __int128>(49995) << shift)
         ++whole;
-    r = RoundedDigits();
-    r.exponent = exponent;
+    // Rounded up to 10^15: the digit 1, one place higher.
     if (whole == kHigh) {
-        r.digits[0] = '1';
-        r.count = 1;
-        ++r.exponent;
-        return true;
+        whole /= 10;
+        ++exponent;
     }
-    r.count = digits::Count(whole);
-    digits::PutAll(r.digits.data() + r.count, whole, r.count);
-    while (r.count > 1 && r.digits[static_cast<std::size_t>(r.count - 1)] == '0')
-        --r.count;
+    r = ScaledDigits(whole, 14 - exponent);
     return true;
 }
 
@@ -288,21 +274,13 @@ RoundedDigits RoundTo15Digits(double value)
     // digits reads back as the value, n's digits are its 15-digit rounding (no other such
     // decimal lies as close). n and 10^k are exact doubles, so the division rounds correctly.
     // Any k that works gives the same digits, and when one does, k = 4 does too (the value
-    // times 10^4 is then n's multiple within a quarter), so k = 4 is tried first and decides
-    // unless n would need 16 digits.
-    constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
-    constexpr int kMost = int(std::size(kPowers)) - 1;
-    const double scaledMost = RoundToWhole(magnitude * kPowers[kMost]);
-    if (scaledMost < 1e15) {
-        if (scaledMost >= 1 && scaledMost / kPowers[kMost] == magnitude)
-            return ScaledDigits(scaledMost, kMost);
-    } else {
-        for (int k = 0; k < kMost; ++k) {
-            const double scaled = RoundToWhole(magnitude * kPowers[k]);
-            if (scaled < 1e15 && scaled / kPowers[k] == magnitude)
-                return ScaledDigits(scaled, k);
-        }
-    }
+    // times 10^4 is then n's multiple within a quarter), so k = 4 decides unless n would need
+    // 16 digits; such a value, from 1E11 on, takes the exact way below.
+    constexpr double kScale = 10000;
+    constexpr int kDecimals = 4;
+    const double scaled = RoundToWhole(magnitude * kScale);
+    if (scaled >= 1 && scaled < 1e15 && scaled / kScale == magnitude)
+        return ScaledDigits(static_cast<std::uint64_t>(scaled), kDecimals);
     RoundedDigits exact;
     if (ExactDigits(magnitude, exact))
         return exact;

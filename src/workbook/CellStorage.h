@@ -44,11 +44,6 @@ public:
         return {next, next + (kPieceSize - used)};
     }
     void Grow(std::size_t n) { m_count += n; }
-    void Shrink(std::size_t count)
-    {
-        m_count = count;
-        m_pieces.resize((count + kPieceSize - 1) >> kPieceBits);
-    }
     void Clear()
     {
         m_pieces.clear();

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
-// Number text of workbook cells in the fixed workbook locale (WorkbookLocale.h). Digits come
-// from std::to_chars: the value is first taken to 15 significant digits, then rounded half
-// away from zero where the text ends. A value that is not finite gives the empty text.
+// Number text of workbook cells in the fixed workbook locale (WorkbookLocale.h). The value is
+// first taken to 15 significant digits (RoundTo15Digits), then rounded half away from zero
+// where the text ends. A value that is not finite gives the empty text.
 namespace lanhe {
 
 // The general form: at most 15 significant digits, no trailing zeros, no thousands

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-class TExcelMask;
-
 namespace lanhe {
 
 // A workbook read from an Excel file: its sheets, shared strings and cell formats, and the
