@@ -159,18 +159,6 @@ std::array<QString, N> TextsOf(const Entry (&entries)[N], Field field)
     return texts;
 }
 
-const QString& BillControl(size_t i)
-{
-    static const auto controls = TextsOf(BillColumns, &Column::control);
-    return controls[i];
-}
-
-const QString& PropertyControl(size_t i)
-{
-    static const auto controls = TextsOf(PropertyColumns, &Column::control);
-    return controls[i];
-}
-
 const QString& ValueName(size_t i)
 {
     static const auto names = [] {
@@ -275,10 +263,9 @@ void InsertBill(const BillValues& bill, const Stored& stored)
 {
     TQuery& in = dbhouse->qin;
     SetBillInsertSql(in);
+    // The number and the payment date are the stored bill's, not the page's.
     for (size_t i = 0; i < ValueCount; ++i)
-        in.ParamByName(ValueName(i), bill.columns[i]);
-    in.ParamByName(ValueName(At("djh")), stored.djh);
-    in.ParamByName(ValueName(At("sfrq")), stored.sfrq);
+        in.ParamByName(ValueName(i), i == At("djh") ? stored.djh : i == At("sfrq") ? stored.sfrq : bill.columns[i]);
     in.ParamByName(QStringLiteral("drrq"), stored.drrq);
     in.ExecSQL();
 }
@@ -410,13 +397,15 @@ BillValues ConvertBill(const BillTexts& texts)
 {
     BillValues bill;
     bill.columns.resize(ValueCount);
+    // The page's controls in the order of the bill's values, the sequence number last.
+    const QStringList& controls = BillControlNames();
     for (size_t i = 0; i < std::size(BillColumns); ++i)
-        bill.columns[i] = Convert(BillColumns[i], texts.value(BillControl(i)));
+        bill.columns[i] = Convert(BillColumns[i], texts.value(controls[qsizetype(i)]));
     const bool areaFee = Amount(bill, At("wyje")) != 0;
     for (size_t i = 0; i < std::size(PropertyColumns); ++i) {
         const Column& c = PropertyColumns[i];
         if (areaFee)
-            bill.columns[PropertyAt + i] = Convert(c, texts.value(PropertyControl(i)));
+            bill.columns[PropertyAt + i] = Convert(c, texts.value(controls[qsizetype(PropertyAt + i)]));
         else
             bill.columns[PropertyAt + i] = c.kind == Kind::Text ? QVariant(QString("")) : QVariant(0);
     }
@@ -426,7 +415,7 @@ BillValues ConvertBill(const BillTexts& texts)
     bill.columns[At("zsl")] = Amount(bill, At("hj1")) + Amount(bill, At("hj2"));
     if (Text(bill, At("dyf")) == Paid)
         bill.columns[At("sfrq")] = bill.columns[At("drq")];
-    bill.seqNoText = texts.value(QString::fromLatin1(SeqNoColumn.control));
+    bill.seqNoText = texts.value(controls.back());
     try {
         bill.seqNo = StrToInt(bill.seqNoText);
     } catch (const ConversionError&) {
