@@ -515,7 +515,7 @@ private slots:
         QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(opened, 0);   // a grid without the dialog
 
-        grid->SetFindDialog(true);
+        grid->EnableFindDialog();
         grid->selectRow(0);
         QCOMPARE(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
         QCOMPARE(grid->actions().size(), 1);
