@@ -6,7 +6,7 @@
 # put in place only where they are missing, so the office's own versions stay.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=$(bash "$root/scripts/build-dir.sh")
 export LANHE_PROGRAM_FOLDER=${LANHE_PROGRAM_FOLDER:-${XDG_DATA_HOME:-$HOME/.local/share}/lanhe}
 "$build/bin/lanhe-setup" "$LANHE_PROGRAM_FOLDER" "$build/shipped"
 exec "$build/bin/lanhe" "$@"

@@ -130,7 +130,8 @@ private:
     {
         const qsizetype capacity = std::max(2 * m_capacity, needed);
         auto bytes = std::make_unique_for_overwrite<char[]>(size_t(capacity));
-        std::memcpy(bytes.get(), m_bytes.get(), size_t(m_used));
+        if (m_used > 0)   // an empty buffer has no bytes yet, not even a pointer
+            std::memcpy(bytes.get(), m_bytes.get(), size_t(m_used));
         m_bytes = std::move(bytes);
         m_capacity = capacity;
     }
