@@ -57,9 +57,9 @@ TExportTable Table(const std::vector<std::vector<QVariant>>& rows)
     for (int c = 0; c < Columns; ++c)
         table.titles << QStringLiteral("列%1").arg(c + 1);
     table.rowCount = Rows;
-    table.row = [&rows](int r, const QVariant** cells) {
+    table.row = [&rows](int r, TExportCell* cells) {
         for (int c = 0; c < Columns; ++c)
-            cells[c] = &rows[r][c];
+            cells[c] = TExportCell::Of(rows[r][c]);
     };
     table.footer.assign(Columns, QVariant());
     table.footer[1] = QStringLiteral("合计：");

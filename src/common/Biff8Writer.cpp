@@ -343,30 +343,33 @@ private:
 // one of the shared strings. The text of a value of any other type is made into `made`.
 enum class TRecordKind : quint8 { None, Label, Number };
 
-Q_ALWAYS_INLINE TRecordKind CellRecord(const QVariant& value, QStringView& text, double& number, QString& made)
+Q_ALWAYS_INLINE TRecordKind CellRecord(const TExportCell& cell, QStringView& text, double& number, QString& made)
 {
-    switch (CellKind(value)) {
-    case TCellKind::Text:
-        text = CellAs<QString>(value);
-        return text.isEmpty() ? TRecordKind::None : TRecordKind::Label;
-    case TCellKind::Double:
-        number = CellAs<double>(value);
+    switch (cell.kind) {
+    case TExportCell::TKind::Null:
+        return TRecordKind::None;
+    case TExportCell::TKind::Whole:
+        number = double(cell.whole);
         return TRecordKind::Number;
-    case TCellKind::Int:
-        number = CellAs<int>(value);
+    case TExportCell::TKind::Real:
+        number = cell.real;
         return TRecordKind::Number;
-    case TCellKind::LongLong:
-        number = double(CellAs<qlonglong>(value));
-        return TRecordKind::Number;
-    case TCellKind::Other:
+    case TExportCell::TKind::Utf8:
+        made = QString::fromUtf8(cell.utf8, cell.size);
+        text = made;
+        break;
+    case TExportCell::TKind::Text:
+        text = *cell.text;
+        break;
+    case TExportCell::TKind::Value:
+        if (IsNumberType(*cell.value)) {
+            number = cell.value->toDouble();
+            return TRecordKind::Number;
+        }
+        made = DisplayText(*cell.value);
+        text = made;
         break;
     }
-    if (IsNumberType(value)) {
-        number = value.toDouble();
-        return TRecordKind::Number;
-    }
-    made = DisplayText(value);
-    text = made;
     return text.isEmpty() ? TRecordKind::None : TRecordKind::Label;
 }
 
@@ -430,10 +433,10 @@ void GatherStrings(TStringBlock& block, const TSheetCells& sheet)
     quint32* place = out.places;
     double* number = out.numbers;
     QString made;
-    for (const QVariant* cell : block.cells) {
+    for (const TExportCell& cell : block.cells) {
         QStringView text;
         double value = 0;
-        const TRecordKind cellKind = cell ? CellRecord(*cell, text, value, made) : TRecordKind::None;
+        const TRecordKind cellKind = CellRecord(cell, text, value, made);
         *kind++ = cellKind;
         if (cellKind == TRecordKind::Label)
             *place++ = strings.Add(text, TTextSet::Hash(text));

@@ -8,7 +8,7 @@
 #include "common/XlsWriter.h"
 
 #include <QFileInfo>
-#include <QtEndian>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -22,22 +22,22 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-// ASCII characters a format must treat apart, marked by their codes; none lies at or above
-// `below`.
-struct TAsciiMarks
-{
-    std::array<bool, 128> marked{};
-    char16_t below = 0;
-};
+// ASCII characters a format must treat apart, marked by their codes.
+using TAsciiMarks = std::array<bool, 128>;
 
-constexpr TAsciiMarks Marks(std::initializer_list<char16_t> chars)
+constexpr TAsciiMarks Marks(std::initializer_list<char> chars)
 {
-    TAsciiMarks marks;
-    for (char16_t ch : chars) {
-        marks.marked[ch] = true;
-        marks.below = std::max<char16_t>(marks.below, ch + 1);
-    }
+    TAsciiMarks marks{};
+    for (char ch : chars)
+        marks[size_t(ch)] = true;
     return marks;
+}
+
+// Whether UTF-8 text holds one of the marked characters: the bytes of every other character
+// lie above ASCII.
+bool HoldsMark(QByteArrayView utf8, const TAsciiMarks& marks)
+{
+    return std::any_of(utf8.begin(), utf8.end(), [&marks](char b) { return uchar(b) < 128 && marks[uchar(b)]; });
 }
 
 // Lines of text in UTF-8, built in place and handed to the file as a whole.
@@ -47,70 +47,34 @@ public:
     void Clear() { m_used = 0; }
     qsizetype Size() const { return m_used; }
     void Truncate(qsizetype size) { m_used = size; }
+    QByteArrayView Since(qsizetype start) const { return QByteArrayView(m_bytes.get() + start, m_used - start); }
+    char* At(qsizetype at) { return m_bytes.get() + at; }
     void Add(char ch) { *Room(1) = ch; ++m_used; }
+    void Add(QByteArrayView bytes)
+    {
+        std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        m_used += bytes.size();
+    }
+    // A lone half of a character pair becomes U+FFFD.
     void Add(QStringView text)
     {
-        static constexpr TAsciiMarks None{};
-        AddMarked(text, None);
+        char* at = Room(m_encoder.requiredSpace(text.size()));
+        m_used = m_encoder.appendToBuffer(at, text) - m_bytes.get();
     }
-    // Adds the text and tells whether it holds one of the marked characters; one pass over the
-    // text, as it is done for every text cell. A lone surrogate becomes U+FFFD.
-    Q_ALWAYS_INLINE bool AddMarked(QStringView text, const TAsciiMarks& marks)
+    // Text as the database holds it goes in as it is; a damaged sequence becomes U+FFFD.
+    void AddUtf8(QByteArrayView utf8)
     {
-        // At most three bytes a UTF-16 unit (a pair of two gives four), and one spare byte: a
-        // character of three bytes is stored as four, the fourth overwritten by what follows.
-        char* out = Room(3 * text.size() + 1);
-        bool seen = false;
-        const char16_t* at = text.utf16();
-        const char16_t* const end = at + text.size();
-        // Codes, dates and amounts are ASCII: four characters at a time while they are ASCII and
-        // none lies below the marks' bound, then one at a time.
-        const quint64 below = 0x0001000100010001ull * marks.below;
-        while (end - at >= 4) {
-            quint64 four;
-            std::memcpy(&four, at, sizeof four);
-            if ((four & 0xFF80FF80FF80FF80ull) != 0 || ((four - below) & 0x8000800080008000ull) != 0)
-                break;
-            const quint64 pairs = four | four >> 8;
-            qToLittleEndian(quint32(pairs & 0xFFFF) | quint32(pairs >> 16 & 0xFFFF0000), out);
-            at += 4;
-            out += 4;
-        }
-        while (at != end) {
-            const char16_t u = *at++;
-            if (u < 0x80) {
-                seen |= marks.marked[u];
-                *out++ = char(u);
-            } else if (u < 0x800) {
-                *out++ = char(0xC0 | (u >> 6));
-                *out++ = char(0x80 | (u & 0x3F));
-            } else if (!QChar::isSurrogate(u)) {
-                const quint32 bytes = quint32(0xE0 | (u >> 12)) | quint32(0x80 | ((u >> 6) & 0x3F)) << 8
-                    | quint32(0x80 | (u & 0x3F)) << 16;
-                qToLittleEndian(bytes, out);
-                out += 3;
-            } else if (QChar::isHighSurrogate(u) && at != end && QChar::isLowSurrogate(*at)) {
-                const char32_t code = QChar::surrogateToUcs4(u, *at++);
-                *out++ = char(0xF0 | (code >> 18));
-                *out++ = char(0x80 | ((code >> 12) & 0x3F));
-                *out++ = char(0x80 | ((code >> 6) & 0x3F));
-                *out++ = char(0x80 | (code & 0x3F));
-            } else {
-                *out++ = char(0xEF);
-                *out++ = char(0xBF);
-                *out++ = char(0xBD);
-            }
-        }
-        m_used = out - m_bytes.get();
-        return seen;
+        if (utf8.isValidUtf8())
+            Add(utf8);
+        else
+            Add(QString::fromUtf8(utf8));
     }
     void Add(double number)
     {
         char* at = Room(NumberChars);
         m_used += WriteNumberChars(at, number) - at;
     }
-    template <class Whole>
-    void AddWhole(Whole number)
+    void AddWhole(qint64 number)
     {
         constexpr int Digits = 24;
         char* at = Room(Digits);
@@ -139,6 +103,7 @@ private:
     std::unique_ptr<char[]> m_bytes;
     qsizetype m_capacity = 0;
     qsizetype m_used = 0;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 // The text of every line, made a block at a time on the workers; `line` adds one line of the
@@ -160,71 +125,96 @@ void WriteLines(TXlsFile& out, const TExportTable& table, Line line)
         [&out](TTextBlock& block) { out.Append(block.text.Bytes()); });
 }
 
-// One line per table line, the cells joined by the separator; `text` writes a cell's text with
-// what the format must do to it, numbers go in as they are.
-template <class Text>
-void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Text text)
+// A text a spreadsheet program would run as a formula ("=1+2", "=HYPERLINK(…)") when it opens
+// the file: names come from imports too, so such a text is written with a leading apostrophe.
+bool OpensFormula(QByteArrayView utf8)
+{
+    static constexpr TAsciiMarks Starts = Marks({'=', '+', '-', '@', '\t', '\r'});
+    return !utf8.isEmpty() && uchar(utf8.front()) < 128 && Starts[uchar(utf8.front())];
+}
+
+// One line per table line, the cells joined by the separator; `mend` makes the format's changes
+// to a text cell's UTF-8 as it was added, from `start` on, numbers go in as they are.
+template <class Mend>
+void WriteDelimited(TXlsFile& out, const TExportTable& table, char separator, Mend mend)
 {
     out.Append(ByteOrderMark);
-    WriteLines(out, table, [separator, &text](TLine& line, const TLineBlock& block, int i) {
-        const QVariant* const* cells = block.Line(i);
+    WriteLines(out, table, [separator, &mend](TLine& line, const TLineBlock& block, int i) {
+        const TExportCell* cells = block.Line(i);
         for (int c = 0; c < block.columns; ++c) {
             if (c)
                 line.Add(separator);
-            const QVariant* cell = cells[c];
-            if (!cell)
+            const TExportCell& cell = cells[c];
+            const qsizetype start = line.Size();
+            switch (cell.kind) {
+            case TExportCell::TKind::Null:
                 continue;
-            switch (CellKind(*cell)) {
-            case TCellKind::Text:
-                text(line, CellAs<QString>(*cell));
+            case TExportCell::TKind::Whole:
+                line.AddWhole(cell.whole);
+                continue;
+            case TExportCell::TKind::Real:
+                line.Add(cell.real);
+                continue;
+            case TExportCell::TKind::Utf8:
+                line.AddUtf8(QByteArrayView(cell.utf8, cell.size));
                 break;
-            case TCellKind::Double:
-                line.Add(CellAs<double>(*cell));
+            case TExportCell::TKind::Text:
+                line.Add(QStringView(*cell.text));
                 break;
-            case TCellKind::Int:
-                line.AddWhole(CellAs<int>(*cell));
+            case TExportCell::TKind::Value:
+                line.Add(QStringView(DisplayText(*cell.value)));
+                if (IsNumberType(*cell.value))
+                    continue;
                 break;
-            case TCellKind::LongLong:
-                line.AddWhole(CellAs<qlonglong>(*cell));
-                break;
-            case TCellKind::Other:
-                text(line, DisplayText(*cell));
             }
+            mend(line, start);
         }
         line.Add('\r');
         line.Add('\n');
     });
 }
 
+// The text from `start` on again, after `before`, its quotes doubled when asked.
+void Rewrite(TLine& line, qsizetype start, QByteArrayView before, bool doubleQuotes)
+{
+    const QByteArray text = line.Since(start).toByteArray();
+    line.Truncate(start);
+    line.Add(before);
+    for (const char b : text) {
+        line.Add(b);
+        if (doubleQuotes && b == '"')
+            line.Add(b);
+    }
+}
+
 // A tab or a line break inside a value would split its line: they become blanks.
 void WriteText(TXlsFile& out, const TExportTable& table)
 {
-    WriteDelimited(out, table, '\t', [](TLine& line, const QString& text) {
-        static constexpr TAsciiMarks Breaking = Marks({u'\t', u'\r', u'\n'});
-        const qsizetype start = line.Size();
-        if (!line.AddMarked(text, Breaking))
-            return;
-        line.Truncate(start);
-        QString blanked = text;
-        std::replace_if(blanked.begin(), blanked.end(),
-                        [](QChar ch) { return ch.unicode() < 128 && Breaking.marked[ch.unicode()]; },
-                        QChar(u' '));
-        line.Add(blanked);
+    WriteDelimited(out, table, '\t', [](TLine& line, qsizetype start) {
+        static constexpr TAsciiMarks Breaking = Marks({'\t', '\r', '\n'});
+        const QByteArrayView text = line.Since(start);
+        const bool formula = OpensFormula(text);
+        if (HoldsMark(text, Breaking))
+            std::replace_if(line.At(start), line.At(line.Size()), [](char b) { return uchar(b) < 128 && Breaking[uchar(b)]; },
+                            ' ');
+        if (formula)
+            Rewrite(line, start, "'", false);
     });
 }
 
 // Quoted when it holds a comma, a quote or a line break; quotes inside are doubled.
 void WriteCsv(TXlsFile& out, const TExportTable& table)
 {
-    WriteDelimited(out, table, ',', [](TLine& line, const QString& text) {
-        static constexpr TAsciiMarks Special = Marks({u',', u'"', u'\r', u'\n'});
-        const qsizetype start = line.Size();
-        if (!line.AddMarked(text, Special))
-            return;
-        line.Truncate(start);
-        line.Add('"');
-        line.Add(QString(text).replace(u'"', QStringLiteral("\"\"")));
-        line.Add('"');
+    WriteDelimited(out, table, ',', [](TLine& line, qsizetype start) {
+        static constexpr TAsciiMarks Special = Marks({',', '"', '\r', '\n'});
+        const QByteArrayView text = line.Since(start);
+        const bool formula = OpensFormula(text);
+        if (HoldsMark(text, Special)) {
+            Rewrite(line, start, formula ? "\"'" : "\"", true);
+            line.Add('"');
+        } else if (formula) {
+            Rewrite(line, start, "'", false);
+        }
     });
 }
 
@@ -240,12 +230,12 @@ void WriteHtml(TXlsFile& out, const TExportTable& table, const QString& title)
         const bool titles = block.IsTitleLine(i);
         line.Add(u"<tr>");
         for (int c = 0; c < block.columns; ++c) {
-            const QVariant& cell = block.Cell(i, c);
+            const TExportCell& cell = block.Cell(i, c);
             if (titles)
                 line.Add(u"<th>");
             else
-                line.Add(IsNumberType(cell) ? u"<td align=\"right\">" : u"<td>");
-            line.Add(DisplayText(cell).toHtmlEscaped());
+                line.Add(IsNumberCell(cell) ? u"<td align=\"right\">" : u"<td>");
+            line.Add(QStringView(CellText(cell).toHtmlEscaped()));
             line.Add(titles ? u"</th>" : u"</td>");
         }
         line.Add(u"</tr>\r\n");

@@ -1,5 +1,8 @@
 #include "common/TableFilesBlocks.h"
 
+#include "common/DisplayText.h"
+#include "common/NumberType.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -16,13 +19,18 @@ constexpr int BlockLines = 1024;
 // Worker threads at most, beside the one reading the table and the one taking blocks in order.
 constexpr unsigned MaxWorkers = 6;
 
-// The table's lines as blocks of cells, read on the thread that made it.
+// The table's lines as blocks of cells; several threads read their blocks at once.
 class TLineReader
 {
 public:
     explicit TLineReader(const TExportTable& table)
         : m_table(table), m_titles(table.titles.cbegin(), table.titles.cend()), m_lines(LineCount(table))
     {
+        for (const QVariant& title : m_titles)
+            m_titleCells.push_back(TExportCell::Of(title));
+        for (const QVariant& sum : table.footer)
+            m_footerCells.push_back(TExportCell::Of(sum));
+        m_footerCells.resize(m_titles.size());
     }
 
     int Lines() const { return m_lines; }
@@ -38,17 +46,15 @@ public:
         if (!readCells)
             return;
         block.cells.resize(size_t(block.lineCount) * size_t(columns));
-        const QVariant** at = block.cells.data();
+        TExportCell* at = block.cells.data();
         for (int line = block.firstLine; line < block.firstLine + block.lineCount; ++line, at += columns) {
             if (line == 0) {
-                for (int c = 0; c < columns; ++c)
-                    at[c] = &m_titles[c];
+                std::copy_n(m_titleCells.data(), columns, at);
             } else if (line <= m_table.rowCount) {
-                std::fill_n(at, columns, nullptr);
+                std::fill_n(at, columns, TExportCell());
                 m_table.row(line - 1, at);
             } else {
-                for (int c = 0; c < columns; ++c)
-                    at[c] = c < int(m_table.footer.size()) ? &m_table.footer[c] : nullptr;
+                std::copy_n(m_footerCells.data(), columns, at);
             }
         }
     }
@@ -56,10 +62,13 @@ public:
 private:
     const TExportTable& m_table;
     const std::vector<QVariant> m_titles;
+    std::vector<TExportCell> m_titleCells;
+    std::vector<TExportCell> m_footerCells;   // a Null past the footer's values
     const int m_lines;
 };
 
-// The blocks in flight: read here, made on the workers, taken in order on one more thread.
+// The blocks in flight: numbered here, read and made on the workers, taken in order on one more
+// thread.
 class TBlockPipeline
 {
 public:
@@ -88,12 +97,7 @@ public:
                 block = m_free.front();
                 m_free.pop_front();
             }
-            try {
-                m_reader.Fill(*block, b, m_steps.readCells);
-            } catch (...) {
-                Fail(std::current_exception());
-                break;
-            }
+            block->index = b;
             {
                 const std::lock_guard lock(m_mutex);
                 m_work.push_back(block);
@@ -125,6 +129,7 @@ private:
                 m_work.pop_front();
             }
             try {
+                m_reader.Fill(*block, block->index, m_steps.readCells);
                 m_steps.format(*block);
             } catch (...) {
                 Fail(std::current_exception());
@@ -186,7 +191,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_slotFree, m_workAdded, m_blockFormatted;
     std::deque<TLineBlock*> m_free;
-    std::deque<TLineBlock*> m_work;           // read, not yet formatted
+    std::deque<TLineBlock*> m_work;           // numbered, not yet read and made
     std::vector<TLineBlock*> m_formatted;   // by block number, once made
     size_t m_awaited = 0;                    // the block the ordered step takes next
     bool m_readingDone = false;
@@ -201,6 +206,64 @@ unsigned Workers()
 }
 
 } // namespace
+
+TExportCell TExportCell::Of(const QVariant& value)
+{
+    TExportCell cell;
+    // Told from the type's interface, without a call into the library: a table has a million cells.
+    const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
+    if (!type)
+        return cell;
+    if (type == QMetaType::fromType<QString>().iface()) {
+        cell.kind = TKind::Text;
+        cell.text = static_cast<const QString*>(value.constData());
+    } else if (type == QMetaType::fromType<double>().iface()) {
+        cell.kind = TKind::Real;
+        cell.real = *static_cast<const double*>(value.constData());
+    } else if (type == QMetaType::fromType<int>().iface()) {
+        cell.kind = TKind::Whole;
+        cell.whole = *static_cast<const int*>(value.constData());
+    } else if (type == QMetaType::fromType<qlonglong>().iface()) {
+        cell.kind = TKind::Whole;
+        cell.whole = *static_cast<const qlonglong*>(value.constData());
+    } else {
+        cell.kind = TKind::Value;
+        cell.value = &value;
+    }
+    return cell;
+}
+
+QString CellText(const TExportCell& cell)
+{
+    switch (cell.kind) {
+    case TExportCell::TKind::Null:
+        return {};
+    case TExportCell::TKind::Whole:
+        return QString::number(cell.whole);
+    case TExportCell::TKind::Real:
+        return DisplayText(cell.real);
+    case TExportCell::TKind::Utf8:
+        return QString::fromUtf8(cell.utf8, cell.size);
+    case TExportCell::TKind::Text:
+        return *cell.text;
+    case TExportCell::TKind::Value:
+        break;
+    }
+    return DisplayText(*cell.value);
+}
+
+bool IsNumberCell(const TExportCell& cell)
+{
+    switch (cell.kind) {
+    case TExportCell::TKind::Whole:
+    case TExportCell::TKind::Real:
+        return true;
+    case TExportCell::TKind::Value:
+        return IsNumberType(*cell.value);
+    default:
+        return false;
+    }
+}
 
 int LineCount(const TExportTable& table)
 {

@@ -8,35 +8,16 @@
 #include <memory>
 #include <vector>
 
-// The export files of a large grid are made in blocks of lines: read from the table on the
-// calling thread (a query hands its cells out one by one), turned into bytes on worker threads,
-// and taken on in the table's order by one more thread that writes them. A year of bills is over
+// The export files of a large grid are made in blocks of lines: read from the table and turned
+// into bytes on worker threads, and taken on in the table's order by one more thread that
+// writes them. A year of bills is over
 // a million cells; the writing of one block overlaps the making of the next.
 namespace lanhe {
 
-// What a writer does with a cell, told from the value's type without a call into the library.
-enum class TCellKind { Text, Double, Int, LongLong, Other };
-
-inline TCellKind CellKind(const QVariant& value)
-{
-    const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
-    if (type == QMetaType::fromType<QString>().iface())
-        return TCellKind::Text;
-    if (type == QMetaType::fromType<double>().iface())
-        return TCellKind::Double;
-    if (type == QMetaType::fromType<int>().iface())
-        return TCellKind::Int;
-    if (type == QMetaType::fromType<qlonglong>().iface())
-        return TCellKind::LongLong;
-    return TCellKind::Other;
-}
-
-// The value held by a cell of that kind, read in place.
-template <class T>
-const T& CellAs(const QVariant& value)
-{
-    return *static_cast<const T*>(value.constData());
-}
+// The text a cell shows, as DisplayText writes its value.
+QString CellText(const TExportCell& cell);
+// Whether the cell holds a number, whatever its value.
+bool IsNumberCell(const TExportCell& cell);
 
 // A run of the table's lines: line 0 holds the titles, lines 1 to rowCount the rows and the
 // line after them the footer when there is one. A writer derives its own block to keep what
@@ -49,17 +30,11 @@ struct TLineBlock
     int firstLine = 0;
     int lineCount = 0;
     int columns = 0;
-    // Each line's cells one after another; nullptr for a Null.
-    std::vector<const QVariant*> cells;
+    // Each line's cells one after another.
+    std::vector<TExportCell> cells;
 
-    // The cells of one line, nullptr for a Null.
-    const QVariant* const* Line(int line) const { return cells.data() + size_t(line) * size_t(columns); }
-    const QVariant& Cell(int line, int column) const
-    {
-        static const QVariant null;
-        const QVariant* cell = cells[size_t(line) * size_t(columns) + size_t(column)];
-        return cell ? *cell : null;
-    }
+    const TExportCell* Line(int line) const { return cells.data() + size_t(line) * size_t(columns); }
+    const TExportCell& Cell(int line, int column) const { return Line(line)[column]; }
     bool IsTitleLine(int line) const { return firstLine + line == 0; }
 };
 

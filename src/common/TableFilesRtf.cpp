@@ -96,6 +96,8 @@ QByteArray RtfText(QStringView text)
             out += char(u);
         } else if (u == u'\n')
             out += "\\line ";
+        else if (u == u'\t')
+            out += ' ';   // as in the text export: a tab inside a cell is lost to every reader
         else if (u >= 0x20 && u < 0x80)
             out += char(u);
         else if (u >= 0x80)
@@ -118,7 +120,7 @@ std::vector<int> ColumnWidths(const TExportTable& table)
             widest.assign(size_t(block.columns), 0);
             for (int line = 0; line < block.lineCount; ++line)
                 for (int c = 0; c < block.columns; ++c)
-                    widest[c] = std::max(widest[c], CellWidth(DisplayText(block.Cell(line, c))));
+                    widest[c] = std::max(widest[c], CellWidth(CellText(block.Cell(line, c))));
         },
         [&widths](const TWidthBlock& block) {
             for (size_t c = 0; c < widths.size(); ++c)
@@ -177,11 +179,11 @@ void WriteBand(TXlsFile& out, const TExportTable& table, const std::vector<int>&
                 const bool titles = block.IsTitleLine(line);
                 text += row;
                 for (int c = band.first; c < band.last; ++c) {
-                    const QVariant& cell = block.Cell(line, c);
-                    text += IsNumberType(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
+                    const TExportCell& cell = block.Cell(line, c);
+                    text += IsNumberCell(cell) ? "\\pard\\intbl\\qr " : "\\pard\\intbl ";
                     if (titles)
                         text += "\\b ";
-                    text += RtfText(DisplayText(cell));
+                    text += RtfText(CellText(cell));
                     text += titles ? "\\b0\\cell " : "\\cell ";
                 }
                 text += "\\row\r\n";

@@ -196,6 +196,33 @@ private slots:
                  expected);
     }
 
+    // The export reads every cell as the query fetched it and keeps nothing with the query: no
+    // cell is made into a value that stays once the file is written.
+    void exportKeepsNothingWithTheQuery_data()
+    {
+        QTest::addColumn<int>("type");
+        for (int type = 1; type <= 5; ++type)
+            QTest::addRow("%s", qPrintable(lanhe::GridExportFilters[type - 1])) << type;
+    }
+
+    void exportKeepsNothingWithTheQuery()
+    {
+        QFETCH(int, type);
+        const TQuery& q = dbhouse->qhz;
+        const auto heldCells = [&q] {
+            int held = 0;
+            for (int r = 0; r < q.RecordCount(); ++r)
+                for (int c = 0; c < q.FieldCount(); ++c)
+                    held += q.Fetched(r, c).kind == TQuery::TFetched::Kind::ByValue;
+            return held;
+        };
+        const int before = heldCells();
+        answerSave(type, file(QStringLiteral("list")));
+        lanhe::ExportGridToFile(*m_grid);
+        QCOMPARE(dialogs().shown[1].text, QStringLiteral("导出成功  "));
+        QCOMPARE(heldCells(), before);
+    }
+
     void yearOfBillLinesToWorkbookAndBack()
     {
         if (!HasPythonModule(QStringLiteral("xlrd")))

@@ -59,18 +59,18 @@ print(json.dumps(rows))
 )";
 
 // The rows of a table held as values, one vector a row.
-std::function<void(int, const QVariant**)> RowsOf(const std::vector<std::vector<QVariant>>& rows)
+std::function<void(int, lanhe::TExportCell*)> RowsOf(const std::vector<std::vector<QVariant>>& rows)
 {
-    return [&rows](int r, const QVariant** cells) {
+    return [&rows](int r, lanhe::TExportCell* cells) {
         for (size_t c = 0; c < rows[r].size(); ++c)
-            cells[c] = &rows[r][c];
+            cells[c] = lanhe::TExportCell::Of(rows[r][c]);
     };
 }
 
 // The rows of a table of one column.
-std::function<void(int, const QVariant**)> ColumnOf(const std::vector<QVariant>& values)
+std::function<void(int, lanhe::TExportCell*)> ColumnOf(const std::vector<QVariant>& values)
 {
-    return [&values](int r, const QVariant** cells) { cells[0] = &values[r]; };
+    return [&values](int r, lanhe::TExportCell* cells) { cells[0] = lanhe::TExportCell::Of(values[r]); };
 }
 
 // Four columns, three rows with a Null amount, texts each format must escape, and the footer.
@@ -322,24 +322,106 @@ private slots:
     // display text, wherever the value was made.
     void cellKinds_data()
     {
+        using TKind = lanhe::TExportCell::TKind;
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<lanhe::TCellKind>("kind");
-        QTest::newRow("text") << QVariant(QStringLiteral("水费")) << lanhe::TCellKind::Text;
-        QTest::newRow("text made by the library") << QJsonValue(QStringLiteral("水费")).toVariant() << lanhe::TCellKind::Text;
-        QTest::newRow("double") << QVariant(1.5) << lanhe::TCellKind::Double;
-        QTest::newRow("int") << QVariant(7) << lanhe::TCellKind::Int;
-        QTest::newRow("long long") << QVariant(qlonglong(7)) << lanhe::TCellKind::LongLong;
-        QTest::newRow("float") << QVariant(1.5f) << lanhe::TCellKind::Other;
-        QTest::newRow("unsigned") << QVariant(7u) << lanhe::TCellKind::Other;
-        QTest::newRow("date") << QVariant(QDate(2024, 5, 1)) << lanhe::TCellKind::Other;
-        QTest::newRow("null") << QVariant() << lanhe::TCellKind::Other;
+        QTest::addColumn<TKind>("kind");
+        QTest::newRow("text") << QVariant(QStringLiteral("水费")) << TKind::Text;
+        QTest::newRow("text made by the library") << QJsonValue(QStringLiteral("水费")).toVariant() << TKind::Text;
+        QTest::newRow("double") << QVariant(1.5) << TKind::Real;
+        QTest::newRow("int") << QVariant(7) << TKind::Whole;
+        QTest::newRow("long long") << QVariant(qlonglong(7)) << TKind::Whole;
+        QTest::newRow("float") << QVariant(1.5f) << TKind::Value;
+        QTest::newRow("unsigned") << QVariant(7u) << TKind::Value;
+        QTest::newRow("date") << QVariant(QDate(2024, 5, 1)) << TKind::Value;
+        QTest::newRow("null") << QVariant() << TKind::Null;
     }
 
     void cellKinds()
     {
         QFETCH(QVariant, value);
-        QFETCH(lanhe::TCellKind, kind);
-        QCOMPARE(lanhe::CellKind(value), kind);
+        QFETCH(lanhe::TExportCell::TKind, kind);
+        QCOMPARE(lanhe::TExportCell::Of(value).kind, kind);
+    }
+
+    // A text a spreadsheet program would run as a formula (a name "=1+2" from an import) gets a
+    // leading apostrophe in csv and txt; numbers, a negative one included, stay numbers, and a
+    // sign inside a text changes nothing.
+    void formulaTextsStayTexts_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("written");
+        const struct
+        {
+            const char* name;
+            QVariant value;
+            QByteArray csv, txt;
+        } cases[] = {
+            {"equals", QStringLiteral("=1+2"), "'=1+2", "'=1+2"},
+            {"hyperlink with a comma", QStringLiteral("=HYPERLINK(\"x\",\"y\")"), "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\"",
+             "'=HYPERLINK(\"x\",\"y\")"},
+            {"plus", QStringLiteral("+86 123"), "'+86 123", "'+86 123"},
+            {"minus", QStringLiteral("-3"), "'-3", "'-3"},
+            {"at", QStringLiteral("@SUM(A1)"), "'@SUM(A1)", "'@SUM(A1)"},
+            {"tab", QStringLiteral("\t=1"), "'\t=1", "' =1"},
+            {"carriage return", QStringLiteral("\r=1"), "\"'\r=1\"", "' =1"},
+            {"Chinese after the sign", QStringLiteral("=张三"), "'=\xE5\xBC\xA0\xE4\xB8\x89", "'=\xE5\xBC\xA0\xE4\xB8\x89"},
+            {"sign inside", QStringLiteral("a=1+2"), "a=1+2", "a=1+2"},
+            {"negative whole number", qlonglong(-3), "-3", "-3"},
+            {"negative amount", -1.5, "-1.5", "-1.5"},
+            {"negative number of another type", QVariant(-2.5f), "-2.5", "-2.5"},
+        };
+        for (const auto& c : cases) {
+            QTest::addRow("csv, %s", c.name) << TExportFormat::Csv << c.value << c.csv;
+            QTest::addRow("txt, %s", c.name) << TExportFormat::Text << c.value << c.txt;
+        }
+    }
+
+    void formulaTextsStayTexts()
+    {
+        QFETCH(TExportFormat, format);
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, written);
+        static std::vector<QVariant> cells;
+        cells = {value};
+        TExportTable t;
+        t.titles = {QStringLiteral("户名")};
+        t.rowCount = 1;
+        t.row = ColumnOf(cells);
+        QCOMPARE(FileBytes(write(QStringLiteral("names"), format, t)), "\xEF\xBB\xBF\xE6\x88\xB7\xE5\x90\x8D\r\n" + written + "\r\n");
+    }
+
+    // The other formats are safe as they are: the text stays as it was.
+    void formulaTextsKeptInOtherFormats()
+    {
+        static std::vector<QVariant> cells = {QStringLiteral("=1+2")};
+        TExportTable t;
+        t.titles = {QStringLiteral("户名")};
+        t.rowCount = 1;
+        t.row = ColumnOf(cells);
+        QVERIFY(FileBytes(write(QStringLiteral("names.htm"), TExportFormat::Html, t)).contains("<td>=1+2</td>"));
+        QVERIFY(FileBytes(write(QStringLiteral("names.rtf"), TExportFormat::Rtf, t)).contains("\\pard\\intbl =1+2\\cell"));
+        lanhe::TWorkbook book;
+        book.SetNoticeHandler([](const QString&) {});
+        book.SetFilename(write(QStringLiteral("names.xls"), TExportFormat::Xls, t));
+        book.LoadWorkbook();
+        QCOMPARE(book.SheetByIndex(0).CellText(0, 1), QStringLiteral("=1+2"));
+    }
+
+    // A tab inside a text is a blank in RTF, as in the text export; readers would drop it.
+    void rtfTabBecomesBlank()
+    {
+        static std::vector<QVariant> cells = {QStringLiteral("tab\tname")};
+        TExportTable t;
+        t.titles = {QStringLiteral("户名")};
+        t.rowCount = 1;
+        t.row = ColumnOf(cells);
+        const QString file = write(QStringLiteral("tab.rtf"), TExportFormat::Rtf, t);
+        QVERIFY(FileBytes(file).contains("\\pard\\intbl tab name\\cell"));
+        const QString text = rtfText(file);
+        if (text.isNull())
+            QSKIP("no office suite to convert with");
+        QVERIFY2(text.contains(QStringLiteral("tab name")), qPrintable(text));
     }
 
     // A word wider than the page (a long code without blanks) gets the page's width, not more:
@@ -495,10 +577,10 @@ private slots:
         TExportTable t;
         t.titles = {QStringLiteral("金额")};
         t.rowCount = 8000;
-        t.row = [&amount](int r, const QVariant** cells) {
+        t.row = [&amount](int r, lanhe::TExportCell* cells) {
             if (r == 6000)
                 throw std::runtime_error("lost the database");
-            cells[0] = &amount;
+            cells[0] = lanhe::TExportCell::Of(amount);
         };
         const QString file = m_folder->file(QStringLiteral("broken.out"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, lanhe::WriteExportFile(file, format, t));

@@ -4,6 +4,7 @@
 #include "common/ChineseCapitals.h"
 #include "common/DisplayText.h"
 #include "common/Rights.h"
+#include "common/TableFilesBlocks.h"
 #include "common/widgets/GridExport.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
@@ -1051,12 +1052,13 @@ private slots:
         const lanhe::TExportTable table = lanhe::GridExportTable(grid());
         QCOMPARE(table.titles.size(), 55);
         QStringList expected = table.titles;
-        std::vector<const QVariant*> cells(table.titles.size());
+        std::vector<lanhe::TExportCell> cells(table.titles.size());
         for (int r = 0; r < table.rowCount; ++r) {
+            std::fill(cells.begin(), cells.end(), lanhe::TExportCell());
             table.row(r, cells.data());
             for (int c = 0; c < int(table.titles.size()); ++c)
-                if (cells[c] && table.titles[c] != QStringLiteral("备注说明"))
-                    expected << lanhe::DisplayText(*cells[c]);
+                if (table.titles[c] != QStringLiteral("备注说明"))
+                    expected << lanhe::CellText(cells[c]);
         }
         for (const QVariant& sum : table.footer)
             expected << lanhe::DisplayText(sum);

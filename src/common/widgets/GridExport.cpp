@@ -92,6 +92,31 @@ void ExportGridGuarded(const TResultGrid& grid)
     Dialogs().OpenFolder(QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
 }
 
+// A cell as the query fetched it, read in place: reading it as a value would make one for every
+// cell of the grid and keep it with the query.
+TExportCell FetchedCell(const TQuery& query, int row, int column)
+{
+    const TQuery::TFetched fetched = query.Fetched(row, column);
+    TExportCell cell;
+    switch (fetched.kind) {
+    case TQuery::TFetched::Kind::Null:
+        break;
+    case TQuery::TFetched::Kind::Integer:
+        cell.kind = TExportCell::TKind::Whole;
+        cell.whole = fetched.integer;
+        break;
+    case TQuery::TFetched::Kind::Real:
+        cell.kind = TExportCell::TKind::Real;
+        cell.real = fetched.real;
+        break;
+    case TQuery::TFetched::Kind::Text:
+        return TExportCell::Utf8(fetched.text);
+    case TQuery::TFetched::Kind::ByValue:
+        return TExportCell::Of(query.Value(row, column));   // already held: read or changed before
+    }
+    return cell;
+}
+
 } // namespace
 
 TExportTable GridExportTable(const TResultGrid& grid)
@@ -108,10 +133,11 @@ TExportTable GridExportTable(const TResultGrid& grid)
         fields.push_back(query->FieldIndex(model.FieldOfColumn(c)));
     }
     table.rowCount = model.AllRowCount();
-    table.row = [query, &model, fields](int row, const QVariant** cells) {
+    table.row = [query, &model, fields](int row, TExportCell* cells) {
         const int source = model.SourceRow(row);
         for (size_t c = 0; c < fields.size(); ++c)
-            cells[c] = fields[c] < 0 ? nullptr : &query->Value(source, fields[c]);
+            if (fields[c] >= 0)
+                cells[c] = FetchedCell(*query, source, fields[c]);
     };
     if (grid.FooterShown())
         for (int c : gridColumns)
