@@ -165,10 +165,14 @@ XlsHandle XlsCreateFile(const QString& fileName)
     auto handle = std::make_unique<TXlsFile>(fileName);
     XlsWriteBof(*handle, 5, 0x0010);
     XlsWriteCodePage(*handle, XlsGbkCodePage);
+    // Some readers show no text of a cell whose format and font the file lacks: the cells' XF 0
+    // and its font are written.
+    XlsWriteFont(*handle, 200, u"宋体");
     CellAttributes = {0, 0, 0};
     XlsWriteBuiltinFormatCount(*handle, static_cast<quint16>(BuiltinFormats.size()));
     for (const char* format : BuiltinFormats)
         XlsWriteFormat(*handle, QString::fromLatin1(format));
+    XlsWriteXf(*handle, 0, 0);
     return handle;
 }
 
@@ -239,6 +243,24 @@ void XlsWriteCodePage(TXlsFile& handle, quint16 codePage)
 {
     XlsWriteRecordHeader(handle, XlsRecord::CodePage, 2);
     XlsWriteWord(handle, codePage);
+}
+
+void XlsWriteFont(TXlsFile& handle, quint16 height, QStringView name)
+{
+    const QByteArray bytes = XlsTextBytes(name);
+    XlsWriteRecordHeader(handle, XlsRecord::Font, static_cast<quint16>(4 + 1 + bytes.size()));
+    XlsWriteWord(handle, height);
+    XlsWriteWord(handle, 0);   // not bold, italic, underlined or struck out
+    WriteCountedText(handle, bytes);
+}
+
+void XlsWriteXf(TXlsFile& handle, quint8 font, quint8 format)
+{
+    XlsWriteRecordHeader(handle, XlsRecord::Xf, 4);
+    XlsWriteByte(handle, font);
+    XlsWriteByte(handle, 0);
+    XlsWriteByte(handle, format & 0x3F);   // neither locked nor hidden
+    XlsWriteByte(handle, 0);               // general alignment, no borders, no shading
 }
 
 void XlsWriteBof(TXlsFile& handle, quint16 version, quint16 kind)

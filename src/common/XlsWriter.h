@@ -17,7 +17,9 @@ enum class XlsRecord : quint16 {
     Eof = 0x000A,
     Format = 0x001E,
     BuiltinFormatCount = 0x001F,
+    Font = 0x0031,
     CodePage = 0x0042,
+    Xf = 0x0043,
 };
 
 // Code page of the labels: other readers need it to decode the GBK texts.
@@ -79,7 +81,8 @@ private:
 using XlsHandle = std::unique_ptr<TXlsFile>;
 
 // Creates the file (replacing one of the same name on close), writes BOF (5, 16), the code page,
-// the built-in format count 21 and the 21 built-in formats, and clears the cell attributes.
+// the one font, the built-in format count 21, the 21 built-in formats and the one cell format
+// (XF 0, which every cell uses), and clears the cell attributes.
 // Never null; a file that cannot be created is Failed().
 XlsHandle XlsCreateFile(const QString& fileName);
 // Writes EOF and puts the file in place; false (and no file) when it could not be written.
@@ -97,6 +100,10 @@ void XlsWriteNumber(TXlsFile& handle, quint16 row, quint16 column, double value)
 void XlsWriteFormat(TXlsFile& handle, QStringView text);
 void XlsWriteBuiltinFormatCount(TXlsFile& handle, quint16 count);
 void XlsWriteCodePage(TXlsFile& handle, quint16 codePage);
+// A font of the height in twips, plain, by its name (GBK).
+void XlsWriteFont(TXlsFile& handle, quint16 height, QStringView name);
+// A cell format: the font and number format it uses, unlocked, general alignment, no borders.
+void XlsWriteXf(TXlsFile& handle, quint8 font, quint8 format);
 void XlsWriteBof(TXlsFile& handle, quint16 version, quint16 kind);
 void XlsWriteEof(TXlsFile& handle);
 void XlsWriteRecordHeader(TXlsFile& handle, XlsRecord opcode, quint16 length);

@@ -13,11 +13,15 @@
 #include "TestFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,6 +106,64 @@ private slots:
         QCOMPARE(cell(3, 0), (QJsonArray{2, 0.0}));
         QCOMPARE(cell(3, 2), (QJsonArray{1, "王五"}));
         QCOMPARE(cell(3, 3), (QJsonArray{2, 0.0}));
+    }
+
+    // The household list's titles and texts read back by the spreadsheet programs, through
+    // their own converters to csv: Gnumeric shows no text of a file without a font and a cell
+    // format. Gnumeric reads the texts of this format in Windows-1252 whatever the code page
+    // record says, so of its Chinese texts only their presence is checked. Each program is
+    // skipped where it is not installed.
+    void householdListReadsBackInSpreadsheetPrograms_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Gnumeric") << "ssconvert";
+        QTest::newRow("LibreOffice") << "soffice";
+    }
+
+    void householdListReadsBackInSpreadsheetPrograms()
+    {
+        QFETCH(QString, program);
+        m_grid->setColumnHidden(2, false);
+        const QString file = m_folder->file(QStringLiteral("households.xls"));
+        m_dialogs->files.push_back(file);
+        lanhe::ExportDataGridToXls(dbhouse->qhz, *m_grid);
+        QString csv;
+        if (program == QStringLiteral("ssconvert")) {
+            const QString ssconvert = QStandardPaths::findExecutable(program);
+            if (ssconvert.isEmpty())
+                QSKIP("Gnumeric's ssconvert is not installed (apt-get install gnumeric)");
+            csv = m_folder->file(QStringLiteral("households.csv"));
+            QVERIFY(!RunProgram(ssconvert, {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), file, csv}).isNull());
+        } else {
+            QDir().mkpath(m_folder->file(QStringLiteral("out")));
+            csv = OfficeConvert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("csv"),
+                                m_folder->file(QStringLiteral("out")));
+            if (csv.isNull())
+                QSKIP("no office suite to convert with");
+        }
+        QFile read(csv);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(read.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                                         Qt::SkipEmptyParts);
+        const QStringList expected = {QStringLiteral("序号,户号,用户名称,面积"), QStringLiteral("3,0101,张三,1.5"),
+                                      QStringLiteral("70000,0102,李四,88"), QStringLiteral("0,0103,王五,0")};
+        if (program == QStringLiteral("soffice")) {
+            QCOMPARE(lines, expected);
+            return;
+        }
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype r = 0; r < lines.size(); ++r) {
+            const QStringList got = lines[r].split(u',');
+            const QStringList want = expected[r].split(u',');
+            QCOMPARE(got.size(), want.size());
+            for (qsizetype c = 0; c < want.size(); ++c) {
+                const bool ascii = std::all_of(want[c].begin(), want[c].end(), [](QChar ch) { return ch.unicode() < 128; });
+                if (ascii)
+                    QCOMPARE(got[c], want[c]);
+                else
+                    QVERIFY2(!got[c].isEmpty(), qPrintable(lines[r]));
+            }
+        }
     }
 
     void exportEndsOnTheFirstRowAndShowsTheFolder()

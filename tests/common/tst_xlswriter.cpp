@@ -82,9 +82,9 @@ QByteArray Counted(const QByteArray& text)
     return char(text.size()) + text;
 }
 
-// Records before the first cell of an export: BOF, code page, format count, 21 built-in formats
-// and the export's own date-time format.
-constexpr size_t PrologueRecords = 25;
+// Records before the first cell of an export: BOF, code page, font, format count, 21 built-in
+// formats, the cell format and the export's own date-time format.
+constexpr size_t PrologueRecords = 27;
 
 TXlsTable Table(std::vector<TXlsColumn> columns, std::vector<std::vector<TXlsCell>> rows)
 {
@@ -137,13 +137,19 @@ void XlsWriterTest::prologueAndEof()
     QVERIFY(XlsCloseFile(*file));
 
     const auto recs = Records(ReadAll(path));
-    QCOMPARE(recs.size(), size_t(1 + 1 + 1 + 21 + 1));
+    QCOMPARE(recs.size(), size_t(1 + 1 + 1 + 1 + 21 + 1 + 1));
     QCOMPARE(recs[0].opcode, quint16(0x0009));
     QCOMPARE(recs[0].data, Word(5) + Word(0x0010));
     QCOMPARE(recs[1].opcode, quint16(0x0042));
     QCOMPARE(recs[1].data, Word(936));
-    QCOMPARE(recs[2].opcode, quint16(0x001F));
-    QCOMPARE(recs[2].data, Word(21));
+    // The one font (10 points, plain, 宋体 in GBK) and, after the formats, the one cell format
+    // XF 0 that every cell names: font 0, format 0, unlocked, general alignment.
+    QCOMPARE(recs[2].opcode, quint16(0x0031));
+    QCOMPARE(recs[2].data, Word(200) + Word(0) + Counted("\xCB\xCE\xCC\xE5"));
+    QCOMPARE(recs[25].opcode, quint16(0x0043));
+    QCOMPARE(recs[25].data, QByteArray(4, '\0'));
+    QCOMPARE(recs[3].opcode, quint16(0x001F));
+    QCOMPARE(recs[3].data, Word(21));
 
     const std::vector<std::pair<int, QByteArray>> formats = {
         {7, "General"}, {1, "0"}, {4, "0.00"}, {5, "#,##0"}, {8, "#,##0.00"},
@@ -156,7 +162,7 @@ void XlsWriterTest::prologueAndEof()
         {4, "h:mm"}, {7, "h:mm:ss"}, {13, "m/d/yy// h:mm"},
     };
     for (size_t i = 0; i < formats.size(); ++i) {
-        const Record& r = recs[3 + i];
+        const Record& r = recs[4 + i];
         QCOMPARE(r.opcode, quint16(0x001E));
         QCOMPARE(formats[i].second.size(), formats[i].first);
         QCOMPARE(r.data, Counted(formats[i].second));
@@ -176,8 +182,8 @@ void XlsWriterTest::tinyTableBytes()
 
     const auto recs = Records(ReadAll(path));
     QCOMPARE(recs.size(), PrologueRecords + 2 + 4 + 1);
-    QCOMPARE(recs[24].opcode, quint16(0x001E));
-    QCOMPARE(recs[24].data, Counted("yyyy-mm-dd hh:mm:ss"));
+    QCOMPARE(recs[26].opcode, quint16(0x001E));
+    QCOMPARE(recs[26].data, Counted("yyyy-mm-dd hh:mm:ss"));
 
     const std::vector<Record> expected = {
         {0x0004, CellHead(0, 0) + Counted(ToGbk(u"户名"))},
@@ -215,6 +221,7 @@ void XlsWriterTest::mixedTableExactBytes()
     const QByteArray golden = QByteArray::fromHex(
         "0900040005001000"
         "42000200a803"
+        "31000900c800000004cbcecce5"
         "1f0002001500"
         "1e0008000747656e6572616c"
         "1e0002000130"
@@ -237,6 +244,7 @@ void XlsWriterTest::mixedTableExactBytes()
         "1e00050004683a6d6d"
         "1e00080007683a6d6d3a7373"
         "1e000e000d6d2f642f79792f2f20683a6d6d"
+        "4300040000000000"
         "1e00140013797979792d6d6d2d64642068683a6d6d3a7373"
         "04000c000000000000000004bba7bac5"
         "04000c000000010000000004d0f2bac5"
@@ -455,16 +463,16 @@ void XlsWriterTest::cellAttributes()
         QVERIFY(XlsCloseFile(*file));
     }
     auto recs = Records(ReadAll(path));
-    QCOMPARE(recs.size(), size_t(27));
-    QCOMPARE(recs[24].data, Word(4) + Word(5) + QByteArray("\xC0\x83\xFA", 3) + Word(6));
-    QCOMPARE(recs[25].data, Word(0) + Word(1) + QByteArray("\x40\x40\x49", 3) + Double(2.0));
+    QCOMPARE(recs.size(), size_t(29));
+    QCOMPARE(recs[26].data, Word(4) + Word(5) + QByteArray("\xC0\x83\xFA", 3) + Word(6));
+    QCOMPARE(recs[27].data, Word(0) + Word(1) + QByteArray("\x40\x40\x49", 3) + Double(2.0));
 
     // A new file starts with plain cells again.
     const XlsHandle again = XlsCreateFile(path);
     XlsWriteLabel(*again, 0, 0, u"x");
     QVERIFY(XlsCloseFile(*again));
     recs = Records(ReadAll(path));
-    QCOMPARE(recs[24].data, CellHead(0, 0) + Counted("x"));
+    QCOMPARE(recs[26].data, CellHead(0, 0) + Counted("x"));
 }
 
 void XlsWriterTest::limits_data()
