@@ -4,7 +4,9 @@
 #include "common/XlsWriter.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -81,7 +83,30 @@ void WriteCell(TXlsFile& file, quint16 row, quint16 column, const QVariant& valu
     }
 }
 
+// The folder of the last export of this run; empty until one succeeded.
+QString LastExportFolder;
+
 } // namespace
+
+QString ExportFolder()
+{
+    if (!LastExportFolder.isEmpty() && QFileInfo(LastExportFolder).isDir())
+        return LastExportFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString ExportFilePath(const QString& chosen, const QString& folder)
+{
+    return QDir(folder).absoluteFilePath(chosen);
+}
+
+void RememberExportFolder(const QString& file)
+{
+    LastExportFolder = QFileInfo(file).absolutePath();
+}
 
 QString XlsTableLimitError(const TXlsTable& table)
 {
@@ -138,9 +163,11 @@ void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks)
     }
     // An existing file is replaced without a question, so the dialog asks none either.
     int type = 1;
-    QString fileName = Dialogs().SaveFileName(QString(), QString(), {QStringLiteral("Excel files (*.xls)")}, type);
+    const QString folder = ExportFolder();
+    QString fileName = Dialogs().SaveFileName(QString(), folder, {QStringLiteral("Excel files (*.xls)")}, type);
     if (fileName.isEmpty())
         return;
+    fileName = ExportFilePath(fileName, folder);
     // The name as written: a name typed without an extension gets the workbook's.
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xls");
@@ -155,6 +182,7 @@ void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks)
         Dialogs().Inform(QStringLiteral("错误"), error, TMessageIcon::Error);
         return;
     }
+    RememberExportFolder(fileName);
     Dialogs().ShowMessage(QStringLiteral("数据导出完毕！"));
     Dialogs().OpenFolder(QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
 }

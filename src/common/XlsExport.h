@@ -49,6 +49,15 @@ struct TXlsExportHooks
 // An empty table exports nothing and says nothing.
 void ExportXlsTable(const TXlsTable& table, const TXlsExportHooks& hooks = {});
 
+// The folder an export's save dialog opens in: the one the operator last saved an export in
+// during this run, else the user's documents folder, else the home folder.
+QString ExportFolder();
+// The file an export writes for the name its dialog gave: a name typed alone (without a folder)
+// goes into the folder the dialog opened in.
+QString ExportFilePath(const QString& chosen, const QString& folder);
+// The folder of a file just exported, where the next export's dialog opens.
+void RememberExportFolder(const QString& file);
+
 // A grid column as the grid describes it: the dataset field it shows.
 struct TXlsGridColumn
 {

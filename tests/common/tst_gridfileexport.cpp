@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -76,6 +77,56 @@ private slots:
     {
         m_grid.reset();
         m_program.reset();
+    }
+
+    // The save dialog opens in the user's documents folder (else the home folder) until an export
+    // was saved, then in the folder of the last export; a name typed alone is saved in the folder
+    // the dialog opened in. Run first: the last export's folder is kept for the whole run.
+    void dialogStartsWhereExportsGo()
+    {
+        const QString home = file(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+
+        answerSave(3, QString());   // cancelled
+        lanhe::ExportGridToFile(*m_grid);
+        QCOMPARE(dialogs().lastFolder, home);
+
+        const QString documents = home + QStringLiteral("/Documents");
+        QVERIFY(QDir().mkpath(documents));
+        answerSave(3, QStringLiteral("月报"));
+        lanhe::ExportGridToFile(*m_grid);
+        QCOMPARE(dialogs().lastFolder, documents);
+        QVERIFY(QFile::exists(documents + QStringLiteral("/月报.csv")));
+        QVERIFY(!QFile::exists(QStringLiteral("/月报.csv")));
+        QCOMPARE(dialogs().shown.back().text, documents + QLatin1Char('/'));
+
+        const QString elsewhere = file(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        answerSave(2, elsewhere + QStringLiteral("/list"));
+        lanhe::ExportGridToFile(*m_grid);
+        answerSave(2, QStringLiteral("list2"));
+        lanhe::ExportGridToFile(*m_grid);
+        QCOMPARE(dialogs().lastFolder, elsewhere);
+        QVERIFY(QFile::exists(elsewhere + QStringLiteral("/list2.txt")));
+
+        // The Excel 2.1 export of the household list starts there too.
+        answerSave(1, QStringLiteral("households"));
+        lanhe::ExportDataGridToXls(dbhouse->qhz, *m_grid);
+        QCOMPARE(dialogs().lastFolder, elsewhere);
+        QVERIFY(QFile::exists(elsewhere + QStringLiteral("/households.xls")));
+
+        // A folder removed since is not offered.
+        QVERIFY(QDir(elsewhere).removeRecursively());
+        answerSave(3, QString());
+        lanhe::ExportGridToFile(*m_grid);
+        QCOMPARE(dialogs().lastFolder, documents);
     }
 
     void nameAndType_data()

@@ -57,16 +57,18 @@ QString ScriptedDialogs::OpenFileName(const QString& caption, const QString&, co
     return nextFile(files);
 }
 
-QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, const QString&)
+QString ScriptedDialogs::SaveFileName(const QString& caption, const QString& folder, const QString&)
 {
     shown.push_back({"save", caption, QString()});
+    lastFolder = folder;
     return nextFile(files);
 }
 
-QString ScriptedDialogs::SaveFileName(const QString& caption, const QString&, const QStringList& filters,
+QString ScriptedDialogs::SaveFileName(const QString& caption, const QString& folder, const QStringList& filters,
                                       int& filterIndex)
 {
     shown.push_back({"save", caption, QString()});
+    lastFolder = folder;
     lastFilters = filters;
     if (!fileTypes.empty()) {
         filterIndex = fileTypes.front();

@@ -28,6 +28,7 @@ public:
     // preselected one stays.
     std::deque<int> fileTypes;
     QStringList lastFilters;      // the file types the last such dialog offered
+    QString lastFolder;           // the folder the last save dialog opened in
 
     std::vector<Shown> shown;
     QStringList texts() const;   // the texts of every message, in order

@@ -66,11 +66,12 @@ void ExportGridGuarded(const TResultGrid& grid)
         return;
     }
     int type = 1;
-    QString fileName = Dialogs().SaveFileName(QString(), QString(), GridExportFilters, type);
+    const QString folder = ExportFolder();
+    QString fileName = Dialogs().SaveFileName(QString(), folder, GridExportFilters, type);
     if (fileName.trimmed().isEmpty() || type < 1 || type > int(GridExportExtensions.size()))
         return;
     const auto format = static_cast<TExportFormat>(type - 1);
-    fileName = WithExtension(fileName, GridExportExtensions[type - 1]);
+    fileName = WithExtension(ExportFilePath(fileName, folder), GridExportExtensions[type - 1]);
     if (const QString limit = ExportLimitError(format, table); !limit.isEmpty()) {
         Dialogs().Inform(QStringLiteral("错误"), limit, TMessageIcon::Error);
         return;
@@ -88,6 +89,7 @@ void ExportGridGuarded(const TResultGrid& grid)
         Dialogs().Inform(QStringLiteral("错误"), error, TMessageIcon::Error);
         return;
     }
+    RememberExportFolder(fileName);
     Dialogs().Inform(QStringLiteral("提示"), QStringLiteral("导出成功  "), TMessageIcon::Information);
     Dialogs().OpenFolder(QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
 }
