@@ -15,7 +15,9 @@
 #include "app/PageBaseData.h"
 #include "billing/DatePicker.h"
 #include "billing/HouseholdPicker.h"
+#include "common/XlsExport.h"
 #include "common/widgets/ChineseTranslations.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/QtDialogs.h"
 #include "common/widgets/ScreenFit.h"
 #include "import/DeleteImportDialog.h"
@@ -122,6 +124,10 @@ const std::vector<std::pair<const char*, TOpener>>& Dialogs()
          }},
         {"save file", [](TFormmain&) {
              Desktop().SaveFileName(QStringLiteral("导出"), QDir::homePath(), QStringLiteral("Excel文件 (*.xls)"));
+         }},
+        {"grid export", [](TFormmain&) {
+             int type = 1;
+             Desktop().SaveFileName(QString(), lanhe::ExportFolder(), lanhe::GridExportFilters, type);
          }},
         {"input", [](TFormmain&) {
              Desktop().InputText(QStringLiteral("新建文件夹"), QStringLiteral("新文件夹名称："), QString());

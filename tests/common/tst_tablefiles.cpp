@@ -523,8 +523,9 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
-    // A table of several thousand rows is made in blocks on several threads: every row comes
-    // back in its place, and a text used in many blocks is one shared string of the workbook.
+    // A table of twenty thousand rows is made in blocks on several threads, more blocks than are
+    // in flight at once on any machine, so each block is used again for further lines: every row
+    // comes back in its place, and a text used in many blocks is one shared string of the workbook.
     void largeTableReadsBackInOrder_data()
     {
         QTest::addColumn<TExportFormat>("format");
@@ -541,7 +542,7 @@ private slots:
         QFETCH(QString, kind);
         if (kind == QStringLiteral("xls") && !HasPythonModule(QStringLiteral("xlrd")))
             QSKIP("no python3 with xlrd");
-        constexpr int Count = 5000;
+        constexpr int Count = 20000;
         std::vector<std::vector<QVariant>> cells;
         QJsonArray expected = {kind == QStringLiteral("xls")
                                    ? QJsonArray{QJsonArray{1, "户"}, QJsonArray{1, "单据"}, QJsonArray{1, "金额"}}
