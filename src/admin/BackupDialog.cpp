@@ -103,11 +103,13 @@ void TFormxtbf::FormShow()
     GlobalSettings->SaveToIni();
     ui->Edit1->setText(DefaultBackupFolder());
     // A restore replaces every bill: it is offered only when the administrator logged in last.
+    // Its "..." shows when the source field takes the focus (Edit2Enter).
     const bool restore = lanhe::IsAdministrator(GlobalSettings->strjczy);
     ui->BitBtn2->setVisible(restore);
     ui->rb3->setVisible(restore);
     ui->Edit2->setVisible(restore);
-    ui->BitBtn5->setVisible(restore);
+    if (!restore)
+        ui->BitBtn5->hide();
 }
 
 void TFormxtbf::FormClose()
@@ -241,11 +243,11 @@ void TFormxtbf::BitBtn2Click()
         lanhe::Dialogs().ShowMessage(QStringLiteral("请您先选择需恢复的源数据路径！"));
         return;
     }
-    if (!lanhe::Dialogs().Ask(Hint, QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!")))
-        return;
-    const QString source = ui->Edit2->text();
+    // The file is looked at before the question: a file that cannot be restored is refused
+    // without first asking whether to overwrite the data with it.
+    const QString source = ui->Edit2->text().trimmed();
     const QString live = dbhouse->DatabasePath();
-    if (!QFileInfo(source.trimmed()).isFile()) {
+    if (!QFileInfo(source).isFile()) {
         lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件找不到,不能恢复！"), lanhe::TMessageIcon::None);
         return;
     }
@@ -253,17 +255,19 @@ void TFormxtbf::BitBtn2Click()
         lanhe::Dialogs().Inform(Hint, QStringLiteral("以前备份的路径或文件不对，不能备份！"), lanhe::TMessageIcon::None);
         return;
     }
-    // Refused before anything is touched: a file the program cannot work with would leave no
-    // way back, since the restore overwrites the only live database.
-    if (const QString refusal = RestoreRefusal(lanhe::CheckRestoreSource(source.trimmed())); !refusal.isEmpty()) {
+    // A file the program cannot work with would leave no way back, since the restore
+    // overwrites the only live database.
+    if (const QString refusal = RestoreRefusal(lanhe::CheckRestoreSource(source)); !refusal.isEmpty()) {
         lanhe::Dialogs().Inform(Hint, refusal);
         return;
     }
+    if (!lanhe::Dialogs().Ask(Hint, QStringLiteral("您确定要恢复数据吗?数据如果被恢复,则原有的数据将被覆盖,且不可重新恢复!")))
+        return;
     dbhouse->CloseConnection();
     SettlePause();
     bool restored = true;
     try {
-        lanhe::CopyDatabase(source.trimmed(), live);
+        lanhe::RestoreDatabase(source, live);
     } catch (const TDbError&) {
         restored = false;
     }

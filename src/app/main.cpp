@@ -96,15 +96,11 @@ int main(int argc, char* argv[])
     TFormdl formdl(&formmain);
     Formdl = &formdl;
 
-    // Copies left behind by an instance that was stopped in the middle of a backup or restore,
-    // cleared while the operator reads the login: a backup folder on a slow share does not hold
-    // the login up, and nothing can back up or restore before the login.
-    new lanhe::TAfterFirstPaint(formdl, [] {
-        lanhe::RemoveStaleCopies(QStringList{lanhe::ProgramFolder(), lanhe::ProgramFolder() + QStringLiteral("backup"),
-                                             GlobalSettings->strautopath}
-                                     + lanhe::CopyFolders(),
-                                 QDateTime::currentDateTime());
-    });
+    // Copies left behind by an instance that was stopped in the middle of a backup, restore or
+    // exit copy, cleared while the operator reads the login: a backup folder on a slow share does
+    // not hold the login up, and nothing can back up or restore before the login. Only the folders
+    // such a copy was written into are looked at.
+    new lanhe::TAfterFirstPaint(formdl, [] { lanhe::RemoveStaleCopies(lanhe::CopyFolders(), QDateTime::currentDateTime()); });
 
     ExitWhenShown benchExit(sinceStart, formdl);
     if (qEnvironmentVariable("LANHE_BENCH_EXIT_AT_LOGIN") == QLatin1String("1"))

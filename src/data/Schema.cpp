@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/DatabaseCopy.h"
 #include "data/dbware.h"
 #include "settings/Global.h"
 #include "settings/SystemConfig.h"
@@ -171,13 +172,27 @@ QStringList TableColumns(const QString& name)
     return columns;
 }
 
+QStringList CreateTableStatements()
+{
+    QStringList statements;
+    for (const Table& table : Tables)
+        statements.append(CreateTableSql(table));
+    return statements;
+}
+
+QStringList CreateIndexStatements()
+{
+    QStringList statements;
+    for (const Index& index : Indexes)
+        statements.append(CreateIndexSql(index));
+    return statements;
+}
+
 void CreateSchema(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    for (const Table& table : Tables)
-        Run(q, CreateTableSql(table));
-    for (const Index& index : Indexes)
-        Run(q, CreateIndexSql(index));
+    for (const QString& statement : CreateTableStatements() + CreateIndexStatements())
+        Run(q, statement);
     // The administrator, who holds every right and starts with the shipped default password.
     if (!q.prepare(QStringLiteral("insert into zgxxb (py, zgxm, bz, mm, qxmc) values (?, ?, ?, ?, ?)")))
         throw TDbError(q.lastError().text().toStdString());
@@ -204,10 +219,10 @@ bool CreateDatabaseIfMissing(const QString& path)
         return false;
     // Built under a temporary name and renamed when complete, so a half-made database is
     // never taken for a real one. The temporary file is created owner-only.
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        throw TDbError(QStringLiteral("Cannot create %1: %2").arg(path, temp.errorString()).toStdString());
-    temp.close();
+    const std::unique_ptr<QTemporaryFile> made = UnfinishedCopy(path);
+    if (!made)
+        throw TDbError(QStringLiteral("Cannot create a file beside %1").arg(path).toStdString());
+    QTemporaryFile& temp = *made;
     const QString connection = QStringLiteral("lanhe-setup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);

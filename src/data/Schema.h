@@ -21,6 +21,10 @@ void CreateMissingIndexes(QSqlDatabase db);
 // Throws TDbError.
 void CreateConnectionTables(QSqlDatabase db);
 
+// The statements creating the twelve tables with their keys, and those creating their indexes.
+QStringList CreateTableStatements();
+QStringList CreateIndexStatements();
+
 // The twelve tables of this system's database; a file without them is not one of ours.
 QStringList TableNames();
 // The columns of one of those tables, as created; empty for a name that is none of them.

@@ -3,13 +3,16 @@
 #include "admin/BackupFolderDialog.h"
 #include "admin/ExitCopyFolderDialog.h"
 #include "admin/BackupDialog.h"
+#include "billing/BillSave.h"
 #include "common/widgets/Modal.h"
 #include "data/Schema.h"
 #include "data/dbware.h"
+#include "queries/BillQuery.h"
 #include "settings/Global.h"
 
 #include "Control.h"
 #include "OtherConnection.h"
+#include "TestBills.h"
 #include "TestProgram.h"
 #include "WritingProgram.h"
 
@@ -88,12 +91,14 @@ struct Fixture : TestProgram
         QSqlQuery(dbhouse->democnn()).exec(QStringLiteral("delete from x_kxlbb"));
         return path;
     }
-    // Files of the program folder other than the database and the settings.
+    // Files of the program folder other than the database, the settings and the list of the
+    // folders copies are written into.
     QStringList Strays() const
     {
-        QStringList names = QDir(folder.path()).entryList(QDir::Files);
+        QStringList names = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(Tdbhouse::DatabaseFileName());
         names.removeAll(QStringLiteral("lanhe.ini"));
+        names.removeAll(QStringLiteral("lanhe.copies"));
         names.removeAll(QStringLiteral("saved.db"));
         return names;
     }
@@ -144,6 +149,8 @@ private slots:
     void restoreReplacesTheDatabase();
     void unfitSourceRefused_data();
     void unfitSourceRefused();
+    void restoredBackupWorksAsOwn_data();
+    void restoredBackupWorksAsOwn();
     void failedRestoreKeepsTheDatabase();
     void restoreOverStaleJournal();
     void sourceChosenFromFileDialog();
@@ -191,7 +198,8 @@ void TstBackup::restoreOfferedOnlyToAdministrator()
     QCOMPARE(Radio(dialog, "rb3")->isVisible(), offered);
     QCOMPARE(Edit(dialog, "Edit2")->isVisible(), offered);
     QCOMPARE(Button(dialog, "BitBtn2")->isVisible(), offered);
-    QCOMPARE(Button(dialog, "BitBtn5")->isVisible(), offered);
+    // The source's "..." shows only once the source field takes the focus.
+    QVERIFY(!Button(dialog, "BitBtn5")->isVisible());
     QVERIFY(Button(dialog, "BitBtn1")->isVisible());
 }
 
@@ -236,6 +244,7 @@ void TstBackup::sourceButtonFollowsTheSourceField()
     TFormxtbf dialog;
     Show(dialog);
     QApplication::setActiveWindow(&dialog);
+    QVERIFY(!Button(dialog, "BitBtn5")->isVisible());
     Click(dialog, "rb3");
     QVERIFY(Button(dialog, "BitBtn5")->isVisible());
     Button(dialog, "BitBtn5")->setFocus(Qt::TabFocusReason);
@@ -398,9 +407,13 @@ void TstBackup::restoreRefused_data()
     QTest::newRow("backup mode") << false << "<saved>" << true << QStringList{choose};
     QTest::newRow("no source") << true << "" << true << QStringList{choose};
     QTest::newRow("answered no") << true << "<saved>" << false << QStringList{ask};
+    // The file is looked at before the question: a file that cannot be restored is refused
+    // without asking first.
     QTest::newRow("missing source") << true << "<program>/gone.db" << true
-                                    << QStringList{ask, "以前备份的路径或文件找不到,不能恢复！"};
-    const QStringList liveRefused{ask, "以前备份的路径或文件不对，不能备份！"};
+                                    << QStringList{"以前备份的路径或文件找不到,不能恢复！"};
+    QTest::newRow("missing source, answered no") << true << "<program>/gone.db" << false
+                                                 << QStringList{"以前备份的路径或文件找不到,不能恢复！"};
+    const QStringList liveRefused{"以前备份的路径或文件不对，不能备份！"};
     QTest::newRow("live file") << true << "<live>" << true << liveRefused;
     QTest::newRow("live file, blanks around") << true << "  <live> " << true << liveRefused;
     QTest::newRow("live file, through a dot folder") << true << "<program>/./qmkDemo.db" << true << liveRefused;
@@ -426,11 +439,12 @@ void TstBackup::restoreRefused()
         Click(dialog, "rb3");
     Click(dialog, "BitBtn2");
     QCOMPARE(f.dialogs.texts(), texts);
-    if (texts.size() > 1) {
-        QCOMPARE(f.dialogs.shown.front().title, QStringLiteral("提示"));
-        QCOMPARE(f.dialogs.shown.front().icon, lanhe::TMessageIcon::Question);
+    if (texts.front().startsWith(QStringLiteral("以前备份"))) {
         QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("提示"));
         QCOMPARE(f.dialogs.shown.back().icon, lanhe::TMessageIcon::None);
+    } else if (texts.front().startsWith(QStringLiteral("您确定"))) {
+        QCOMPARE(f.dialogs.shown.front().title, QStringLiteral("提示"));
+        QCOMPARE(f.dialogs.shown.front().icon, lanhe::TMessageIcon::Question);
     }
     QVERIFY(dialog.isVisible());
     QVERIFY(dbhouse->Connected());
@@ -471,6 +485,9 @@ void TstBackup::unfitSourceRefused_data()
     QTest::newRow("the tables, other columns") << "columns" << shape;
     QTest::newRow("one column missing") << "column" << shape;
     QTest::newRow("views in place of the tables") << "views" << shape;
+    QTest::newRow("keys twice (tables without keys)") << "keys twice" << shape;
+    QTest::newRow("keys that are no numbers (tables without keys)") << "text keys" << shape;
+    QTest::newRow("UTF-16 database") << "utf16" << shape;
     QTest::newRow("no operator") << "operators" << QStringLiteral("所选备份中没有操作员，恢复后将无法登录，不能恢复！");
 }
 
@@ -501,6 +518,20 @@ void TstBackup::unfitSourceRefused()
             other.Exec(QStringLiteral("alter table %1 rename to %1_rows").arg(table));
             other.Exec(QStringLiteral("create view %1 as select * from %1_rows").arg(table));
         }
+    } else if (kind == QLatin1String("keys twice") || kind == QLatin1String("text keys")) {
+        OtherConnection other(source);
+        other.Exec("create table keyless as select * from x_kxlbb");
+        other.Exec("drop table x_kxlbb");
+        other.Exec("alter table keyless rename to x_kxlbb");
+        other.Exec(kind == QLatin1String("keys twice") ? "insert into x_kxlbb (kxlb, iid) select 'twice', iid from x_kxlbb"
+                                                      : "insert into x_kxlbb (kxlb, iid) values ('text', 'first')");
+    } else if (kind == QLatin1String("utf16")) {
+        QFile::remove(source);
+        OtherConnection other(source);
+        other.Exec("PRAGMA encoding='UTF-16le'");
+        for (const QString& statement : lanhe::CreateTableStatements())
+            other.Exec(statement);
+        other.Exec("insert into zgxxb (py, zgxm) values ('913', '管理员')");
     } else if (kind == QLatin1String("column")) {
         OtherConnection other(source);
         other.Exec("drop index if exists ix_dfdjb_ticked");   // an index on the column keeps it
@@ -518,14 +549,82 @@ void TstBackup::unfitSourceRefused()
     TFormxtbf dialog;
     ShowRestore(dialog, source);
     Click(dialog, "BitBtn2");
-    QCOMPARE(f.dialogs.texts().size(), 2);
-    QCOMPARE(f.dialogs.texts().last(), message);
+    QCOMPARE(f.dialogs.texts(), QStringList{message});
     QCOMPARE(f.dialogs.shown.back().title, QStringLiteral("提示"));
     QVERIFY(dialog.isVisible());
     QVERIFY(dbhouse->Connected());
     QCOMPARE(Digest(f.live()), before);
     QCOMPARE(f.Strays(), QStringList());
     QCOMPARE(f.Remarks(), QStringList{"live"});
+}
+
+void TstBackup::restoredBackupWorksAsOwn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("tables made without keys (create table as select)") << "keyless";
+    QTest::newRow("file in WAL mode") << "wal";
+}
+
+// A backup of another shape is restored into this program's: bills saved afterwards have their
+// keys, the bills can be ticked and paid on this counter, and a later backup leaves the copy
+// alone, with no WAL files beside it or the database.
+void TstBackup::restoredBackupWorksAsOwn()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    lanhe::SaveBill(lanhe::ConvertBill(EntryPageBill()), false);
+    const QString source = f.folder.file(QStringLiteral("saved.db"));
+    dbhouse->CloseConnection();
+    QVERIFY(QFile::copy(f.live(), source));
+    QVERIFY(dbhouse->OpenDatabaseConnection());
+    {
+        OtherConnection other(source);
+        if (kind == u"keyless") {
+            for (const QString& table : lanhe::TableNames()) {
+                other.Exec(QStringLiteral("create table %1_copy as select * from %1").arg(table));
+                other.Exec(QStringLiteral("drop table %1").arg(table));
+                other.Exec(QStringLiteral("alter table %1_copy rename to %1").arg(table));
+            }
+        } else {
+            QCOMPARE(other.Value("PRAGMA journal_mode=WAL").toString(), QStringLiteral("wal"));
+        }
+    }
+    f.dialogs.answers = {true};
+    {
+        TFormxtbf dialog;
+        ShowRestore(dialog, source);
+        Click(dialog, "BitBtn2");
+        QCOMPARE(f.dialogs.texts().last(), QStringLiteral("数据已经恢复!"));
+    }
+
+    lanhe::SaveBill(lanhe::ConvertBill(EntryPageBill()), false);
+    QCOMPARE(OtherConnection(f.live()).Value("select count(*) from x_dfdjb where iid is not null").toInt(), 2);
+    TQuery& bills = dbhouse->qdjcx;
+    lanhe::TBillFilter all;
+    all.dateKind = lanhe::TBillDateKind::None;
+    lanhe::OpenBills(bills, all, lanhe::TBillOrder::BillNumber);
+    QCOMPARE(bills.RecordCount(), 2);
+    QVERIFY(lanhe::SetBillTick(bills, 0, true));
+    QVERIFY(lanhe::SetBillTick(bills, 1, true));
+    QVERIFY(lanhe::SetPaidStatus(bills, {0, 1}, QStringLiteral("否"), std::nullopt));
+    bills.Close();
+
+    f.dialogs.clear();
+    {
+        TFormxtbf dialog;
+        Show(dialog);
+        Click(dialog, "BitBtn1");
+        QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("数据备份完毕")});
+    }
+    QCOMPARE(QDir(f.folder.file(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden), QStringList{"qmkDemo.db"});
+    dbhouse->CloseConnection();
+    QCOMPARE(QDir(f.folder.path()).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    OtherConnection live(f.live());
+    QCOMPARE(live.Value("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    QVERIFY(live.Value("select sql from sqlite_schema where name = 'x_dfdjb'").toString().contains(QStringLiteral("PRIMARY KEY")));
+    QCOMPARE(live.Value("select count(*) from sqlite_schema where type = 'index' and name like 'ix_%'").toInt(),
+             lanhe::CreateIndexStatements().size());
 }
 
 // Another program reads the live database all through the restore, longer than the restore

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 #include "TestFolder.h"
+#include "data/DatabaseCopy.h"
 #include "data/Schema.h"
 #include "data/dbware.h"
 
@@ -205,7 +206,9 @@ void TestSchema::createdOwnerOnlyWithoutLeftovers()
     QCOMPARE(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                          | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"qmkDemo.db"});
+    // The folder is listed for the start's clean-up, in case the making had been cut off.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"lanhe.copies", "qmkDemo.db"}));
+    QCOMPARE(lanhe::CopyFolders(), QStringList{QDir::cleanPath(folder.path())});
 }
 
 void TestSchema::existingFileNeverTouched()
