@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <sodium.h>
 
@@ -117,6 +119,15 @@ QString CreateTableSql(const Table& table, const QString& create = QStringLitera
     return QStringLiteral("%1 %2 (%3)").arg(create, QLatin1String(table.name), columns.join(QStringLiteral(", ")));
 }
 
+// Copies the rows of a table from one schema's table of that name into the other's, in the
+// order they were inserted, keys and all; `condition` goes after the select.
+QString CopyRowsSql(const Table& table, const QString& from, const QString& into, const QString& condition = {})
+{
+    const QString columns = TableColumns(QLatin1String(table.name)).join(u',');
+    return QStringLiteral("insert into %1.%2 (%3) select %3 from %4.%2%5 order by %6")
+        .arg(into, QLatin1String(table.name), columns, from, condition, table.keyed ? QStringLiteral("iid") : QStringLiteral("rowid"));
+}
+
 void Run(QSqlQuery& q, const QString& sql)
 {
     if (!q.exec(sql))
@@ -208,9 +219,45 @@ void CreateSchema(QSqlDatabase db)
 void CreateConnectionTables(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    for (const Table& table : Tables)
-        if (table.perConnection)
-            Run(q, CreateTableSql(table, QStringLiteral("create temp table if not exists")));
+    // The connection's tables in memory, not in the system's temporary folder: a batch print of
+    // thousands of bills must not fail on a full system disk while the database's disk has room.
+    // Set before any table of the connection exists, as changing it drops them.
+    Run(q, QStringLiteral("pragma temp_store"));
+    const bool inMemory = q.next() && q.value(0).toInt() == 2;
+    q.finish();
+    if (!inMemory)
+        Run(q, QStringLiteral("pragma temp_store=memory"));
+    for (const Table& table : Tables) {
+        if (!table.perConnection)
+            continue;
+        Run(q, CreateTableSql(table, QStringLiteral("create temp table if not exists")));
+        // Until this counter prints, it shows the last finished print kept in the stored table
+        // (KeepConnectionTable), as the designers' previews do after a restart. A stored table
+        // that cannot be read (an older file lacking a column) leaves the table empty.
+        q.exec(CopyRowsSql(table, QStringLiteral("main"), QStringLiteral("temp"),
+                           QStringLiteral(" where not exists (select 1 from temp.%1)").arg(QLatin1String(table.name))));
+        q.finish();
+    }
+}
+
+bool KeepConnectionTable(const QString& name)
+{
+    const auto table = std::find_if(std::begin(Tables), std::end(Tables), [&name](const Table& t) {
+        return t.perConnection && name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0;
+    });
+    if (table == std::end(Tables) || !dbhouse)
+        return false;
+    try {
+        TTransaction transaction;
+        QSqlQuery q(dbhouse->democnn());
+        Run(q, QStringLiteral("delete from main.%1").arg(QLatin1String(table->name)));
+        Run(q, CopyRowsSql(*table, QStringLiteral("temp"), QStringLiteral("main")));
+        q.finish();
+        transaction.Commit();
+    } catch (const TDbError&) {
+        return false;
+    }
+    return true;
 }
 
 bool CreateDatabaseIfMissing(const QString& path)

@@ -17,9 +17,17 @@ void CreateMissingIndexes(QSqlDatabase db);
 // (x_tjlsb): temporary tables with the columns of the stored ones, which they shadow, since an
 // unqualified name finds the temporary table first. A print or summary fills its table and reads
 // it back; with two or three counters on one file each then reads what it filled itself, whatever
-// the others fill meanwhile. The stored tables stay for older databases and the restore's check.
+// the others fill meanwhile. They are kept in memory, and start with the rows of the stored
+// tables: the last finished print that any counter kept there (KeepConnectionTable).
 // Throws TDbError.
 void CreateConnectionTables(QSqlDatabase db);
+
+// Stores the rows of the data module's own table `table` (one of those four) in the stored table
+// it shadows, in one transaction, so that the next run, and this one after the connection is
+// opened again, shows the last finished print or summary. False when that cannot be written
+// (another counter holding the file too long, a full disk): the stored table then keeps the
+// rows it had.
+bool KeepConnectionTable(const QString& table);
 
 // The statements creating the twelve tables with their keys, and those creating their indexes.
 QStringList CreateTableStatements();

@@ -1,12 +1,33 @@
 #include "printing/PrintPreview.h"
 
+#include "data/Schema.h"
 #include "report/TemplatePrint.h"
 
 namespace lanhe::printing {
 
+namespace {
+
+QString TableName(TPrintTable table)
+{
+    switch (table) {
+    case TPrintTable::Bills:
+        return QStringLiteral("tb_fhzb");
+    case TPrintTable::Ledger:
+        return QStringLiteral("x_tzdyb");
+    case TPrintTable::MeterSheet:
+        return QStringLiteral("x_cbmxb");
+    }
+    return {};
+}
+
+} // namespace
+
 bool ShowPrintPreview(report::TReport& report, TPrintTable table, const QString& templateFile, QWidget* parent)
 {
     ClosePrintDataset(table);
+    // The finished print's rows stay for the designer's preview of the next run. Where they cannot
+    // be stored the print goes on from this counter's own table; the stored rows are then older.
+    KeepConnectionTable(TableName(table));
     return report::ShowTemplatePreview(report, templateFile, parent);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/TextToValue.h"
 #include "common/widgets/Guarded.h"
+#include "data/Schema.h"
 #include "data/dbware.h"
 #include "queries/QuerySteps.h"
 
@@ -90,6 +91,8 @@ void TPageFeeSummary::BitBtn22Click()
     sum.Close();
     ui->pgg1->setValue(0);
     transaction.Commit();
+    // The summary stays for the next run too; where it cannot be stored the stored one is older.
+    lanhe::KeepConnectionTable(QStringLiteral("x_tjlsb"));
 
     for (TResultGrid* grid : {ui->dbgrid3, ui->DBGrid9})
         grid->SetFooterVisible(false);

@@ -1,6 +1,7 @@
 // Two counters on one database file, each printing its own households' bills, ledger and the
 // meter sheets and building the fee summary of its households, a thousand times, while the other
 // counter (a second process) does the same: each reads back exactly the rows it filled.
+#include "data/Schema.h"
 #include "data/dbware.h"
 #include "printing/BatchBills.h"
 #include "printing/Ledger.h"
@@ -103,6 +104,10 @@ int CounterRounds(const QString& counter, int rounds)
         FillLedger(bills, rows, today);
         FillMeterSheet([](int, int) {});
         summary.BitBtn22Click();
+        // Now and then the prints are kept for the next run, as their previews open, while the
+        // other counter fills (the summary keeps its table every time).
+        for (const char* table : {"tb_fhzb", "x_tzdyb", "x_cbmxb"})
+            wrong += round % 10 == 0 && !lanhe::KeepConnectionTable(QLatin1String(table));
         for (TPrintTable table : {TPrintTable::Bills, TPrintTable::Ledger, TPrintTable::MeterSheet})
             ClosePrintDataset(table);
         wrong += Foreign(datasets.qkdst_s, QStringLiteral("yhbh"), counter, BillsEach);
@@ -162,9 +167,24 @@ void TestTwoCounters::eachCounterReadsWhatItFilled()
     QCOMPARE(other.exitCode(), 0);
     QCOMPARE(wrongHere, 0);
     QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("0"));
-    // The stored tables are left alone.
-    for (const char* table : {"tb_fhzb", "x_tzdyb", "x_cbmxb", "x_tjlsb"})
-        QCOMPARE(SqlRows(QStringLiteral("select count(*) from main.%1").arg(QLatin1String(table))), QStringList{"0"});
+    // The stored tables hold the last print and summary kept, whole, of one counter (the meter
+    // sheets list every household, whichever counter prints them).
+    const struct
+    {
+        const char* table;
+        const char* household;
+        int rows;
+    } kept[] = {{"tb_fhzb", "yhbh", BillsEach},
+                {"x_tzdyb", "hh", LedgerLinesEach},
+                {"x_cbmxb", "'甲'", 3 * HouseholdsEach * 2},
+                {"x_tjlsb", "yhbh", HouseholdsEach}};
+    for (const auto& k : kept) {
+        const QString table = QLatin1String(k.table);
+        QCOMPARE(SqlRows(QStringLiteral("select count(*) from main.%1").arg(table)), QStringList{QString::number(k.rows)});
+        QCOMPARE(SqlRows(QStringLiteral("select count(distinct substr(%1, 1, 1)) from main.%2 where %1 <> ''")
+                             .arg(QLatin1String(k.household), table)),
+                 QStringList{"1"});
+    }
 }
 
 int main(int argc, char* argv[])
