@@ -7,7 +7,40 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// The path a folder has, or will have once it is made: the links of its existing part followed.
+QString ResolvedFolder(const QString& folder)
+{
+    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    while (!QFileInfo(existing).exists() && existing != QDir::rootPath()) {
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).absolutePath();
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((resolved.isEmpty() ? existing : resolved) + u'/' + missing.join(u'/'));
+}
+
+// Shipped files come from a folder that exists, and one the program folder does not lie in:
+// every start would otherwise copy the office's files, its database among them, one level
+// deeper into the program folder.
+void CheckShippedFolder(const QString& shipped, const QString& folder)
+{
+    if (!QFileInfo(shipped).isDir())
+        throw std::runtime_error(qPrintable(QStringLiteral("the folder of shipped files %1 does not exist").arg(shipped)));
+    const QString from = ResolvedFolder(shipped);
+    const QString to = ResolvedFolder(folder);
+    if (to == from || to.startsWith(from.endsWith(u'/') ? from : from + u'/'))
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("the program folder %1 lies in the folder of shipped files %2").arg(folder, shipped)));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,6 +51,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
+        if (args.size() == 3)
+            CheckShippedFolder(args[2], args[1]);
         if (!QDir().mkpath(args[1]))
             throw std::runtime_error(qPrintable(QStringLiteral("cannot make %1").arg(args[1])));
         lanhe::SetProgramFolder(args[1]);
