@@ -10,7 +10,9 @@
 #include "common/FloatText.h"
 #include "common/MeterReadings.h"
 #include "common/Numbering.h"
+#include "common/ChineseCapitals.h"
 #include "common/widgets/ComboLists.h"
+#include "common/widgets/FieldWidth.h"
 #include "common/widgets/Guarded.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/NumericKeys.h"
@@ -86,6 +88,12 @@ TPageBillEntry::TPageBillEntry(QWidget* parent) : QWidget(parent), ui(new Ui::TP
     // The property-fee fields take only what a number is typed with; Enter still moves on.
     for (QLineEdit* field : {ui->Edit59, ui->Edit60, ui->Edit61, ui->Edit62})
         lanhe::AllowNumericKeysOnly(*field);
+    // The fields the page fills for reading show their amounts from the first place; the
+    // capitals have room for an amount of twelve digits.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        if (field->isReadOnly())
+            lanhe::ShowFromStart(*field);
+    lanhe::KeepWidthFor(*ui->Edit25, lanhe::MoneyToChineseCapitals(QStringLiteral("9876543210.98")));
     BindFields();
     ConnectHandlers();
     // Enter moves along the page; 填单日期 also shows its date button while it has the focus.

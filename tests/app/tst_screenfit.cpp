@@ -15,6 +15,7 @@
 #include "app/PageBaseData.h"
 #include "billing/DatePicker.h"
 #include "billing/HouseholdPicker.h"
+#include "common/ChineseCapitals.h"
 #include "common/XlsExport.h"
 #include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/GridExport.h"
@@ -39,6 +40,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -205,6 +208,30 @@ QRect Available(const QWidget* window)
     return window->screen()->availableGeometry();
 }
 
+// Whether a field shows its whole text: the text is no wider than the room inside its frame.
+bool TextFits(const QLineEdit& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    const QRect inside = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field)
+                             .marginsRemoved(field.textMargins());
+    // The line edit keeps two pixels on either side of its text.
+    return field.fontMetrics().horizontalAdvance(field.text()) <= inside.width() - 4;
+}
+
+// Whether a field draws its text from the first character: it looks the same as when its
+// cursor is put at the start.
+bool DrawnFromStart(QLineEdit& field)
+{
+    const QImage shown = field.grab().toImage();
+    const int cursor = field.cursorPosition();
+    field.setCursorPosition(0);
+    const QImage fromStart = field.grab().toImage();
+    field.setCursorPosition(cursor);
+    return shown == fromStart;
+}
+
 void Screenshot(const QString& name)
 {
     const QString folder = qEnvironmentVariable("LANHE_SCREENSHOTS");
@@ -314,6 +341,47 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         const auto* scroll = pages().widget(0)->findChild<QAbstractScrollArea*>();
         QVERIFY(scroll);
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the entry page scrolls sideways");
+    }
+
+    // The fields the entry page fills for reading show an amount from its first character, and
+    // the capitals of a received amount of many millions are shown whole.
+    void entryPageReadOnlyAmountsFromTheirStart_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("capitals");
+        QTest::newRow("12,345,678.91") << "12345678.91" << "壹仟贰佰叁拾肆万伍仟陆佰柒拾捌元玖角壹分";
+        QTest::newRow("9,876,543.21") << "9876543.21" << "玖佰捌拾柒万陆仟伍佰肆拾叁元贰角壹分";
+    }
+
+    void entryPageReadOnlyAmountsFromTheirStart()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, capitals);
+        pages().setCurrentIndex(0);
+        Control<QPushButton>(*m_app.main, QStringLiteral("BitBtn4")).click();
+        auto& amount = Control<QLineEdit>(*m_app.main, QStringLiteral("Edit42"));
+        amount.setFocus();
+        amount.selectAll();
+        QTest::keyClicks(&amount, received);
+        QTest::qWait(50);
+        auto& shown = Control<QLineEdit>(*m_app.main, QStringLiteral("Edit25"));
+        QCOMPARE(shown.text(), capitals);
+        Screenshot(QStringLiteral("page-1-capitals-%1").arg(received));
+        QVERIFY2(TextFits(shown), qPrintable(QStringLiteral("%1 px for a text of %2 px")
+                                                 .arg(shown.width())
+                                                 .arg(shown.fontMetrics().horizontalAdvance(shown.text()))));
+        for (const char* name : {"Edit25", "Edit43", "Edit3"}) {
+            auto& field = Control<QLineEdit>(*m_app.main, QLatin1String(name));
+            QVERIFY2(field.isReadOnly() && field.cursorPosition() == 0, name);
+            QVERIFY2(DrawnFromStart(field), name);
+        }
+        // Room for the capitals of an amount of twelve digits.
+        shown.setText(lanhe::MoneyToChineseCapitals(QStringLiteral("9876543210.98")));
+        QVERIFY(TextFits(shown));
+        const QStringList problems = Problems(m_app.main.get(), nullptr);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const auto* scroll = pages().widget(0)->findChild<QAbstractScrollArea*>();
         QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the entry page scrolls sideways");
     }
 

@@ -1,9 +1,12 @@
 // Dialogs opened on a screen smaller than they want: sized into the available area, scrolling
 // their contents when even their least size is too big, centred on their owner and kept inside
-// the screen (the offscreen test screen is 800x600).
+// the screen (the offscreen test screen is 800x600). A field too narrow for its amount shows the
+// amount's first places.
+#include "common/widgets/FieldWidth.h"
 #include "common/widgets/ScreenFit.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
@@ -65,6 +68,44 @@ private slots:
         const QRect frame = dialog.frameGeometry();
         QCOMPARE(frame.right(), available().right());
         QCOMPARE(frame.center().y(), owner.frameGeometry().center().y());
+    }
+
+    // The capitals of 12,345,678.91 in a field too narrow for them, written once, written again
+    // unchanged, and written after the operator has moved through the field.
+    void narrowReadOnlyFieldShowsTheStart_data()
+    {
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<bool>("visitedFirst");
+        QTest::newRow("one write") << 1 << false;
+        QTest::newRow("the same text again") << 2 << false;
+        QTest::newRow("after the operator moved through it") << 1 << true;
+    }
+
+    void narrowReadOnlyFieldShowsTheStart()
+    {
+        QFETCH(int, writes);
+        QFETCH(bool, visitedFirst);
+        const QString capitals = QStringLiteral("壹仟贰佰叁拾肆万伍仟陆佰柒拾捌元玖角壹分");
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        field->setReadOnly(true);
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(capitals) / 2);
+        lanhe::ShowFromStart(*field);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        other->setFocus();
+        if (visitedFirst) {
+            field->setText(capitals);
+            field->setFocus();
+            field->setCursorPosition(12);
+            QCOMPARE(field->cursorPosition(), 12);   // the operator reads on where he likes
+            other->setFocus();
+        }
+        for (int i = 0; i < writes; ++i)
+            field->setText(capitals);
+        QCOMPARE(field->cursorPosition(), 0);
     }
 };
 

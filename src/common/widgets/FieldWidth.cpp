@@ -1,7 +1,7 @@
 #include "common/widgets/FieldWidth.h"
 
 #include <QFontMetrics>
-#include <QWidget>
+#include <QLineEdit>
 
 namespace lanhe {
 
@@ -13,6 +13,16 @@ constexpr int FieldPadding = 16;
 void KeepWidthFor(QWidget& field, const QString& sample)
 {
     field.setMinimumWidth(field.fontMetrics().horizontalAdvance(sample) + FieldPadding);
+}
+
+void ShowFromStart(QLineEdit& field)
+{
+    // Every text given leaves the cursor after its last character (the same text again too), and
+    // the field scrolls to the cursor; only the operator, in the field, moves it elsewhere.
+    QObject::connect(&field, &QLineEdit::cursorPositionChanged, &field, [&field] {
+        if (!field.hasFocus())
+            field.setCursorPosition(0);
+    });
 }
 
 } // namespace lanhe
