@@ -70,6 +70,11 @@ void TPageBillLines::BitBtn32Click()
         lanhe::Dialogs().ShowMessage(QStringLiteral("请钩选好是按填单日期还是收费日期查询"));
         return;
     }
+    lanhe::ListOrEmpty(dbhouse->qmx, {ui->dbgrid7}, [this] { ListBillLines(); });
+}
+
+void TPageBillLines::ListBillLines()
+{
     ui->dbgrid7->SetFooterVisible(false);
     TQuery& q = dbhouse->qmx;
     q.Close();

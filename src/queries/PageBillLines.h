@@ -35,5 +35,6 @@ public:
     void rrbb3Click();      // 未收费数据
 
 private:
+    void ListBillLines();   // the bill lines of the filter
     const std::unique_ptr<Ui::TPageBillLines> ui;
 };

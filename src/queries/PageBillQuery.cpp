@@ -249,17 +249,21 @@ void TPageBillQuery::BitBtn6Click()
         lanhe::Dialogs().ShowMessage(QStringLiteral("请钩选好是按填单日期还是收费日期查询"));
         return;
     }
-    // Every text is converted before the ticks or the shown list are touched.
-    const lanhe::TBillFilter filter = lanhe::TBillFilter::FromTexts(FilterTexts());
-    lanhe::ClearBillTicks(filter.year);
-    ui->dbgrid1->SetFooterVisible(false);
-    lanhe::OpenBills(Bills(), filter, lanhe::TBillOrder::BillNumber);
-    ui->dbgrid1->SetFooterVisible(true);
+    lanhe::ListOrEmpty(Bills(), {ui->dbgrid1}, [this] {
+        // Every text is converted before the ticks are touched.
+        const lanhe::TBillFilter filter = lanhe::TBillFilter::FromTexts(FilterTexts());
+        lanhe::ClearBillTicks(filter.year);
+        ui->dbgrid1->SetFooterVisible(false);
+        lanhe::OpenBills(Bills(), filter, lanhe::TBillOrder::BillNumber);
+        ui->dbgrid1->SetFooterVisible(true);
+    });
 }
 
 void TPageBillQuery::BitBtn44Click()
 {
-    lanhe::OpenBills(Bills(), lanhe::TBillFilter::FromTexts(FilterTexts()), lanhe::TBillOrder::Household);
+    lanhe::ListOrEmpty(Bills(), {ui->dbgrid1}, [this] {
+        lanhe::OpenBills(Bills(), lanhe::TBillFilter::FromTexts(FilterTexts()), lanhe::TBillOrder::Household);
+    });
 }
 
 void TPageBillQuery::cbxz1Click()

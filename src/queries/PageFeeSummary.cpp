@@ -7,6 +7,9 @@
 #include "data/dbware.h"
 #include "queries/QuerySteps.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 using lanhe::ConnectGuarded;
 
 TPageFeeSummary::TPageFeeSummary(QWidget* parent) : QWidget(parent), ui(new Ui::TPageFeeSummary)
@@ -44,6 +47,11 @@ void TPageFeeSummary::AttachData()
 
 void TPageFeeSummary::BitBtn22Click()
 {
+    lanhe::ListOrEmpty(dbhouse->qtj, {ui->dbgrid3, ui->DBGrid9}, [this] { Summarise(); });
+}
+
+void TPageFeeSummary::Summarise()
+{
     // The summary replaces the last one as a whole or not at all; its table is this counter's own.
     TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     dbhouse->qup.SetSql(QStringLiteral("delete from x_tjlsb "));
@@ -69,8 +77,11 @@ void TPageFeeSummary::BitBtn22Click()
     sum.AddSql(QStringLiteral(" order by ssqy,yhmc"));
     sum.Open();
     sum.First();
-    ui->pgg1->setRange(0, sum.RecordCount());
+    // The bar shows a range of no households as busy; it is left empty and at rest however the
+    // summary ends.
+    ui->pgg1->setRange(0, std::max(1, sum.RecordCount()));
     ui->pgg1->setValue(0);
+    const auto rest = qScopeGuard([this] { ui->pgg1->setValue(0); });
 
     TQuery& in = dbhouse->qin;
     in.SetSql(QStringLiteral("insert into x_tjlsb(yhbh,yhmc,zje,ssje,wsje,ysje,ssqy)\n"
@@ -89,7 +100,6 @@ void TPageFeeSummary::BitBtn22Click()
         in.ExecSQL();
     }
     sum.Close();
-    ui->pgg1->setValue(0);
     transaction.Commit();
     // The summary stays for the next run too; where it cannot be stored the stored one is older.
     lanhe::KeepConnectionTable(QStringLiteral("x_tjlsb"));

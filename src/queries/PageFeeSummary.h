@@ -23,5 +23,6 @@ public:
     void rhz3Click();       // 未收费数据
 
 private:
+    void Summarise();   // the summary of the filter, written into x_tjlsb and shown
     const std::unique_ptr<Ui::TPageFeeSummary> ui;
 };

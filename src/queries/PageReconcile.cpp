@@ -44,6 +44,11 @@ void TPageReconcile::BitBtn42Click()
         lanhe::Dialogs().ShowMessage(QStringLiteral("日期不能为空！"));
         return;
     }
+    lanhe::ListOrEmpty(dbhouse->qdz, {ui->DBGrid8}, [this] { ListPayments(); });
+}
+
+void TPageReconcile::ListPayments()
+{
     ui->DBGrid8->SetFooterVisible(false);
     TQuery& q = dbhouse->qdz;
     q.Close();

@@ -22,5 +22,6 @@ public:
     void BitBtn41Click();   // >>> to-date
 
 private:
+    void ListPayments();   // the paid bills of the date range
     const std::unique_ptr<Ui::TPageReconcile> ui;
 };

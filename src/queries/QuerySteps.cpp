@@ -53,6 +53,18 @@ void AddCondition(TQuery& query, const QString& sql, const QString& parameter, c
     query.ParamByName(parameter, value);
 }
 
+void ListOrEmpty(TQuery& result, std::initializer_list<TResultGrid*> grids, const std::function<void()>& query)
+{
+    try {
+        query();
+    } catch (...) {
+        for (TResultGrid* grid : grids)
+            grid->SetFooterVisible(false);
+        result.Close();
+        throw;
+    }
+}
+
 void ExportListed(const TResultGrid& grid)
 {
     if (!HasRight(QStringLiteral("明细汇总及导出")))

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QLineEdit;
@@ -22,6 +24,11 @@ void PickDate(QLineEdit& field, QAbstractButton& button, QWidget* focusTo, QWidg
 
 // One condition of a query's filter: its SQL piece, then its parameter.
 void AddCondition(TQuery& query, const QString& sql, const QString& parameter, const QVariant& value);
+
+// Runs the query of a page. When it fails (a filter text that does not convert, a database
+// error) the result is closed and the grids' footers switched off before the error goes on to
+// the operator: no list of an earlier filter stays under the new one for the page's actions.
+void ListOrEmpty(TQuery& result, std::initializer_list<TResultGrid*> grids, const std::function<void()>& query);
 
 // "导出Excel" of a query page: needs the right "明细汇总及导出"; a closed or empty result
 // exports nothing.

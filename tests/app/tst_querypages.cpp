@@ -10,6 +10,8 @@
 #include "TestSql.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QTabWidget>
 #include <QTest>
@@ -93,6 +95,51 @@ private slots:
         pg1().setCurrentWidget(m_app.main->findChild<QWidget*>(page));
         QCOMPARE(m_app.main->findChild<TResultGrid*>(grid)->model()->rowCount(), rows);
         QVERIFY(m_app.dialogs->shown.empty());
+    }
+
+    // A query whose filter text does not convert shows its message and leaves every query page
+    // with an empty grid and a closed result, never the list of the query before.
+    void failedQueryLeavesNoList_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("单据查询") << "TabSheet2" << "dbgrid1" << "BitBtn6" << "Edit14" << "2024-02-30";
+        QTest::newRow("单据明细查询") << "TabSheet6" << "dbgrid7" << "BitBtn32" << "Edit51" << "2024-02-30";
+        QTest::newRow("住户费用汇总表") << "TabSheet5" << "dbgrid3" << "BitBtn22" << "ComboBox12" << "x";
+        QTest::newRow("已收费对帐查询") << "TabSheet7" << "DBGrid8" << "BitBtn42" << "Edit56" << "2024-02-30";
+    }
+
+    void failedQueryLeavesNoList()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, grid);
+        QFETCH(QString, query);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QDate today = QDate::currentDate();
+        ExecSql(QStringLiteral("insert into x_dfdjb (djh,yhbh,yhmc,nf,yf,drq,dyf,sfrq,ysje,ssje) "
+                               "values ('0001','1001','张三',%1,%2,'%3','是','%3',10,10)")
+                    .arg(today.year())
+                    .arg(today.month())
+                    .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+        pg1().setCurrentWidget(m_app.main->findChild<QWidget*>(page));
+        auto& button = *m_app.main->findChild<QAbstractButton*>(query);
+        button.click();
+        auto& shown = *m_app.main->findChild<TResultGrid*>(grid);
+        QCOMPARE(shown.model()->rowCount(), 1);
+        QWidget* filter = m_app.main->findChild<QWidget*>(field);
+        if (auto* combo = qobject_cast<QComboBox*>(filter))
+            combo->setEditText(text);
+        else
+            qobject_cast<QLineEdit*>(filter)->setText(text);
+        button.click();
+        QCOMPARE(m_app.dialogs->shown.size(), size_t(1));
+        QVERIFY(!shown.Query()->Active());
+        QCOMPARE(shown.model()->rowCount(), 0);
+        QVERIFY(!shown.FooterShown());
     }
 };
 

@@ -332,7 +332,9 @@ private slots:
         }
     }
 
-    void invalidTextsStopBeforeAnythingChanges_data()
+    // A filter text that does not convert: the ticks stay as they were, and the list of the
+    // last query goes, so that no action works on bills the filter texts no longer describe.
+    void invalidTextsLeaveTheTicksAndNoList_data()
     {
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("month");
@@ -341,9 +343,10 @@ private slots:
         QTest::newRow("year") << "20x4" << "" << "" << "'20x4' is not a valid integer value";
         QTest::newRow("month") << "2024" << "1月" << "" << "'1月' is not a valid integer value";
         QTest::newRow("date") << "2024" << "" << "2024-13-01" << "'2024-13-01' is not a valid date and time";
+        QTest::newRow("no such day") << "2024" << "" << "2024-02-30" << "'2024-02-30' is not a valid date and time";
     }
 
-    void invalidTextsStopBeforeAnythingChanges()
+    void invalidTextsLeaveTheTicksAndNoList()
     {
         QFETCH(QString, year);
         QFETCH(QString, month);
@@ -351,14 +354,34 @@ private slots:
         QFETCH(QString, message);
         listAll();
         button("BitBtn6").click();
+        QCOMPARE(grid().model()->rowCount(), 5);
         ExecSql(QStringLiteral("update x_dfdjb set sfxz=1"));
         combo("ComboBox8").setEditText(year);
         combo("ComboBox9").setEditText(month);
         edit("Edit14").setText(from);
         button("BitBtn6").click();
         QCOMPARE(program->dialogs.texts(), QStringList{message});
-        QCOMPARE(Listed(), QStringLiteral("0001,0002,0003,0004,0005"));
+        QVERIFY(!dbhouse->qdjcx.Active());
+        QCOMPARE(grid().model()->rowCount(), 0);
+        QVERIFY(!grid().FooterShown());
         QCOMPARE(SqlRows("select count(*) from x_dfdjb where sfxz<>0"), QStringList{"5"});
+        // The next query that converts lists again.
+        listAll();
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), QStringLiteral("0001,0002,0003,0004,0005"));
+        QVERIFY(grid().FooterShown());
+    }
+
+    // The re-query after 选择 with a text that does not convert leaves no list either.
+    void invalidTextAtTheRequeryLeavesNoList()
+    {
+        listAll();
+        button("BitBtn6").click();
+        edit("Edit14").setText(QStringLiteral("2024-02-30"));
+        Control<QCheckBox>(*page, "cbxz1").click();
+        QCOMPARE(program->dialogs.texts(), QStringList{QStringLiteral("'2024-02-30' is not a valid date and time")});
+        QVERIFY(!dbhouse->qdjcx.Active());
+        QCOMPARE(grid().model()->rowCount(), 0);
     }
 
     void noDateKindAsks()

@@ -103,8 +103,42 @@ private slots:
         QVERIFY(m_program->dialogs.shown.empty());
         QCOMPARE(SqlRows(QString::fromLatin1(Summary)), rows);
         QCOMPARE(dbhouse->qtj.RecordCount(), rows.size());
-        QCOMPARE(control<QProgressBar>("pgg1").maximum(), rows.size());
+        // One step a household; a summary of none still has a range, so the bar is not busy.
+        QCOMPARE(control<QProgressBar>("pgg1").maximum(), std::max<qsizetype>(rows.size(), 1));
         QCOMPARE(control<QProgressBar>("pgg1").value(), 0);
+    }
+
+    // After any summary the bar is at rest, empty: a busy bar (a range of nothing) would tell
+    // the operator that the summary still runs.
+    void barAtRestAfterEverySummary_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("households found") << "2024" << "" << "";
+        QTest::newRow("none found") << "2026" << "11" << "";
+        QTest::newRow("failed") << "2024" << "x" << "'x' is not a valid integer value";
+    }
+
+    void barAtRestAfterEverySummary()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        QFETCH(QString, message);
+        auto& bar = control<QProgressBar>("pgg1");
+        for (const QString& filter : {QStringLiteral("none found first"), QStringLiteral("found first")}) {
+            control<QComboBox>("ComboBox11").setEditText(filter.startsWith(u'n') ? QStringLiteral("2026")
+                                                                                   : QStringLiteral("2024"));
+            control<QComboBox>("ComboBox12").setEditText(QString());
+            click("BitBtn22");
+            control<QComboBox>("ComboBox11").setEditText(year);
+            control<QComboBox>("ComboBox12").setEditText(month);
+            click("BitBtn22");
+            QCOMPARE(m_program->dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+            m_program->dialogs.shown.clear();
+            QVERIFY2(bar.maximum() > bar.minimum(), qPrintable(filter));
+            QCOMPARE(bar.value(), bar.minimum());
+        }
     }
 
     void gridsAndFooters_data()
@@ -176,16 +210,22 @@ private slots:
         QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("您没有此权限！")});
     }
 
-    // A summary that fails keeps the last summary whole instead of an emptied or half-written table.
+    // A summary that fails keeps the last summary whole instead of an emptied or half-written
+    // table, but shows none: the grid under the new filter stays empty until a summary succeeds.
     void failedSummaryKeepsTheLastOne()
     {
         click("BitBtn22");
         const QStringList before = SqlRows(QString::fromLatin1(Summary));
         QCOMPARE(before.size(), 2);
+        auto& grid = Control<TResultGrid>(*m_page, QStringLiteral("dbgrid3"));
+        QCOMPARE(grid.model()->rowCount(), 2);
         control<QComboBox>("ComboBox12").setEditText(QStringLiteral("x"));
         click("BitBtn22");
         QCOMPARE(m_program->dialogs.texts(), QStringList{QStringLiteral("'x' is not a valid integer value")});
         QCOMPARE(SqlRows(QString::fromLatin1(Summary)), before);
+        QVERIFY(!dbhouse->qtj.Active());
+        QCOMPARE(grid.model()->rowCount(), 0);
+        QVERIFY(!grid.FooterShown());
     }
 
     // The summary table is this counter's own: while another counter is in the middle of a save
