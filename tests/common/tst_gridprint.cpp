@@ -1,6 +1,6 @@
 // Print preview of a result grid: nothing for an empty grid, the orientation chosen by its text,
-// the shown columns fitted to the page width, the rows spread over pages under the titles, and
-// the pages painted on a PDF device.
+// the shown columns fitted to the page width, the rows spread over pages under the titles, the
+// grid's sum footer under the last row, and the pages painted on a PDF device.
 #include "common/widgets/GridPrint.h"
 #include "common/widgets/Modal.h"
 #include "common/widgets/ResultGrid.h"
@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -42,6 +43,66 @@ lanhe::TGridPrintTable Table(int columns, int rows, int textLength)
     }
     return table;
 }
+
+lanhe::TGridPrintTable TableWithFooter(int rows)
+{
+    lanhe::TGridPrintTable table = Table(3, rows, 2);
+    for (int r = 0; r < rows; ++r)
+        table.rows[size_t(r)][0] = QStringLiteral("第%1行").arg(r + 1);
+    table.footer = QStringList{QStringLiteral("合计："), QString(), QStringLiteral("12345678.91")};
+    return table;
+}
+
+// A page of paper as a paint device that keeps the texts drawn on it, page by page.
+class TTextPages final : public QPaintDevice
+{
+public:
+    TTextPages() : m_engine(*this) {}
+
+    std::vector<QStringList> pages{{}};
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    void NewPage() { pages.emplace_back(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 800;
+        case PdmHeight: return 600;
+        case PdmWidthMM: return 211;
+        case PdmHeightMM: return 159;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmNumColors: return 256;
+        case PdmDepth: return 32;
+        }
+        return 0;
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        explicit Engine(TTextPages& pages) : m_pages(pages) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_pages.pages.back() << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        TTextPages& m_pages;
+    };
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -120,6 +181,79 @@ private slots:
         QCOMPARE(table.rows.size(), size_t(3));
         QCOMPARE(table.rows[0], (QStringList{"3", "住户3", "97"}));
         QCOMPARE(table.rows[2], (QStringList{"1", "住户1", "99"}));
+    }
+
+    // The grid's footer under the shown columns, as the grid draws it; none when it shows none.
+    void tableHoldsTheFooter_data()
+    {
+        QTest::addColumn<bool>("sums");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QStringList>("footer");
+        QTest::newRow("total and text") << true << true << QStringList{"", "合计：", "", "294.00"};
+        QTest::newRow("no footer") << false << true << QStringList{};
+        QTest::newRow("footer switched off") << true << false << QStringList{};
+    }
+
+    void tableHoldsTheFooter()
+    {
+        QFETCH(bool, sums);
+        QFETCH(bool, shown);
+        QFETCH(QStringList, footer);
+        if (sums) {
+            m_grid->SetSumFields({QStringLiteral("mj")});
+            m_grid->SetFooterText(QStringLiteral("yhbh"), QStringLiteral("合计："));
+        }
+        m_grid->SetFooterVisible(shown);
+        QCOMPARE(lanhe::GridPrintTable(*m_grid).footer, footer);
+    }
+
+    // The footer takes a line after the last row: on the last page when it has room, else the
+    // last page holds the last row and the footer.
+    void footerFollowsTheLastRow_data()
+    {
+        QTest::addColumn<int>("extraRows");   // rows beyond one full page
+        QTest::addColumn<QList<int>>("counts");
+        QTest::newRow("room on the one page") << -1 << QList<int>{-1};
+        QTest::newRow("one page full") << 0 << QList<int>{-1, 1};
+        QTest::newRow("three rows on a second page") << 3 << QList<int>{0, 3};
+    }
+
+    void footerFollowsTheLastRow()
+    {
+        QFETCH(int, extraRows);
+        QFETCH(QList<int>, counts);   // rows of each page, counted from a full page when not positive
+        QImage device(800, 600, QImage::Format_RGB32);
+        const auto layout = [&](const lanhe::TGridPrintTable& table) {
+            return lanhe::LayoutGridPrint(table, m_grid->font(), lanhe::GridPrintTitleFont(), device, 800, 600);
+        };
+        const int perPage = layout(Table(3, 200, 2)).pages.front().second;
+        const lanhe::TGridPrintLayout withFooter = layout(TableWithFooter(perPage + extraRows));
+        QCOMPARE(withFooter.pages.size(), size_t(counts.size()));
+        int next = 0;
+        for (size_t p = 0; p < withFooter.pages.size(); ++p) {
+            const auto [first, count] = withFooter.pages[p];
+            QCOMPARE(first, next);
+            QCOMPARE(count, counts[qsizetype(p)] > 0 ? counts[qsizetype(p)] : perPage + counts[qsizetype(p)]);
+            const int footer = p + 1 == withFooter.pages.size() ? 1 : 0;
+            QVERIFY(withFooter.headerHeight + (1 + count + footer) * withFooter.rowHeight <= 600);
+            next += count;
+        }
+        QCOMPARE(next, perPage + extraRows);
+    }
+
+    // The printed list ends with the totals the grid shows, after its last row.
+    void printedListEndsWithTheTotals()
+    {
+        TTextPages paper;
+        const lanhe::TGridPrintTable table = TableWithFooter(40);
+        lanhe::PaintGridPages(paper, QSizeF(800, 600), [&paper] { paper.NewPage(); }, QStringLiteral("费用明细表"),
+                              lanhe::TGridHeaderLine::None, table, m_grid->font());
+        QVERIFY(paper.pages.size() > 1);
+        // A text may be drawn in pieces (of one script each): the page's texts run together.
+        const QString last = paper.pages.back().join(QString());
+        QVERIFY2(last.endsWith(QStringLiteral("第40行户户户户合计：12345678.91")), qPrintable(last));
+        for (size_t p = 0; p + 1 < paper.pages.size(); ++p)
+            QVERIFY(!paper.pages[p].contains(QStringLiteral("12345678.91")));
     }
 
     void titleIsASongFaceOfTwelveBoldPoints()

@@ -42,6 +42,12 @@ TGridPrintTable GridPrintTable(const TResultGrid& grid)
         for (int c : columns)
             cells << model.RowData(r, c, Qt::DisplayRole).toString();
     }
+    if (grid.FooterShown()) {
+        for (int c : columns)
+            table.footer << grid.FooterText(c);
+        if (std::all_of(table.footer.cbegin(), table.footer.cend(), [](const QString& t) { return t.isEmpty(); }))
+            table.footer.clear();
+    }
     return table;
 }
 
@@ -66,6 +72,7 @@ TGridPrintLayout LayoutGridPrint(const TGridPrintTable& table, const QFont& cell
         double width = cells.horizontalAdvance(table.titles[c]);
         for (const QStringList& row : table.rows)
             width = std::max(width, cells.horizontalAdvance(row.value(c)));
+        width = std::max(width, cells.horizontalAdvance(table.footer.value(c)));
         natural.push_back(width + 2 * padding);
     }
     const double total = std::accumulate(natural.begin(), natural.end(), 0.0);
@@ -79,15 +86,29 @@ TGridPrintLayout LayoutGridPrint(const TGridPrintTable& table, const QFont& cell
     const double room = pageHeight - layout.headerHeight - layout.rowHeight;
     const int perPage = std::max(1, static_cast<int>(std::floor(room / layout.rowHeight)));
     const int rowCount = static_cast<int>(table.rows.size());
-    for (int first = 0; first < rowCount || first == 0; first += perPage)
-        layout.pages.emplace_back(first, std::min(perPage, rowCount - first));
+    // The footer takes the place of one more row.
+    const int lines = rowCount + (table.footer.isEmpty() ? 0 : 1);
+    for (int first = 0; first < lines || first == 0; first += perPage)
+        layout.pages.emplace_back(first, std::max(0, std::min(perPage, rowCount - first)));
+    // A footer alone on the last page takes the row before it along, where a page holds two lines.
+    if (perPage > 1 && layout.pages.size() > 1 && layout.pages.back().second == 0) {
+        --layout.pages[layout.pages.size() - 2].second;
+        layout.pages.back() = {rowCount - 1, 1};
+    }
     return layout;
 }
 
 void PaintGridPages(QPagedPaintDevice& device, const QString& title, TGridHeaderLine headerLine,
                     const TGridPrintTable& table, const QFont& cellFont)
 {
-    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    PaintGridPages(device, device.pageLayout().paintRectPixels(device.logicalDpiX()).size(),
+                   [&device] { device.newPage(); }, title, headerLine, table, cellFont);
+}
+
+void PaintGridPages(QPaintDevice& device, const QSizeF& page, const std::function<void()>& newPage,
+                    const QString& title, TGridHeaderLine headerLine, const TGridPrintTable& table,
+                    const QFont& cellFont)
+{
     const QFont titleFont = GridPrintTitleFont();
     const TGridPrintLayout layout = LayoutGridPrint(table, cellFont, titleFont, device, page.width(), page.height());
     const QFont font = Scaled(cellFont, layout.fontScale);
@@ -106,7 +127,7 @@ void PaintGridPages(QPagedPaintDevice& device, const QString& title, TGridHeader
     };
     for (size_t p = 0; p < layout.pages.size(); ++p) {
         if (p > 0)
-            device.newPage();
+            newPage();
         painter.setFont(titleFont);
         painter.drawText(QRectF(0, 0, page.width(), layout.headerHeight), Qt::AlignCenter, title);
         const double lineY = layout.headerHeight - 2;
@@ -123,6 +144,8 @@ void PaintGridPages(QPagedPaintDevice& device, const QString& title, TGridHeader
             y += layout.rowHeight;
             drawRow(y, table.rows[r], Qt::AlignLeft);
         }
+        if (p + 1 == layout.pages.size() && !table.footer.isEmpty())
+            drawRow(y + layout.rowHeight, table.footer, Qt::AlignLeft);
     }
 }
 
