@@ -38,7 +38,9 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -383,6 +385,51 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         const auto* scroll = pages().widget(0)->findChild<QAbstractScrollArea*>();
         QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the entry page scrolls sideways");
+    }
+
+    // A field with a ">>>" beside it shows the button while it has the focus: the page takes
+    // the button in without scrolling sideways or cutting a control off.
+    void lookupButtonShown_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("单据录入, 填单日期") << "TabSheet1" << "Edit2" << "BitBtn2";
+        QTest::newRow("单据查询, 户号") << "TabSheet2" << "Edit9" << "BitBtn12";
+        QTest::newRow("单据查询, 日期从") << "TabSheet2" << "Edit14" << "BitBtn20";
+        QTest::newRow("单据查询, 日期到") << "TabSheet2" << "Edit19" << "BitBtn21";
+        QTest::newRow("单据明细查询, 户号") << "TabSheet6" << "Edit50" << "BitBtn38";
+        QTest::newRow("单据明细查询, 日期从") << "TabSheet6" << "Edit51" << "BitBtn36";
+        QTest::newRow("单据明细查询, 日期到") << "TabSheet6" << "Edit52" << "BitBtn37";
+        QTest::newRow("已收费对帐查询, 日期从") << "TabSheet7" << "Edit56" << "BitBtn40";
+        QTest::newRow("已收费对帐查询, 日期到") << "TabSheet7" << "Edit57" << "BitBtn41";
+    }
+
+    void lookupButtonShown()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        QWidget& sheet = Control<QWidget>(*m_app.main, page);
+        pages().setCurrentWidget(&sheet);
+        m_app.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.main.get()));
+        // The focus leaves the field afterwards, so the button is hidden again for the next test.
+        const auto leave = qScopeGuard([this] { pages().setFocus(); });
+        Control<QWidget>(*m_app.main, field).setFocus();
+        QTRY_VERIFY(Control<QWidget>(*m_app.main, button).isVisible());
+        QTest::qWait(50);
+        Screenshot(QStringLiteral("lookup-%1-%2").arg(page, field));
+        const QStringList problems = Problems(m_app.main.get(), nullptr);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const auto* scroll = sheet.findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(scroll);
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the page scrolls sideways");
+        // Nor once the page scrolls down (a shorter window): its scroll bar takes a strip of the width.
+        const int least = static_cast<const QScrollArea*>(scroll)->widget()->minimumSizeHint().width();
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        QVERIFY2(least + bar <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 px needed, %2 px there").arg(least + bar).arg(scroll->viewport()->width())));
     }
 
     // The operators stand beside the households on a wide page and below them on a narrow one.
