@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -266,6 +267,45 @@ private slots:
         QCOMPARE(grid.columnWidth(3), narrow);
         openHouseholds();   // a new list fits its texts again
         QVERIFY(CutFooterTexts(grid).isEmpty());
+    }
+
+    // A title narrowed by hand is drawn as the grid draws a title that fits: shortened at its end
+    // ("应收…"), not its middle clipped on both sides.
+    void narrowedTitleKeepsItsStart_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("kept");   // what still fits before "…"
+        QTest::newRow("应收金额") << "应收金额" << "应收";
+        QTest::newRow("照明电表金额") << "照明电表金额" << "照明电";
+    }
+
+    void narrowedTitleKeepsItsStart()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, kept);
+        const QString shortened = kept + QChar(0x2026);
+        const auto titled = [](TResultGrid& grid, const QString& text) {
+            grid.SetQuery(&dbhouse->qhz);
+            grid.SetColumns({{QStringLiteral("mj"), text}});
+            grid.show();
+        };
+        TResultGrid narrowed;
+        titled(narrowed, title);
+        TResultGrid expected;
+        titled(expected, shortened);
+        QVERIFY(QTest::qWaitForWindowExposed(&narrowed) && QTest::qWaitForWindowExposed(&expected));
+        // Room for the shortened title with a pixel or two to spare, not for one more character.
+        const QFontMetrics metrics = narrowed.horizontalHeader()->fontMetrics();
+        const int margin = narrowed.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, narrowed.horizontalHeader());
+        const int width = metrics.horizontalAdvance(shortened) + 2 * margin + 2;
+        QVERIFY(metrics.horizontalAdvance(title.left(kept.size() + 1) + QChar(0x2026)) > width - 2 * margin);
+        for (TResultGrid* grid : {&narrowed, &expected})
+            grid->horizontalHeader()->resizeSection(1, width);
+        const auto drawn = [width](TResultGrid& grid) {
+            QHeaderView& header = *grid.horizontalHeader();
+            return header.grab(QRect(header.sectionViewportPosition(1), 0, width, header.height())).toImage();
+        };
+        QCOMPARE(drawn(narrowed), drawn(expected));
     }
 
     // Rows handed to the view as it scrolls widen a column for a longer text further down.

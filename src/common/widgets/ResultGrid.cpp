@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 
 qlonglong CurrentRowId = 0;
@@ -41,10 +42,34 @@ private:
     TResultGrid* m_grid;
 };
 
+namespace {
+
+// The column titles, centred. A title wider than its column (narrowed by hand) is shortened at
+// its end, as the cells are: drawn centred and clipped it would lose characters at both ends, so
+// that "应收金额" read like "立收金".
+class TTitleHeader final : public QHeaderView
+{
+public:
+    explicit TTitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader section = *option;
+        section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this);
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, label.width());
+    }
+};
+
+} // namespace
+
 TResultGrid::TResultGrid(QWidget* parent)
     : QTableView(parent), m_model(new TQueryModel(this)), m_footer(new Footer(this))
 {
     setModel(m_model);
+    setHorizontalHeader(new TTitleHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -30,7 +30,7 @@ class TTextWidths;
 //   SetFooterVisible(false) switches it off (done at shutdown).
 // - Every column is at least as wide as its title, the texts of the rows handed to the view and
 //   its footer text, so no total loses digits. Only a column the operator narrows by hand shows
-//   its texts shortened, cut at the end with "…": the leading digits always stay.
+//   its texts shortened, its title too, cut at the end with "…": the leading digits always stay.
 // - With EnableFindDialog(), Ctrl+F and the grid's menu ("查找...") open the find dialog, which
 //   makes the next row whose shown text matches current, in the order the grid shows its rows.
 // - With SetWheelStepsRows(true), each wheel notch over the grid while it has the focus moves
