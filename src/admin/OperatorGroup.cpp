@@ -32,6 +32,8 @@ TOperatorGroup::TOperatorGroup(QWidget* parent) : QWidget(parent), ui(new Ui::TO
     ui->DBGrid4->SetColumns({{QStringLiteral("py"), QStringLiteral("编号")},
                              {QStringLiteral("zgxm"), QStringLiteral("姓名")},
                              {QStringLiteral("qxmc"), QStringLiteral("操作员权限范围")}});
+    // Four operators in sight on a small screen, so a click never lands on a half-shown row.
+    ui->DBGrid4->SetLeastShownRows(4);
     lanhe::ConnectGuarded(ui->SpeedButton17, &QPushButton::clicked, this, [this] { SpeedButton17Click(); });
     lanhe::ConnectGuarded(ui->SpeedButton18, &QPushButton::clicked, this, [this] { SpeedButton18Click(); });
     lanhe::ConnectGuarded(ui->SpeedButton25, &QPushButton::clicked, this, [this] { SpeedButton25Click(); });
@@ -121,6 +123,7 @@ void TOperatorGroup::SpeedButton3Click()
         return;
     TQuery& q = dbhouse->qzg;
     const QString code = q.AsString(QStringLiteral("py"));
+    const qlonglong changed = q.AsInteger(QStringLiteral("iid"));
     TFormxgqx dialog(window());
     dialog.ui->rights->SetTicks(lanhe::RightsOfList(q.AsString(QStringLiteral("qxmc"))));
     if (lanhe::ExecModal(dialog) != QDialog::Accepted)
@@ -131,5 +134,7 @@ void TOperatorGroup::SpeedButton3Click()
     }
     lanhe::SetOperatorRights(code, lanhe::BuildRightsList(dialog.ui->rights->Ticks()));
     lanhe::OpenOperatorList(true);
-    q.Locate(QStringLiteral("iid"), CurrentRowId);
+    // The operator just changed stays current and in sight; the row memory of the household and
+    // bill grids names no operator, and the next action would fall on whichever row it hit.
+    q.Locate(QStringLiteral("iid"), changed);
 }

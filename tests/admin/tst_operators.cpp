@@ -14,9 +14,11 @@
 #include "Control.h"
 #include "TestProgram.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -401,14 +403,51 @@ private slots:
         QVERIFY2(rows.first().endsWith(u' ' + stored), qPrintable(rows.first()));
     }
 
-    void rightsChangeReselectsTheRememberedRow()
+    // After a rights change the operator changed stays current and in sight, in a list longer
+    // than the grid shows; the row memory of the household and bill grids plays no part.
+    void rightsChangeKeepsTheOperatorInSight_data()
     {
-        selectOperator(QStringLiteral("cd"));
-        CurrentRowId = dbhouse->qzg.AsInteger(QStringLiteral("iid"));
-        lanhe::SetModalRunner([](QDialog& d) { return int(d.Accepted); });
+        QTest::addColumn<QString>("remembered");   // the operator whose iid CurrentRowId holds
+        QTest::newRow("another operator's iid") << "op02";
+        QTest::newRow("no operator's iid") << "";
+        QTest::newRow("this operator's iid") << "op11";
+    }
+
+    void rightsChangeKeepsTheOperatorInSight()
+    {
+        QFETCH(QString, remembered);
+        for (int i = 1; i <= 12; ++i)
+            lanhe::InsertOperator(QStringLiteral("op%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i),
+                                  QStringLiteral("pw"), QStringLiteral("批量打印|"));
+        auto& grid = *in<TResultGrid>(m_group.get(), "DBGrid4");
+        m_group->resize(500, 200);
+        m_group->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_group.get()));
+        selectOperator(QStringLiteral("op11"));
+        const qlonglong changed = dbhouse->qzg.AsInteger(QStringLiteral("iid"));
+        CurrentRowId = 9999;
+        if (!remembered.isEmpty()) {
+            QVERIFY(dbhouse->qzg.Locate(QStringLiteral("py"), remembered));
+            CurrentRowId = dbhouse->qzg.AsInteger(QStringLiteral("iid"));
+            QVERIFY(dbhouse->qzg.Locate(QStringLiteral("iid"), changed));
+        }
+        lanhe::SetModalRunner([this](QDialog& d) {
+            box(&d, 5)->setChecked(true);
+            in<QPushButton>(&d, "BitBtn1")->click();
+            return d.result();
+        });
         m_group->SpeedButton3Click();
-        QCOMPARE(dbhouse->qzg.AsString(QStringLiteral("py")), QStringLiteral("cd"));
         CurrentRowId = 0;
+        QVERIFY(operators().contains(QStringLiteral("op11 员工11 基础数据管理|批量打印|")));
+        QCOMPARE(dbhouse->qzg.AsString(QStringLiteral("py")), QStringLiteral("op11"));
+        const QModelIndex current = grid.currentIndex();
+        QCOMPARE(grid.model()->index(current.row(), 1).data().toString(), QStringLiteral("op11"));
+        QApplication::processEvents();
+        QVERIFY(grid.verticalScrollBar()->value() > 0);   // far down the list, out of the first rows' sight
+        const QRect row = grid.visualRect(current);
+        QVERIFY2(grid.viewport()->rect().contains(QRect(0, row.top(), 1, row.height())),
+                 qPrintable(QStringLiteral("row at %1..%2 of a viewport %3 high")
+                                .arg(row.top()).arg(row.bottom()).arg(grid.viewport()->height())));
     }
 };
 

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
@@ -458,6 +459,19 @@ private slots:
             QVERIFY(operators.top() > households.bottom() && operators.left() == households.left());
         const auto& scroll = *page.findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(!scroll.horizontalScrollBar()->isVisible());
+    }
+
+    // The operators' grid shows at least four whole operators under its titles.
+    void operatorGridShowsFourRows()
+    {
+        pages().setCurrentWidget(&Control<QWidget>(*m_app.main, QStringLiteral("TabSheet3")));
+        QTest::qWait(50);
+        auto& grid = Control<TResultGrid>(*m_app.main, QStringLiteral("DBGrid4"));
+        QVERIFY(grid.isVisible());
+        const int row = grid.verticalHeader()->defaultSectionSize();
+        QVERIFY2(grid.viewport()->height() >= 4 * row,
+                 qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(grid.viewport()->height()).arg(row)));
+        Screenshot(QStringLiteral("page-base-data-operators"));
     }
 
     // The household's phone number shows its 11 digits, and the area lists show the longest

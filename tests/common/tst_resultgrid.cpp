@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
@@ -306,6 +308,40 @@ private slots:
             return header.grab(QRect(header.sectionViewportPosition(1), 0, width, header.height())).toImage();
         };
         QCOMPARE(drawn(narrowed), drawn(expected));
+    }
+
+    // A grid given the least room its page can give still shows the rows asked for, under its
+    // titles, above its footer and a sideways scroll bar.
+    void leastShownRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("footer");
+        QTest::newRow("four rows") << 4 << false;
+        QTest::newRow("four rows and a footer") << 4 << true;
+        QTest::newRow("one row") << 1 << false;
+    }
+
+    void leastShownRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, footer);
+        openHouseholds();
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* grid = new TResultGrid;
+        makeGrid(*grid);
+        if (footer)
+            grid->SetSumFields({QStringLiteral("mj")});
+        grid->SetLeastShownRows(rows);
+        layout->addWidget(grid);
+        page.resize(60, 10);   // narrower than the columns: a sideways scroll bar
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QApplication::processEvents();
+        QVERIFY(grid->horizontalScrollBar()->isVisible());
+        QCOMPARE(grid->FooterShown(), footer);
+        QVERIFY2(grid->viewport()->height() >= rows * grid->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QString::number(grid->viewport()->height())));
     }
 
     // Rows handed to the view as it scrolls widen a column for a longer text further down.

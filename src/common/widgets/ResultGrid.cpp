@@ -141,6 +141,15 @@ void TResultGrid::SetSumFields(const QStringList& fields)
     FitColumnsToFooter();
 }
 
+void TResultGrid::SetLeastShownRows(int rows)
+{
+    ensurePolished();
+    const int footer = FooterShown() ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    setMinimumHeight(2 * frameWidth() + horizontalHeader()->sizeHint().height()
+                     + rows * verticalHeader()->defaultSectionSize() + footer
+                     + horizontalScrollBar()->sizeHint().height());
+}
+
 void TResultGrid::SetFooterVisible(bool visible)
 {
     m_footerOn = visible;

@@ -74,6 +74,11 @@ public:
     };
     TFooterCell FooterCell(int column) const;
 
+    // Keeps the grid high enough to show this many whole rows under its titles, with room for
+    // a sideways scroll bar and for the footer it shows when called, however little room its
+    // page gives it.
+    void SetLeastShownRows(int rows);
+
     void SetWheelStepsRows(bool on) { m_wheelSteps = on; }
     bool WheelStepsRows() const { return m_wheelSteps; }
 
