@@ -93,6 +93,43 @@ private slots:
         QCOMPARE(result, answer);
     }
 
+    // A box of a few words is still wide enough for its whole caption in a title bar's bold face,
+    // beside the icon and three caption buttons a desktop draws there (up to 46 pixels each).
+    void captionShownWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("message") << "message" << "岚禾账通";
+        QTest::newRow("notice") << "inform" << "提示";
+        QTest::newRow("question") << "ask" << "询问";
+        QTest::newRow("long caption") << "inform" << "岳川软件提示";
+    }
+
+    void captionShownWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        lanhe::TQtDialogs dialogs;
+        int width = 0;
+        QTimer::singleShot(0, [&width] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->buttons().constFirst()->click();
+        });
+        const QString text = QStringLiteral("完成");
+        if (kind == QLatin1String("message"))
+            dialogs.ShowMessage(text, lanhe::TMessageIcon::None);
+        else if (kind == QLatin1String("inform"))
+            dialogs.Inform(title, text, lanhe::TMessageIcon::Information);
+        else
+            dialogs.Ask(title, text, lanhe::TMessageIcon::Question);
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int needed = QFontMetrics(font).horizontalAdvance(title) + 3 * 46;
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 px needed").arg(width).arg(needed)));
+    }
+
     // Qt's own texts in Chinese whatever the desktop's language (the tests run with an English one).
     void chineseButtons_data()
     {

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
@@ -28,11 +29,30 @@ QMessageBox::Icon boxIcon(TMessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// What a desktop's title bar puts beside the caption: the window's icon and up to three buttons
+// (minimise, maximise, close) of up to 46 pixels each, with their margins.
+constexpr int TitleBarFurniture = 3 * 46 + 32;
+
+// A box of a few words is narrow, and the desktop shortens a caption that does not fit its title
+// bar ("岚…"): the box is kept as wide as its caption needs, in a title bar's bold face.
+void KeepCaptionWhole(QMessageBox& b)
+{
+    auto* grid = qobject_cast<QGridLayout*>(b.layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int room = QFontMetrics(font).horizontalAdvance(b.windowTitle()) + TitleBarFurniture;
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int box(TMessageIcon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preset)
 {
     QMessageBox b(boxIcon(icon), title, text, buttons, owner());
     b.setDefaultButton(preset);
+    KeepCaptionWhole(b);
     return b.exec();
 }
 
