@@ -19,6 +19,8 @@
 #include "common/XlsExport.h"
 #include "common/widgets/ChineseTranslations.h"
 #include "common/widgets/GridExport.h"
+#include "common/widgets/GridPrint.h"
+#include "common/widgets/Modal.h"
 #include "common/widgets/QtDialogs.h"
 #include "common/widgets/ScreenFit.h"
 #include "import/DeleteImportDialog.h"
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -471,6 +474,10 @@ private slots:
         const int row = grid.verticalHeader()->defaultSectionSize();
         QVERIFY2(grid.viewport()->height() >= 4 * row,
                  qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(grid.viewport()->height()).arg(row)));
+        auto* scroll = Control<QWidget>(*m_app.main, QStringLiteral("TabSheet3")).findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // The operators are below the households, the last thing on the page.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         Screenshot(QStringLiteral("page-base-data-operators"));
     }
 
@@ -541,6 +548,55 @@ private slots:
         QVERIFY2(cutCells.isEmpty(), qPrintable(cutCells.join(u'\n')));
         const QStringList problems = Problems(m_app.main.get(), nullptr);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // 打印列表 of 单据明细查询 with the lines of two pages: the printed list ends with the total
+    // the grid shows. With LANHE_SCREENSHOTS the list is also printed to a PDF file there.
+    void printedBillLineListEndsWithTheTotal()
+    {
+        const QDate today = QDate::currentDate();
+        const auto removeLines = qScopeGuard([] { ExecSql("delete from x_djmxb where djh like 'P%'"); });
+        for (int i = 1; i <= 60; ++i)
+            ExecSql(QStringLiteral("insert into x_djmxb (djh,yhbh,yhmc,ssqy,kxnr,kxlb,je,nf,yf,drq,dyf,sfrq) "
+                                   "values ('P%1','B%1','欧阳建国','幸福家园小区东区第二十八期高层住宅楼','水费','水费',%2,"
+                                   "%3,%4,'%5','是','%5')")
+                        .arg(i, 4, 10, QLatin1Char('0'))
+                        .arg(i < 60 ? QStringLiteral("200000") : QStringLiteral("545678.91"))
+                        .arg(today.year())
+                        .arg(today.month())
+                        .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+        ExecSql("update x_djmxb set dyf='否' where djh not like 'P%'");
+        const auto restorePaid = qScopeGuard([] { ExecSql("update x_djmxb set dyf='是'"); });
+        pages().setCurrentIndex(0);
+        pages().setCurrentWidget(&Control<QWidget>(*m_app.main, QStringLiteral("TabSheet6")));
+        Control<QAbstractButton>(*m_app.main, QStringLiteral("rrbb2")).click();   // the paid lines only
+        Control<QAbstractButton>(*m_app.main, QStringLiteral("BitBtn32")).click();
+        const auto allLines = qScopeGuard([this] {
+            Control<QAbstractButton>(*m_app.main, QStringLiteral("rrbb1")).click();
+        });
+        auto& grid = Control<TResultGrid>(*m_app.main, QStringLiteral("dbgrid7"));
+        QCOMPARE(grid.Model()->AllRowCount(), 60);
+        QCOMPARE(grid.FooterText(grid.Model()->ColumnOfField(QStringLiteral("je"))), QStringLiteral("12345678.91"));
+        const lanhe::TGridPrintTable table = lanhe::GridPrintTable(grid);
+        QCOMPARE(table.footer.value(1), QStringLiteral("合计："));
+        QCOMPARE(table.footer.value(8), QStringLiteral("12345678.91"));
+
+        QString previewed;
+        lanhe::SetModalRunner([&previewed](QDialog& d) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&d)) {
+                previewed = preview->windowTitle();
+                const QString folder = qEnvironmentVariable("LANHE_SCREENSHOTS");
+                if (!folder.isEmpty()) {
+                    preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                    preview->printer()->setOutputFileName(folder + QStringLiteral("/printed-bill-lines.pdf"));
+                    emit preview->paintRequested(preview->printer());
+                }
+            }
+            return int(QDialog::Rejected);
+        });
+        Control<QAbstractButton>(*m_app.main, QStringLiteral("BitBtn54")).click();
+        lanhe::SetModalRunner({});
+        QCOMPARE(previewed, QStringLiteral("费用明细表"));
     }
 
     void everyDialog_data()
