@@ -198,7 +198,7 @@ int main(int argc, char** argv)
         double seconds = 0;
         for (int i = 0; i < SavesPerSide; ++i, ++oursNo) {
             const BillTexts texts = FullBill(QStringLiteral("203002%1").arg(oursNo + 1, 6, 10, QLatin1Char('0')), household(oursNo));
-            seconds += bench::Time([&] { SaveBill(ConvertBill(texts), false); });
+            seconds += bench::Time([&] { SaveBill(ConvertBill(texts), nullptr); });
         }
         return seconds;
     };

@@ -95,7 +95,7 @@ int OurCounter(const QString& folder, const QString& tag)
         try {
             // The entry page draws the number when it is reset, before the bill is typed.
             const QString djh = NextBillNumber(Today);
-            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), false, TakenNumber::DrawNext, Today);
+            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), nullptr, TakenNumber::DrawNext, Today);
             ++stored;
         } catch (const std::exception& e) {
             ++failed;

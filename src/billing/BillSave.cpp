@@ -6,6 +6,9 @@
 #include "common/Pinyin.h"
 #include "data/dbware.h"
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -357,7 +360,143 @@ void RegisterHousehold(const BillValues& bill)
     in.ExecSQL();
 }
 
+const QString TickColumn = QStringLiteral("sfxz");
+
+// A bill's key in a row, without making a QVariant of it where it is fetched as a number.
+qlonglong KeyOf(const TQuery& q, int row, int column)
+{
+    const TQuery::TFetched f = q.Fetched(row, column);
+    return f.kind == TQuery::TFetched::Kind::Integer ? f.integer : q.Value(row, column).toLongLong();
+}
+
+// Keys as one JSON array, which a statement takes whole through json_each.
+template <class KeyAt>
+QString KeysText(size_t count, KeyAt keyAt)
+{
+    QString keys;
+    keys.reserve(qsizetype(count) * 8 + 2);
+    keys += u'[';
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            keys += u',';
+        keys += QString::number(keyAt(i));
+    }
+    keys += u']';
+    return keys;
+}
+
+// The bills read, by their key: what BillsAsRead compares with the stored bills. `Read` gives the
+// number of bills, each one's key, the columns read, and whether a column of a bill is the same
+// as in a row of the stored bills.
+template <class Read>
+bool StoredAsRead(const Read& read)
+{
+    const int count = read.Count();
+    if (count == 0)
+        return true;
+    // The bills read in the order of their keys, in which the statement gives the stored ones.
+    std::vector<std::pair<qlonglong, int>> byKey(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        byKey[size_t(i)] = {read.Key(i), i};
+    std::sort(byKey.begin(), byKey.end());
+    TQuery& stored = dbhouse->qcx;
+    stored.Close();
+    stored.SetSql(QStringLiteral("select * from x_dfdjb where iid in (select value from json_each(:keys)) order by iid "));
+    stored.ParamByName(QStringLiteral("keys"), KeysText(byKey.size(), [&](size_t i) { return byKey[i].first; }));
+    stored.Open();
+    const auto closed = qScopeGuard([&] { stored.Close(); });
+    // A bill gone, or a column added or dropped, is not as read.
+    if (stored.RecordCount() != count || stored.FieldCount() != read.FieldCount())
+        return false;
+    std::vector<std::pair<int, int>> columns;   // read column, stored column; the tick left out
+    for (int c = 0; c < read.FieldCount(); ++c) {
+        const QString field = read.FieldName(c);
+        if (field.compare(TickColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        const int at = stored.FieldIndex(field);
+        if (at < 0)
+            return false;
+        columns.emplace_back(c, at);
+    }
+    const int keyColumn = stored.FieldIndex(QStringLiteral("iid"));
+    for (int row = 0; row < count; ++row) {
+        const auto& [key, i] = byKey[size_t(row)];
+        if (KeyOf(stored, row, keyColumn) != key)
+            return false;
+        for (const auto& [c, at] : columns) {
+            if (!read.Same(i, c, stored, row, at))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Rows of a select of every column of x_dfdjb. The values are compared as fetched, without
+// making a QVariant of each: a list of a quarter of a million bills has some sixteen million.
+struct RowsRead
+{
+    const TQuery& q;
+    const std::vector<int>& rows;
+    int key = q.FieldIndex(QStringLiteral("iid"));
+
+    int Count() const { return int(rows.size()); }
+    qlonglong Key(int i) const { return KeyOf(q, rows[size_t(i)], key); }
+    int FieldCount() const { return q.FieldCount(); }
+    QString FieldName(int c) const { return q.FieldName(c); }
+    bool Same(int i, int c, const TQuery& stored, int row, int at) const
+    {
+        using Kind = TQuery::TFetched::Kind;
+        const int mine = rows[size_t(i)];
+        const TQuery::TFetched a = q.Fetched(mine, c);
+        const TQuery::TFetched b = stored.Fetched(row, at);
+        if (a.kind == Kind::ByValue || b.kind == Kind::ByValue)
+            return q.Value(mine, c) == stored.Value(row, at);
+        if (a.kind != b.kind)
+            return false;
+        switch (a.kind) {
+        case Kind::Integer: return a.integer == b.integer;
+        case Kind::Real: return a.real == b.real;
+        case Kind::Text: return a.text == b.text;
+        default: return true;
+        }
+    }
+};
+
+struct BillRead
+{
+    const TBillAsRead& bill;
+    int key = int(bill.fields.indexOf(QStringLiteral("iid")));
+
+    int Count() const { return 1; }
+    qlonglong Key(int) const { return key < 0 ? -1 : bill.values[size_t(key)].toLongLong(); }
+    int FieldCount() const { return int(bill.fields.size()); }
+    QString FieldName(int c) const { return bill.fields[c]; }
+    bool Same(int, int c, const TQuery& stored, int row, int at) const { return stored.Value(row, at) == bill.values[size_t(c)]; }
+};
+
 } // namespace
+
+const QString StaleBillsMessage = QStringLiteral("该单据已被其他操作员修改或删除，请重新查询。");
+
+TBillAsRead TBillAsRead::FromRow(const TQuery& q, int row)
+{
+    TBillAsRead bill;
+    for (int c = 0; c < q.FieldCount(); ++c) {
+        bill.fields.append(q.FieldName(c));
+        bill.values.push_back(q.Value(row, c));
+    }
+    return bill;
+}
+
+bool BillsAsRead(const TQuery& read, const std::vector<int>& rows) { return StoredAsRead(RowsRead{read, rows}); }
+
+bool BillAsRead(const TBillAsRead& bill) { return StoredAsRead(BillRead{bill}); }
+
+QString BillKeys(const TQuery& read, const std::vector<int>& rows)
+{
+    const int column = read.FieldIndex(QStringLiteral("iid"));
+    return KeysText(rows.size(), [&](size_t i) { return KeyOf(read, rows[i], column); });
+}
 
 void SetBillInsertSql(TQuery& in)
 {
@@ -425,12 +564,15 @@ BillValues ConvertBill(const BillTexts& texts)
     return bill;
 }
 
-QString SaveBill(const BillValues& bill, bool replaceStored, TakenNumber taken, const QDate& today)
+QString SaveBill(const BillValues& bill, const TBillAsRead* corrected, TakenNumber taken, const QDate& today)
 {
     try {
         TTransaction transaction;
         Stored stored{Text(bill, At("djh")), QDate(1990, 1, 1), bill.columns[At("sfrq")]};
-        if (replaceStored) {
+        if (corrected) {
+            // Another counter's payment, deletion or correction since 修改 stands.
+            if (!BillAsRead(*corrected))
+                throw StaleBillError();
             if (const auto replaced = DeleteStoredBill(stored.djh)) {
                 stored.drrq = replaced->drrq;
                 // A paid bill corrected and still paid keeps the day it was paid, which the

@@ -61,14 +61,48 @@ const QStringList& BillControlNames();
 // whose text is not a number, an integer or a "yyyy-MM-dd" date.
 BillValues ConvertBill(const BillTexts& texts);
 
+// Told to the operator when a bill was corrected, deleted or otherwise changed by another counter
+// since this one read it; nothing was written and the bills are to be listed again.
+extern const QString StaleBillsMessage;
+
+// A bill as this counter read it from x_dfdjb: every column by name, as fetched. The correction
+// of a bill keeps it, so that the save finds out whether another counter changed the bill since.
+struct TBillAsRead
+{
+    QStringList fields;
+    std::vector<QVariant> values;
+
+    // The bill in one row of a select of every column of x_dfdjb.
+    static TBillAsRead FromRow(const TQuery& q, int row);
+};
+
+// Whether bills read earlier are in the file as they were read: found by their key iid, every
+// column the same but the tick mark sfxz (a counter's own selection, which another counter's
+// query clears). A corrected bill is stored under a new key, so it is not as read either.
+// One statement reads them all (with dbhouse->qcx); the caller holds the write lock when what it
+// writes next depends on the answer.
+bool BillsAsRead(const TQuery& read, const std::vector<int>& rows);   // rows of a select * from x_dfdjb
+bool BillAsRead(const TBillAsRead& bill);
+
+// The keys (iid) of the bills in these rows, as the one JSON array that a statement takes whole
+// with "iid in (select value from json_each(:keys))".
+QString BillKeys(const TQuery& read, const std::vector<int>& rows);
+
+// The bill loaded for correction was changed by another counter since: nothing was saved.
+struct StaleBillError : BillSaveError
+{
+    StaleBillError() : BillSaveError(StaleBillsMessage) {}
+};
+
 // Writes the bill, its lines, the fee-item names and remarks and a new household in one
 // transaction on dbhouse, and returns the bill number it was stored under.
-// replaceStored: the bill was loaded from the database for correction, so the stored bill of
-// that number and its lines are replaced and keep their import date. Otherwise the number was
-// only drawn for a new bill; when another writer has stored a bill under it meanwhile, `taken`
-// decides: the next free number of `today`, or a refusal. Never replaces that other bill.
+// corrected: the bill as it was read for correction (修改), or null for a new bill. A corrected
+// bill replaces the stored bill of its number and its lines and keeps their import date, when
+// the stored bill is still as it was read; otherwise StaleBillError and nothing is written.
+// A new bill's number was only drawn; when another writer has stored a bill under it meanwhile,
+// `taken` decides: the next free number of `today`, or a refusal. Never replaces that other bill.
 // Throws BillSaveError; the database is then exactly as it was.
-QString SaveBill(const BillValues& bill, bool replaceStored, TakenNumber taken = TakenNumber::DrawNext,
+QString SaveBill(const BillValues& bill, const TBillAsRead* corrected, TakenNumber taken = TakenNumber::DrawNext,
                  const QDate& today = QDate::currentDate());
 
 } // namespace lanhe

@@ -334,7 +334,7 @@ void TPageBillEntry::Reset()
             Put(field, QString());
         Put(ui->cbssqy, QString());
         Put(ui->Edit3, lanhe::NextBillNumber());
-        m_loadedBillNumber.clear();
+        ForgetLoadedBill();
         Put(ui->ComboBox7, QString());
         Put(ui->ComboBox13, QString());
         for (QLineEdit* field : {ui->Edit38, ui->Edit31, ui->Edit32, ui->Edit33, ui->Edit34, ui->Edit35, ui->Edit36,
@@ -727,12 +727,19 @@ bool TPageBillEntry::Save(bool askZeroReceived, lanhe::TakenNumber taken)
         GlobalSettings->strdj1 = ui->Edit35->text();
         GlobalSettings->strdj2 = ui->Edit36->text();
         const QString shown = ui->Edit3->text();
-        const QString stored = lanhe::SaveBill(bill, !m_loadedBillNumber.isEmpty() && m_loadedBillNumber == shown, taken);
-        // Another counter stored a bill under the number on the page meanwhile: the operator
-        // writes the number on the paper slip and must know the one the bill is filed under.
+        // A bill loaded for correction and still showing its number replaces the stored one.
+        const bool corrected = m_loadedBill && m_loadedBillNumber == shown;
+        const QString stored = lanhe::SaveBill(bill, corrected ? &*m_loadedBill : nullptr, taken);
+        // A bill was stored under the number on the page meanwhile (by another counter, or by an
+        // import numbered from the page): the operator writes the number on the paper slip and
+        // must know the one the bill is filed under.
         if (stored != shown)
             lanhe::Dialogs().Inform(QStringLiteral("提示"),
-                                    QStringLiteral("单据编号%1已被其他收费台使用，本单据已保存为单据编号%2。").arg(shown, stored));
+                                    QStringLiteral("单据编号%1已被占用，本单据已保存为单据编号%2。").arg(shown, stored));
+    } catch (const lanhe::StaleBillError& e) {
+        // What the operator typed stays on the page.
+        lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()));
+        return false;
     } catch (const lanhe::TakenBillNumberError& e) {
         lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()));
         Put(ui->Edit3, lanhe::NextBillNumber());
@@ -741,7 +748,7 @@ bool TPageBillEntry::Save(bool askZeroReceived, lanhe::TakenNumber taken)
         lanhe::Dialogs().ShowMessage(QString::fromUtf8(e.what()), lanhe::TMessageIcon::Error);
         return false;
     }
-    m_loadedBillNumber.clear();
+    ForgetLoadedBill();
     GlobalSettings->str_skr = ui->ComboBox7->currentText();
     GlobalSettings->str_cbr = ui->ComboBox13->currentText();
     GlobalSettings->str_dwz = ui->Edit37->text();
@@ -769,10 +776,16 @@ void TPageBillEntry::ResetAfterPrintSave()
     PutRemarksAndEmptyRows();
 }
 
+void TPageBillEntry::ForgetLoadedBill()
+{
+    m_loadedBillNumber.clear();
+    m_loadedBill.reset();
+}
+
 void TPageBillEntry::ShowNextBillNumber()
 {
     Put(ui->Edit3, lanhe::NextBillNumber());
-    m_loadedBillNumber.clear();
+    ForgetLoadedBill();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -836,6 +849,8 @@ void TPageBillEntry::LoadStoredBill(const TQuery& bill)
             if (control == QLatin1String("Edit3"))
                 m_loadedBillNumber = text;
         };
+        // The bill as it was read, so that its save finds out whether another counter changed it.
+        m_loadedBill = lanhe::TBillAsRead::FromRow(bill, bill.RecNo());
         for (const StoredColumn& c : StoredBillColumns)
             put(c);
         comjeClick();

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -80,6 +81,7 @@ private:
     void LoadPreviousValues();
     QString PreviousReading(const char* readingColumn, const char* initialColumn, int year);
     void ResetAfterPrintSave();
+    void ForgetLoadedBill();
     void ZeroEmptyFields(bool withSeqNo);
     bool CheckFilled(QLineEdit* field, const char* message);
     // The paid state and the area of the bill, both required before a save or a print.
@@ -111,6 +113,7 @@ private:
     lanhe::GlobalFeeCalcContext m_context;
     lanhe::FeeCalc m_calc{m_context};
     QString m_loadedBillNumber;
+    std::optional<lanhe::TBillAsRead> m_loadedBill;   // the bill as 修改 read it, until saved or reset
     QString m_previewBillNumber;   // the number on the bill preview that is open, else empty
     lanhe::report::TReport* m_report = nullptr;
     std::array<bool, lanhe::FeeCalc::FieldCount> m_changedFields{};

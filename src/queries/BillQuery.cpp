@@ -96,8 +96,6 @@ void OpenBills(TQuery& q, const TBillFilter& f, TBillOrder order)
     q.First();
 }
 
-const QString StaleBillsMessage = QStringLiteral("该单据已被其他操作员修改或删除，请重新查询。");
-
 namespace {
 
 qlonglong RowKey(const TQuery& q, int row) { return q.Value(row, q.FieldIndex(QStringLiteral("iid"))).toLongLong(); }
@@ -117,36 +115,10 @@ void WriteTick(qlonglong iid, bool ticked)
 
 } // namespace
 
-bool BillsAsListed(const TQuery& q, const std::vector<int>& rows)
-{
-    TQuery& stored = dbhouse->qcx;
-    stored.Close();
-    stored.SetSql(QStringLiteral("select * from x_dfdjb where iid= :iid "));
-    for (const int row : rows) {
-        stored.ParamByName(QStringLiteral("iid"), RowKey(q, row));
-        stored.Open();
-        if (stored.RecordCount() != 1 || stored.FieldCount() != q.FieldCount()) {
-            stored.Close();
-            return false;
-        }
-        for (int column = 0; column < q.FieldCount(); ++column) {
-            const QString field = q.FieldName(column);
-            if (field.compare(QLatin1String("sfxz"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (stored.Value(0, stored.FieldIndex(field)) != q.Value(row, column)) {
-                stored.Close();
-                return false;
-            }
-        }
-    }
-    stored.Close();
-    return true;
-}
-
 bool SetBillTick(const TQuery& q, int row, bool ticked)
 {
     TTransaction transaction;
-    if (!BillsAsListed(q, {row}))
+    if (!BillsAsRead(q, {row}))
         return false;
     WriteTick(RowKey(q, row), ticked);
     transaction.Commit();
@@ -158,7 +130,7 @@ bool SetListedTicks(const TQuery& q, bool ticked)
     std::vector<int> rows(size_t(q.RecordCount()));
     std::iota(rows.begin(), rows.end(), 0);
     TTransaction transaction;
-    if (!BillsAsListed(q, rows))
+    if (!BillsAsRead(q, rows))
         return false;
     for (const int row : rows) {
         try {
@@ -173,7 +145,7 @@ bool SetListedTicks(const TQuery& q, bool ticked)
 bool DeleteBill(const TQuery& q, int row)
 {
     TTransaction transaction;
-    if (!BillsAsListed(q, {row}))
+    if (!BillsAsRead(q, {row}))
         return false;
     // The bill is as listed and the write lock is held: its lines are those of its number.
     TQuery& up = dbhouse->qup;
@@ -193,7 +165,7 @@ bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString&
 {
     const QVariant sfrq = paidOn ? DateTimeValue(*paidOn) : QVariant();
     TTransaction transaction;
-    if (!BillsAsListed(q, rows))
+    if (!BillsAsRead(q, rows))
         return false;
     TQuery& up = dbhouse->qup;
     for (const int row : rows) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "billing/BillSave.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -53,18 +55,8 @@ void ClearBillTicks(std::optional<int> year);
 // Lists the bills of the filter in `q` (every column of x_dfdjb), its first bill current.
 void OpenBills(TQuery& q, const TBillFilter& filter, TBillOrder order);
 
-// Told to the operator when a bill of the list was corrected, deleted or otherwise changed by
-// another counter since it was listed; nothing was written and the list is to be shown again.
-extern const QString StaleBillsMessage;
-
-// Whether the bills in these rows of the list `q` are in the file as they were listed: every
-// column the same, the tick mark aside (it is this counter's selection, and another counter's
-// query clears the marks in the file). A corrected bill is stored under a new key, so it is
-// no longer as listed either.
-bool BillsAsListed(const TQuery& q, const std::vector<int>& rows);
-
 // The writes on listed bills. Each runs in one transaction, first checks that the bills it acts
-// on are as listed and otherwise writes nothing and returns false.
+// on are as listed (BillsAsRead) and otherwise writes nothing and returns false.
 
 // Sets or clears the tick of the bill in one row of the list.
 bool SetBillTick(const TQuery& q, int row, bool ticked);

@@ -390,7 +390,7 @@ void TPageBillQuery::ShowListAgain()
 
 bool TPageBillQuery::RowsAsListed(const std::vector<int>& rows)
 {
-    if (lanhe::BillsAsListed(Bills(), rows))
+    if (lanhe::BillsAsRead(Bills(), rows))
         return true;
     ShowListAgain();
     return false;

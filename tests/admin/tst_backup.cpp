@@ -572,7 +572,7 @@ void TstBackup::restoredBackupWorksAsOwn()
 {
     QFETCH(QString, kind);
     Fixture f;
-    lanhe::SaveBill(lanhe::ConvertBill(EntryPageBill()), false);
+    lanhe::SaveBill(lanhe::ConvertBill(EntryPageBill()), nullptr);
     const QString source = f.folder.file(QStringLiteral("saved.db"));
     dbhouse->CloseConnection();
     QVERIFY(QFile::copy(f.live(), source));
@@ -597,7 +597,7 @@ void TstBackup::restoredBackupWorksAsOwn()
         QCOMPARE(f.dialogs.texts().last(), QStringLiteral("数据已经恢复!"));
     }
 
-    lanhe::SaveBill(lanhe::ConvertBill(EntryPageBill()), false);
+    lanhe::SaveBill(lanhe::ConvertBill(EntryPageBill()), nullptr);
     QCOMPARE(OtherConnection(f.live()).Value("select count(*) from x_dfdjb where iid is not null").toInt(), 2);
     TQuery& bills = dbhouse->qdjcx;
     lanhe::TBillFilter all;

@@ -46,6 +46,16 @@ void StoreImportedBill(const QString& djh)
     ExecSql(QStringLiteral("insert into x_djmxb (djh, yhbh, kxnr, je, drrq) values ('%1', 'A01', '卫生费', 10, '2024-05-06')").arg(djh));
 }
 
+// The stored bill of that number as 修改 reads it, for its correction.
+TBillAsRead Stored(const QString& djh)
+{
+    TQuery q(QStringLiteral("read"));
+    q.SetSql(QStringLiteral("select * from x_dfdjb where djh= :djh "));
+    q.ParamByName(QStringLiteral("djh"), djh);
+    q.Open();
+    return TBillAsRead::FromRow(q, 0);
+}
+
 } // namespace
 
 class TestBillSave : public QObject
@@ -74,7 +84,7 @@ private slots:
 
     void storesBillRow()
     {
-        const QString djh = SaveBill(ConvertBill(EntryPageBill()), false);
+        const QString djh = SaveBill(ConvertBill(EntryPageBill()), nullptr);
         QCOMPARE(djh, QStringLiteral("202403000007"));
         QCOMPARE(SqlRows("select djh,yhbh,yhmc,pyzjh,qm1,zm1,cjdl1,ss1,hj1,dj1,je1,sbzsm from x_dfdjb"),
                  QStringList{QStringLiteral("202403000007|A01|张三|zs|100|123|23|1.15|24.15|2.5|60.38|3月水")});
@@ -88,7 +98,7 @@ private slots:
 
     void storesOneLinePerCharge()
     {
-        SaveBill(ConvertBill(EntryPageBill()), false);
+        SaveBill(ConvertBill(EntryPageBill()), nullptr);
         const QString common = QStringLiteral("|202403000007|A01|张三|2024|3|2024-03-15|是|2024-03-15|东区|1990-01-01");
         QCOMPARE(SqlRows("select kxnr,kxlb,je,bzsm,djh,yhbh,yhmc,nf,yf,drq,dyf,sfrq,ssqy,drrq from x_djmxb order by iid"),
                  (QStringList{QStringLiteral("物业费|物业费|96|一季度") + common, QStringLiteral("水费|水费|60.38|3月水") + common,
@@ -113,7 +123,7 @@ private slots:
         BillTexts texts = EntryPageBill();
         for (const QString& f : fields)
             texts.insert(f.section(u'=', 0, 0), f.section(u'=', 1));
-        SaveBill(ConvertBill(texts), false);
+        SaveBill(ConvertBill(texts), nullptr);
         QCOMPARE(SqlRows("select kxnr,je,bzsm from x_djmxb order by iid"), lines);
         QCOMPARE(SqlRows("select count(*) from x_dfdjb"), QStringList{"1"});
     }
@@ -130,7 +140,7 @@ private slots:
     {
         QFETCH(QString, paid);
         QFETCH(QString, sfrq);
-        SaveBill(ConvertBill(With(EntryPageBill(), "cbdy", paid)), false);
+        SaveBill(ConvertBill(With(EntryPageBill(), "cbdy", paid)), nullptr);
         QCOMPARE(SqlRows("select sfrq from x_dfdjb"), QStringList{sfrq});
         QCOMPARE(SqlRows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
     }
@@ -139,7 +149,7 @@ private slots:
     {
         BillTexts texts = With(EntryPageBill(), "Edit62", "0");
         texts.insert("Edit59", "not a number");   // not read without a fee
-        SaveBill(ConvertBill(texts), false);
+        SaveBill(ConvertBill(texts), nullptr);
         QCOMPARE(SqlRows("select mj,dj,wysl,wyje,wybzsm from x_dfdjb"), QStringList{"0|0|0|0|"});
         QCOMPARE(SqlRows("select count(*) from x_djmxb where kxnr='物业费'"), QStringList{"0"});
     }
@@ -148,7 +158,8 @@ private slots:
     {
         StoreImportedBill("202403000007");
         StoreImportedBill("202403000008");
-        const QString djh = SaveBill(ConvertBill(With(EntryPageBill(), "Edit45", "0")), true);
+        const TBillAsRead read = Stored("202403000007");
+        const QString djh = SaveBill(ConvertBill(With(EntryPageBill(), "Edit45", "0")), &read);
         QCOMPARE(djh, QStringLiteral("202403000007"));
         QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|60.38|2024-05-06", "202403000008|55|2024-05-06"}));
@@ -173,15 +184,70 @@ private slots:
         QFETCH(QString, sfrq);
         StoreImportedBill("202403000007");
         ExecSql(QStringLiteral("update x_dfdjb set dyf='%1', sfrq=%2").arg(storedPaid, storedPaid == "是" ? "'2024-04-02'" : "null"));
-        SaveBill(ConvertBill(With(EntryPageBill(), "cbdy", paid)), true);
+        const TBillAsRead read = Stored("202403000007");
+        SaveBill(ConvertBill(With(EntryPageBill(), "cbdy", paid)), &read);
         QCOMPARE(SqlRows("select sfrq from x_dfdjb"), QStringList{sfrq});
         QCOMPARE(SqlRows("select distinct sfrq from x_djmxb"), QStringList{sfrq});
+    }
+
+    // Another counter changes the stored bill after 修改 read it: any column but the tick, the
+    // bill deleted, or corrected (stored anew under a new key). The correction then writes
+    // nothing; a tick, or a change to another bill, does not stop it.
+    void correctionOfABillChangedMeanwhile_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<bool>("refused");
+        const QString x = QStringLiteral(" where djh='202403000007'");
+        QTest::newRow("paid") << QStringList{"update x_dfdjb set dyf='是', sfrq='2024-03-20'" + x} << true;
+        QTest::newRow("amount") << QStringList{"update x_dfdjb set ssje=56" + x} << true;
+        QTest::newRow("month") << QStringList{"update x_dfdjb set yf=3" + x} << true;
+        QTest::newRow("remark from Null to empty") << QStringList{"update x_dfdjb set bzsm=''" + x} << true;
+        QTest::newRow("reading from Null to 0") << QStringList{"update x_dfdjb set zm3=0" + x} << true;
+        QTest::newRow("import date") << QStringList{"update x_dfdjb set drrq='2024-05-07'" + x} << true;
+        QTest::newRow("deleted") << QStringList{"delete from x_djmxb" + x, "delete from x_dfdjb" + x} << true;
+        QTest::newRow("corrected") << QStringList{"insert into x_dfdjb (djh,yhbh,yhmc,nf,yf,je1,ysje,ssje,drrq) select "
+                                                  "djh,yhbh,yhmc,nf,yf,je1,ysje,ssje,drrq from x_dfdjb" + x,
+                                                  "delete from x_dfdjb where iid=1"}
+                                   << true;
+        QTest::newRow("ticked") << QStringList{"update x_dfdjb set sfxz=1" + x} << false;
+        QTest::newRow("another bill") << QStringList{"update x_dfdjb set ssje=1 where djh='202403000008'"} << false;
+    }
+    void correctionOfABillChangedMeanwhile()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(bool, refused);
+        StoreImportedBill("202403000007");
+        StoreImportedBill("202403000008");
+        const TBillAsRead read = Stored("202403000007");
+        {
+            OtherConnection other(db->path());
+            for (const QString& sql : change)
+                other.Exec(sql);
+        }
+        const QStringList bills = SqlRows("select * from x_dfdjb order by iid");
+        const QStringList lines = SqlRows("select * from x_djmxb order by iid");
+        try {
+            SaveBill(ConvertBill(EntryPageBill()), &read);
+            QVERIFY(!refused);
+        } catch (const StaleBillError& e) {
+            QVERIFY(refused);
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("该单据已被其他操作员修改或删除，请重新查询。"));
+        }
+        if (refused) {
+            QCOMPARE(SqlRows("select * from x_dfdjb order by iid"), bills);
+            QCOMPARE(SqlRows("select * from x_djmxb order by iid"), lines);
+            QCOMPARE(SqlRows("select count(*) from x_kxnrb"), QStringList{"0"});
+            QCOMPARE(SqlRows("select count(*) from x_yhmcb"), QStringList{"0"});
+        } else {
+            QCOMPARE(SqlRows("select je1,ssje,drrq from x_dfdjb where djh='202403000007'"),
+                     QStringList{"60.38|200|2024-05-06"});
+        }
     }
 
     void newBillNumberTakenMeanwhileDrawsNext()
     {
         StoreImportedBill("202403000007");
-        const QString djh = SaveBill(ConvertBill(EntryPageBill()), false, TakenNumber::DrawNext, QDate(2024, 3, 20));
+        const QString djh = SaveBill(ConvertBill(EntryPageBill()), nullptr, TakenNumber::DrawNext, QDate(2024, 3, 20));
         QCOMPARE(djh, QStringLiteral("202403000008"));
         QCOMPARE(SqlRows("select djh,je1,drrq from x_dfdjb order by djh"),
                  (QStringList{"202403000007|55|2024-05-06", "202403000008|60.38|1990-01-01"}));
@@ -194,7 +260,7 @@ private slots:
     {
         StoreImportedBill("202403000007");
         QVERIFY_THROWS_EXCEPTION(TakenBillNumberError,
-                                 SaveBill(ConvertBill(EntryPageBill()), false, TakenNumber::Refuse, QDate(2024, 3, 20)));
+                                 SaveBill(ConvertBill(EntryPageBill()), nullptr, TakenNumber::Refuse, QDate(2024, 3, 20)));
         QCOMPARE(SqlRows("select djh,je1 from x_dfdjb order by djh"), QStringList{"202403000007|55"});
         QCOMPARE(SqlRows("select count(*) from x_djmxb"), QStringList{"2"});
         QCOMPARE(SqlRows("select count(*) from x_kxnrb"), QStringList{"0"});
@@ -204,7 +270,7 @@ private slots:
     {
         ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
         ExecSql("insert into x_kxnrb (kxnr) values ('卫生费')");
-        SaveBill(ConvertBill(EntryPageBill()), false);
+        SaveBill(ConvertBill(EntryPageBill()), nullptr);
         QCOMPARE(SqlRows("select kxnr from x_kxnrb order by iid"), (QStringList{"卫生费", "停车费"}));
         QCOMPARE(SqlRows("select kxlb from x_kxlbb order by iid"), QStringList{"全年"});
     }
@@ -220,14 +286,14 @@ private slots:
     {
         QFETCH(QString, fee);
         QFETCH(QString, row);
-        SaveBill(ConvertBill(With(EntryPageBill(), "Edit62", fee)), false);
+        SaveBill(ConvertBill(With(EntryPageBill(), "Edit62", fee)), nullptr);
         QCOMPARE(SqlRows("select yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy,ddj2,sshbl from x_yhmcb"), QStringList{row});
     }
 
     void knownHouseholdUnchanged()
     {
         ExecSql("insert into x_yhmcb (yhbh, yhmc, xh, sdj) values ('A01', '旧名', 3, 9)");
-        SaveBill(ConvertBill(With(EntryPageBill(), "exh", "not a number")), false);
+        SaveBill(ConvertBill(With(EntryPageBill(), "exh", "not a number")), nullptr);
         QCOMPARE(SqlRows("select yhbh,yhmc,xh,sdj from x_yhmcb"), QStringList{"A01|旧名|3|9"});
     }
 
@@ -254,8 +320,9 @@ private slots:
             ExecSql(trigger);
         const QStringList bills = SqlRows("select * from x_dfdjb");
         const QStringList lines = SqlRows("select * from x_djmxb");
+        const TBillAsRead read = Stored("202403000007");
         try {
-            SaveBill(ConvertBill(With(EntryPageBill(), "exh", seqNo)), true);
+            SaveBill(ConvertBill(With(EntryPageBill(), "exh", seqNo)), &read);
             QFAIL("saved");
         } catch (const BillSaveError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -393,9 +460,10 @@ private slots:
         QCOMPARE(FindControl<QComboBox>(page, "ComboBox15")->count(), 0);
     }
 
-    // Another counter stores a bill under the number this page shows: the bill goes under the
-    // next free number, and the operator is told which, since that is the number to write down.
-    void numberTakenByOtherCounterIsTold()
+    // A bill is stored under the number this page shows (by another counter, or by an import
+    // numbered from this page): the bill goes under the next free number, and the operator is
+    // told which, since that is the number to write down; the message names no one.
+    void numberTakenMeanwhileIsTold()
     {
         ScriptedDialogs dialogs;
         TPageBillEntry page;
@@ -409,7 +477,7 @@ private slots:
         QCOMPARE(dialogs.shown.size(), size_t(1));
         QCOMPARE(dialogs.shown.front().kind, QStringLiteral("inform"));
         QCOMPARE(dialogs.shown.front().title, QStringLiteral("提示"));
-        QCOMPARE(dialogs.shown.front().text, QStringLiteral("单据编号%1已被其他收费台使用，本单据已保存为单据编号%2。").arg(shown, next));
+        QCOMPARE(dialogs.shown.front().text, QStringLiteral("单据编号%1已被占用，本单据已保存为单据编号%2。").arg(shown, next));
         QCOMPARE(other.Value(QStringLiteral("select yhbh from x_dfdjb where djh='%1'").arg(shown)).toString(), QStringLiteral("B02"));
         QCOMPARE(other.Value(QStringLiteral("select yhbh from x_dfdjb where djh='%1'").arg(next)).toString(), QStringLiteral("A01"));
         QCOMPARE(other.Value(QStringLiteral("select count(*) from x_djmxb where djh='%1'").arg(next)).toInt(), 1);
@@ -451,7 +519,7 @@ private slots:
         QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 0);
 
         QTest::mouseClick(FindControl<QPushButton>(page, "BitBtn3"), Qt::LeftButton);
-        const QString second = SaveBill(ConvertBill(EntryPageBill()), false);
+        const QString second = SaveBill(ConvertBill(EntryPageBill()), nullptr);
         QCOMPARE(dialogs.texts().size(), 1);
         QCOMPARE(other.Value("select count(*) from x_dfdjb").toInt(), 2);
         QCOMPARE(other.Value(QStringLiteral("select count(*) from x_djmxb where djh='%1'").arg(second)).toInt(), 4);

@@ -24,7 +24,12 @@ int main(int argc, char* argv[])
         lanhe::BillTexts texts = EntryPageBill();
         texts.insert(QStringLiteral("Edit3"), QString::fromLocal8Bit(argv[2]));
         texts.insert(QStringLiteral("Edit42"), QStringLiteral("99"));
-        lanhe::SaveBill(lanhe::ConvertBill(texts), true);
+        data.qcx.SetSql(QStringLiteral("select * from x_dfdjb where djh= :djh "));
+        data.qcx.ParamByName(QStringLiteral("djh"), QString::fromLocal8Bit(argv[2]));
+        data.qcx.Open();
+        const lanhe::TBillAsRead read = lanhe::TBillAsRead::FromRow(data.qcx, 0);
+        data.qcx.Close();
+        lanhe::SaveBill(lanhe::ConvertBill(texts), &read);
         data.qcx.SetSql(QStringLiteral("select iid from x_dfdjb where djh= :djh "));
         data.qcx.ParamByName(QStringLiteral("djh"), QString::fromLocal8Bit(argv[2]));
         data.qcx.Open();
