@@ -102,88 +102,91 @@ qlonglong RowKey(const TQuery& q, int row) { return q.Value(row, q.FieldIndex(QS
 
 QString RowNumber(const TQuery& q, int row) { return q.Value(row, q.FieldIndex(QStringLiteral("djh"))).toString(); }
 
-// Writes the tick of one bill; the caller has checked that the bill is as listed.
-void WriteTick(qlonglong iid, bool ticked)
+// The bills of these rows of the list are checked, then written, in one transaction: a bill
+// another counter changed since it was listed refuses them all. The check reads the listed bills
+// with one statement, and the writes change them all with one statement a table, taking their
+// keys (BillKeys): another counter waits for no more than these, however many bills are listed.
+template <class Write>
+bool WriteListed(const TQuery& q, const std::vector<int>& rows, Write write)
+{
+    TTransaction transaction;
+    if (!BillsAsRead(q, rows))
+        return false;
+    write(BillKeys(q, rows));
+    transaction.Commit();
+    return true;
+}
+
+void RunUpdate(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> values)
 {
     TQuery& up = dbhouse->qup;
     up.Close();
-    up.SetSql(QStringLiteral("update x_dfdjb set sfxz= :t0 where iid= :iid "));
-    up.ParamByName(QStringLiteral("t0"), ticked);
-    up.ParamByName(QStringLiteral("iid"), iid);
+    up.SetSql(sql);
+    for (const auto& [name, value] : values)
+        up.ParamByName(name, value);
     up.ExecSQL();
 }
+
+const QString TickListed = QStringLiteral("update x_dfdjb set sfxz= :t0 where iid in (select value from json_each(:keys)) ");
 
 } // namespace
 
 bool SetBillTick(const TQuery& q, int row, bool ticked)
 {
-    TTransaction transaction;
-    if (!BillsAsRead(q, {row}))
-        return false;
-    WriteTick(RowKey(q, row), ticked);
-    transaction.Commit();
-    return true;
+    return WriteListed(q, {row}, [&](const QString& keys) {
+        RunUpdate(TickListed, {{QStringLiteral("t0"), ticked}, {QStringLiteral("keys"), keys}});
+    });
 }
 
 bool SetListedTicks(const TQuery& q, bool ticked)
 {
     std::vector<int> rows(size_t(q.RecordCount()));
     std::iota(rows.begin(), rows.end(), 0);
-    TTransaction transaction;
-    if (!BillsAsRead(q, rows))
-        return false;
-    for (const int row : rows) {
+    return WriteListed(q, rows, [&](const QString& keys) {
         try {
-            WriteTick(RowKey(q, row), ticked);
+            RunUpdate(TickListed, {{QStringLiteral("t0"), ticked}, {QStringLiteral("keys"), keys}});
         } catch (const TDbError&) {
+            // A bill whose tick cannot be written is skipped, the others are ticked.
+            for (const int row : rows) {
+                try {
+                    RunUpdate(QStringLiteral("update x_dfdjb set sfxz= :t0 where iid= :iid "),
+                              {{QStringLiteral("t0"), ticked}, {QStringLiteral("iid"), RowKey(q, row)}});
+                } catch (const TDbError&) {
+                }
+            }
         }
-    }
-    transaction.Commit();
-    return true;
+    });
 }
 
 bool DeleteBill(const TQuery& q, int row)
 {
-    TTransaction transaction;
-    if (!BillsAsRead(q, {row}))
-        return false;
-    // The bill is as listed and the write lock is held: its lines are those of its number.
-    TQuery& up = dbhouse->qup;
-    up.Close();
-    up.SetSql(QStringLiteral("delete from x_djmxb where djh= :djh "));
-    up.ParamByName(QStringLiteral("djh"), RowNumber(q, row));
-    up.ExecSQL();
-    up.Close();
-    up.SetSql(QStringLiteral("delete from x_dfdjb where iid= :iid "));
-    up.ParamByName(QStringLiteral("iid"), RowKey(q, row));
-    up.ExecSQL();
-    transaction.Commit();
-    return true;
+    return WriteListed(q, {row}, [&](const QString&) {
+        // The bill is as listed and the write lock is held: its lines are those of its number.
+        TQuery& up = dbhouse->qup;
+        up.Close();
+        up.SetSql(QStringLiteral("delete from x_djmxb where djh= :djh "));
+        up.ParamByName(QStringLiteral("djh"), RowNumber(q, row));
+        up.ExecSQL();
+        up.Close();
+        up.SetSql(QStringLiteral("delete from x_dfdjb where iid= :iid "));
+        up.ParamByName(QStringLiteral("iid"), RowKey(q, row));
+        up.ExecSQL();
+    });
 }
 
 bool SetPaidStatus(const TQuery& q, const std::vector<int>& rows, const QString& status, const std::optional<QDateTime>& paidOn)
 {
     const QVariant sfrq = paidOn ? DateTimeValue(*paidOn) : QVariant();
-    TTransaction transaction;
-    if (!BillsAsRead(q, rows))
-        return false;
-    TQuery& up = dbhouse->qup;
-    for (const int row : rows) {
-        up.Close();
-        up.SetSql(QStringLiteral("update x_dfdjb set dyf= :dyf,sfrq= :sfrq where iid= :iid "));
-        up.ParamByName(QStringLiteral("dyf"), status);
-        up.ParamByName(QStringLiteral("sfrq"), sfrq);
-        up.ParamByName(QStringLiteral("iid"), RowKey(q, row));
-        up.ExecSQL();
-        up.Close();
-        up.SetSql(QStringLiteral("update x_djmxb set dyf= :dyf,sfrq= :sfrq where djh= :djh "));
-        up.ParamByName(QStringLiteral("dyf"), status);
-        up.ParamByName(QStringLiteral("sfrq"), sfrq);
-        up.ParamByName(QStringLiteral("djh"), RowNumber(q, row));
-        up.ExecSQL();
-    }
-    transaction.Commit();
-    return true;
+    return WriteListed(q, rows, [&](const QString& keys) {
+        const std::initializer_list<std::pair<QString, QVariant>> values = {
+            {QStringLiteral("dyf"), status}, {QStringLiteral("sfrq"), sfrq}, {QStringLiteral("keys"), keys}};
+        RunUpdate(QStringLiteral("update x_dfdjb set dyf= :dyf,sfrq= :sfrq where iid in (select value from json_each(:keys)) "),
+                  values);
+        // The lines of the bills' numbers, which are as listed.
+        RunUpdate(QStringLiteral("update x_djmxb set dyf= :dyf,sfrq= :sfrq where djh in "
+                                 "(select djh from x_dfdjb where iid in (select value from json_each(:keys))) "),
+                  values);
+    });
 }
 
 void ReopenBills(TQuery& q)

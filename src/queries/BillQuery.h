@@ -56,7 +56,8 @@ void ClearBillTicks(std::optional<int> year);
 void OpenBills(TQuery& q, const TBillFilter& filter, TBillOrder order);
 
 // The writes on listed bills. Each runs in one transaction, first checks that the bills it acts
-// on are as listed (BillsAsRead) and otherwise writes nothing and returns false.
+// on are as listed (BillsAsRead) and otherwise writes nothing and returns false; then it writes
+// all of them with one statement a table, so that another counter waits no longer than that.
 
 // Sets or clears the tick of the bill in one row of the list.
 bool SetBillTick(const TQuery& q, int row, bool ticked);

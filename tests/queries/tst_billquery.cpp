@@ -40,6 +40,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -1000,6 +1001,79 @@ private slots:
         QCOMPARE(program->dialogs.texts(), QStringList{"您确定要删除此条选中的记录吗？"});
         QCOMPARE(SqlRows("select djh from x_dfdjb order by djh").join(u','), QStringLiteral("0001,0002,0004,0005"));
         QCOMPARE(SqlRows("select count(*) from x_djmxb"), QStringList{"0"});
+    }
+
+    // 选择 and 更改收费状态 over bills listed in another order than they were stored in (the list
+    // goes by bill number, the file by key): a change of any kind to any one listed bill refuses
+    // the whole action; a change of its tick alone, or a bill added meanwhile, does not.
+    void bulkWriteChecksEveryListedBill_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("action");
+        const QString x = QStringLiteral(" where djh='0008'");
+        const std::pair<const char*, QString> changes[] = {
+            {"text", "update x_dfdjb set skr='别人'" + x},
+            {"Null to empty text", "update x_dfdjb set bzsm=''" + x},
+            {"amount", "update x_dfdjb set zje=10.25" + x},
+            {"month", "update x_dfdjb set yf=4" + x},
+            {"bill date", "update x_dfdjb set drq='2024-01-06'" + x},
+            {"deleted", "delete from x_dfdjb" + x},
+            {"corrected", "insert into x_dfdjb (djh,yhbh,yhmc,nf,yf,zje,drq,dyf,drrq) select djh,yhbh,yhmc,nf,yf,zje,drq,"
+                          "dyf,drrq from x_dfdjb" + x + "; delete from x_dfdjb where iid=(select min(iid) from x_dfdjb" + x + ")"},
+            {"ticked", "update x_dfdjb set sfxz=1" + x},
+            {"bill added", "insert into x_dfdjb (djh,yhbh,yhmc,nf,yf) values ('0010','9','新',2024,1)"},
+        };
+        for (const auto& [name, sql] : changes) {
+            const bool refused = std::string_view(name) != "ticked" && std::string_view(name) != "bill added";
+            for (const char* action : {"选择", "更改收费状态"})
+                QTest::addRow("%s, then %s", name, action) << sql << refused << action;
+        }
+    }
+
+    void bulkWriteChecksEveryListedBill()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, refused);
+        QFETCH(QString, action);
+        for (const char* djh : {"0009", "0008", "0007", "0006"})
+            AddBill(djh, {{"yhbh", "5"}, {"yhmc", "赵六"}, {"zje", 10.5}});
+        for (const char* djh : {"0001", "0006", "0008", "0009"})
+            AddBillLine(djh, QStringLiteral("水费"), 3);
+        listAll();
+        button("BitBtn6").click();
+        QCOMPARE(Listed(), QStringLiteral("0001,0002,0003,0004,0005,0006,0007,0008,0009"));
+        {
+            OtherConnection counter(program->db.path());
+            for (const QString& sql : change.split(u';'))
+                counter.Exec(sql);
+        }
+        const QStringList bills = SqlRows("select * from x_dfdjb order by iid");
+        const QStringList lines = SqlRows("select * from x_djmxb order by iid");
+        lanhe::SetModalRunner([&](QDialog& d) {
+            Control<QComboBox>(d, "ComboBox1").setEditText(QStringLiteral("是"));
+            Control<QLineEdit>(d, "Edit1").setText(QStringLiteral("2024-05-01"));
+            Control<QPushButton>(d, "BitBtn1").click();
+            return d.result();
+        });
+        if (action == QStringLiteral("选择"))
+            Control<QCheckBox>(*page, "cbxz1").setChecked(true);
+        else
+            menu("MenuItem1");
+
+        if (refused) {
+            QCOMPARE(program->dialogs.texts(), QStringList{"该单据已被其他操作员修改或删除，请重新查询。"});
+            QCOMPARE(SqlRows("select * from x_dfdjb order by iid"), bills);
+            QCOMPARE(SqlRows("select * from x_djmxb order by iid"), lines);
+            return;
+        }
+        QVERIFY(program->dialogs.texts().isEmpty());
+        // The nine listed bills, and no other.
+        const QString what = action == QStringLiteral("选择") ? QStringLiteral("sfxz<>0") : QStringLiteral("dyf='是' and sfrq='2024-05-01'");
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where djh<>'0010' and " + what), QStringList{"9"});
+        QCOMPARE(SqlRows("select count(*) from x_dfdjb where djh='0010' and (sfxz<>0 or dyf='是')"), QStringList{"0"});
+        if (action != QStringLiteral("选择"))
+            QCOMPARE(SqlRows("select count(*), dyf||sfrq from x_djmxb group by 2"), QStringList{"4|是2024-05-01"});
     }
 
     void failedPrintKeepsTheEarlierTable_data()
