@@ -1,9 +1,12 @@
 #include "report/PreparedFile.h"
 
+#include "report/ReportLimits.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -12,8 +15,6 @@ namespace {
 
 const QString Root = QStringLiteral("preparedReport");
 constexpr int Version = 1;
-// Farther than any paper reaches: a position beyond it is damage, not a layout.
-constexpr double MaxMm = 10000;
 
 // A text holding a character XML cannot carry (a control character from an imported workbook,
 // half a surrogate pair) is kept as its UTF-16 code units in base64 instead.
@@ -49,12 +50,16 @@ void WriteText(QXmlStreamWriter& w, const QString& text)
 bool ReadText(const QXmlStreamAttributes& a, QString& text)
 {
     if (!a.hasAttribute(QLatin1String("utf16"))) {
-        text = a.value(QLatin1String("text")).toString();
+        const QStringView value = a.value(QLatin1String("text"));
+        if (value.size() > limits::MaxTextLength)
+            return false;
+        text = value.toString();
         return true;
     }
     const auto decoded = QByteArray::fromBase64Encoding(a.value(QLatin1String("utf16")).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() % qsizetype(sizeof(char16_t)) != 0)
+    if (!decoded || decoded.decoded.size() % qsizetype(sizeof(char16_t)) != 0
+        || decoded.decoded.size() / qsizetype(sizeof(char16_t)) > limits::MaxTextLength)
         return false;
     text = QString(reinterpret_cast<const QChar*>(decoded.decoded.constData()),
                    decoded.decoded.size() / qsizetype(sizeof(char16_t)));
@@ -65,7 +70,7 @@ bool ReadMm(const QXmlStreamAttributes& a, const char* name, double& value)
 {
     bool ok = false;
     value = a.value(QLatin1String(name)).toDouble(&ok);
-    return ok && std::isfinite(value) && std::abs(value) <= MaxMm;
+    return ok && std::isfinite(value) && std::abs(value) <= limits::MaxPagePosition;
 }
 
 bool ReadInt(const QXmlStreamAttributes& a, const char* name, int& value)
@@ -73,6 +78,29 @@ bool ReadInt(const QXmlStreamAttributes& a, const char* name, int& value)
     bool ok = false;
     value = a.value(QLatin1String(name)).toInt(&ok);
     return ok;
+}
+
+// Why a template cannot stand in a saved report, or nothing: what the designer cannot make, or
+// more objects or text than a page holds.
+QString TemplateBeyondLimits(const TReportTemplate& tpl)
+{
+    if (!WithinDesignerLimits(tpl))
+        return QStringLiteral("a size or position beyond the designer's limits");
+    for (const TReportBand& band : tpl.bands) {
+        if (band.objects.size() > size_t(limits::MaxItemsPerPage))
+            return QStringLiteral("a band with more objects than a page holds");
+        for (const TReportObject& o : band.objects)
+            if (o.text.size() > limits::MaxTextLength)
+                return QStringLiteral("an object's text too long");
+    }
+    return {};
+}
+
+bool PageWithinLimits(const TPreparedPage& page)
+{
+    return page.bands.size() <= size_t(limits::MaxItemsPerPage) && page.items.size() <= size_t(limits::MaxItemsPerPage)
+           && std::all_of(page.items.begin(), page.items.end(),
+                          [](const TPageItem& item) { return item.text.size() <= limits::MaxTextLength; });
 }
 
 // Where an object of the template stands: its band's kind (one band of each kind) and its place
@@ -94,6 +122,11 @@ bool WritePreparedReport(const QString& path, const TPreparedReport& report, QSt
     };
     if (!report.tpl)
         return fail(QStringLiteral("no report to write"));
+    // What is written must open again.
+    if (const QString why = TemplateBeyondLimits(*report.tpl); !why.isEmpty())
+        return fail(why);
+    if (report.pageCount() > limits::MaxPages)
+        return fail(QStringLiteral("more pages than a saved report holds"));
     std::map<const TReportObject*, ObjectPlace> places;
     for (const TReportBand& band : report.tpl->bands)
         for (size_t i = 0; i < band.objects.size(); ++i)
@@ -112,6 +145,8 @@ bool WritePreparedReport(const QString& path, const TPreparedReport& report, QSt
     WriteTemplateElement(w, *report.tpl);
     for (int p = 0; p < report.pageCount(); ++p) {
         const TPreparedPage& page = report.Page(p);
+        if (!PageWithinLimits(page))
+            return fail(QStringLiteral("page %1 holds more than a saved page holds").arg(p + 1));
         w.writeStartElement(QStringLiteral("page"));
         for (const TPlacedBand& band : page.bands) {
             w.writeEmptyElement(QStringLiteral("band"));
@@ -151,9 +186,15 @@ bool ReadPreparedReport(const QString& path, TPreparedReport& out, QString* erro
             *error = r.lineNumber() > 0 ? QStringLiteral("%1 (line %2)").arg(why).arg(r.lineNumber()) : why;
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    QFile file;
+    switch (OpenRegularFile(file, path)) {
+    case TFileKind::Missing:
+        return fail(QStringLiteral("cannot read the file"));
+    case TFileKind::Other:
+        return fail(QStringLiteral("not a regular file"));
+    case TFileKind::Regular:
+        break;
+    }
     r.setDevice(&file);
     if (!r.readNextStartElement() || r.name() != Root)
         return fail(QStringLiteral("not a prepared report"));
@@ -168,19 +209,27 @@ bool ReadPreparedReport(const QString& path, TPreparedReport& out, QString* erro
     QString why;
     if (!ReadTemplateElement(r, *tpl, &why))
         return fail(why);
+    if (why = TemplateBeyondLimits(*tpl); !why.isEmpty())
+        return fail(why);
     while (r.readNextStartElement()) {
         if (r.name() != u"page")
             return fail(QStringLiteral("unknown element %1").arg(r.name()));
+        if (report.pageCount() >= limits::MaxPages)
+            return fail(QStringLiteral("more pages than a saved report holds"));
         TPreparedPage page;
         while (r.readNextStartElement()) {
             const QXmlStreamAttributes a = r.attributes();
             if (r.name() == u"band") {
+                if (page.bands.size() >= size_t(limits::MaxItemsPerPage))
+                    return fail(QStringLiteral("more bands than a saved page holds"));
                 TPlacedBand band{BandKind::MasterData, 0, 0};
                 if (!BandKindFromName(a.value(QLatin1String("kind")).toString(), band.kind)
                     || !ReadMm(a, "top", band.top) || !ReadInt(a, "row", band.row) || band.row < -1)
                     return fail(QStringLiteral("damaged band"));
                 page.bands.push_back(band);
             } else if (r.name() == u"item") {
+                if (page.items.size() >= size_t(limits::MaxItemsPerPage))
+                    return fail(QStringLiteral("more items than a saved page holds"));
                 BandKind kind;
                 const TReportBand* band =
                     BandKindFromName(a.value(QLatin1String("band")).toString(), kind) ? tpl->band(kind) : nullptr;
@@ -191,6 +240,9 @@ bool ReadPreparedReport(const QString& path, TPreparedReport& out, QString* erro
                     || !ReadMm(a, "x", x) || !ReadMm(a, "y", y) || !ReadText(a, item.text))
                     return fail(QStringLiteral("damaged item"));
                 item.object = &band->objects[size_t(index)];
+                // Only a text is evaluated: a line, frame or picture prints what its object holds.
+                if (item.object->kind != ObjectKind::Text && item.text != item.object->text)
+                    return fail(QStringLiteral("damaged item"));
                 item.origin = QPointF(x, y);
                 item.highlighted = a.value(QLatin1String("highlighted")) == u"true";
                 page.items.push_back(std::move(item));
@@ -206,6 +258,11 @@ bool ReadPreparedReport(const QString& path, TPreparedReport& out, QString* erro
         r.readNext();
     if (r.hasError())
         return fail(r.errorString());
+    // Each picture is read now, once; one that is no regular file or too big is damage.
+    for (const TReportBand& band : tpl->bands)
+        for (const TReportObject& o : band.objects)
+            if (o.kind == ObjectKind::Picture && report.ReadPicture(o.text) == TPictureRead::Refused)
+                return fail(QStringLiteral("picture %1 is no regular file or too big").arg(o.text));
     report.tpl = std::move(tpl);
     out = std::move(report);
     return true;

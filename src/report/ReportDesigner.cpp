@@ -6,6 +6,7 @@
 #include "report/ReportPageSetup.h"
 #include "report/ReportPainter.h"
 #include "report/ReportColumns.h"
+#include "report/ReportLimits.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -103,7 +104,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(150, 150, 150));
         const double w = tpl().page.pageWidth() * px();
-        const QString folder = QFileInfo(m_d.m_report.FileName()).absolutePath();
+        const QDir folder = QFileInfo(m_d.m_report.FileName()).absoluteDir();
         for (int b = 0; b < int(tpl().bands.size()); ++b) {
             const TReportBand& band = tpl().bands[size_t(b)];
             const int top = bandTop(b);
@@ -127,7 +128,9 @@ protected:
             p.translate(0, top);
             for (int i = 0; i < int(band.objects.size()); ++i) {
                 const TReportObject& o = band.objects[size_t(i)];
-                PaintObject(p, o, QPointF(tpl().page.left + o.rect.x(), o.rect.y()), o.text, false, px(), folder);
+                PaintObject(p, o, QPointF(tpl().page.left + o.rect.x(), o.rect.y()), o.text, false, px(),
+                            o.kind == ObjectKind::Picture ? m_d.m_pictures.Picture(folder.absoluteFilePath(o.text))
+                                                          : QImage());
                 const QRectF r = objectRect(b, o).translated(0, -top);
                 const bool selected = m_d.m_selection.band == b && m_d.m_selection.object == i;
                 p.setPen(QPen(selected ? QColor(0, 90, 220) : (o.printable ? QColor(170, 170, 220) : QColor(220, 140, 60)),
@@ -196,6 +199,7 @@ protected:
             else
                 r.setSize(QSizeF(qMax(0.0, r.width() + dx), qMax(0.0, r.height() + dy)));
         }
+        KeepWithinDesignerLimits(t);
         m_d.m_tpl = t;
         updateSize();
         m_d.loadProperties();
@@ -359,7 +363,7 @@ QWidget* TReportDesigner::buildProperties()
     auto* bandPage = new QWidget(this);
     auto* bandForm = new QFormLayout(bandPage);
     m_band.height = new QDoubleSpinBox(bandPage);
-    m_band.height->setRange(0, 1000);
+    m_band.height->setRange(0, limits::MaxBandHeight);
     m_band.height->setSuffix(QStringLiteral(" mm"));
     m_band.dataset = new QComboBox(bandPage);
     m_band.dataset->addItem(QString());
@@ -377,9 +381,9 @@ QWidget* TReportDesigner::buildProperties()
 
     auto* objPage = new QWidget(this);
     auto* form = new QFormLayout(objPage);
-    auto spin = [&](double max, const QString& suffix) {
+    auto spin = [&](double min, double max, const QString& suffix) {
         auto* s = new QDoubleSpinBox(objPage);
-        s->setRange(0, max);
+        s->setRange(min, max);
         s->setDecimals(1);
         s->setSuffix(suffix);
         return s;
@@ -387,17 +391,14 @@ QWidget* TReportDesigner::buildProperties()
     auto check = [&](const QString& caption) { return new QCheckBox(caption, objPage); };
     m_obj.text = new QLineEdit(objPage);
     m_obj.text->setObjectName(QStringLiteral("textProperty"));
-    m_obj.x = spin(2000, QStringLiteral(" mm"));
-    m_obj.y = spin(2000, QStringLiteral(" mm"));
-    m_obj.w = spin(2000, QStringLiteral(" mm"));
-    m_obj.h = spin(2000, QStringLiteral(" mm"));
-    m_obj.x->setMinimum(-100);
-    m_obj.y->setMinimum(-100);
+    m_obj.x = spin(limits::MinObjectPosition, limits::MaxObjectPosition, QStringLiteral(" mm"));
+    m_obj.y = spin(limits::MinObjectPosition, limits::MaxObjectPosition, QStringLiteral(" mm"));
+    m_obj.w = spin(0, limits::MaxObjectSize, QStringLiteral(" mm"));
+    m_obj.h = spin(0, limits::MaxObjectSize, QStringLiteral(" mm"));
     m_obj.font = new QComboBox(objPage);
     m_obj.font->addItems({QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
                           QStringLiteral("微软雅黑")});
-    m_obj.fontSize = spin(200, QStringLiteral(" 磅"));
-    m_obj.fontSize->setMinimum(1);
+    m_obj.fontSize = spin(limits::MinFontSize, limits::MaxFontSize, QStringLiteral(" 磅"));
     m_obj.bold = check(QStringLiteral("粗体"));
     m_obj.italic = check(QStringLiteral("斜体"));
     m_obj.underline = check(QStringLiteral("下划线"));
@@ -412,7 +413,7 @@ QWidget* TReportDesigner::buildProperties()
         m_obj.frames[i] = check(QString::fromUtf8(sides[i]));
         frameRow->addWidget(m_obj.frames[i]);
     }
-    m_obj.frameWidth = spin(10, QStringLiteral(" mm"));
+    m_obj.frameWidth = spin(0, limits::MaxFrameWidth, QStringLiteral(" mm"));
     m_obj.frameWidth->setDecimals(2);
     m_obj.frameWidth->setSingleStep(0.1);
     m_obj.format = new QComboBox(objPage);
@@ -577,6 +578,7 @@ void TReportDesigner::Edit(const QString& what, const std::function<void(TReport
 {
     TReportTemplate after = m_tpl;
     change(after);
+    KeepWithinDesignerLimits(after);
     if (after == m_tpl)
         return;
     m_undo.push(new TSnapshotCommand(*this, m_tpl, after, what));

@@ -1,4 +1,5 @@
 #pragma once
+#include "report/ReportPictures.h"
 #include "report/ReportTemplate.h"
 
 #include <QDialog>
@@ -83,6 +84,7 @@ private:
     QUndoStack m_undo;
     Selection m_selection;
     std::optional<TReportObject> m_clipboard;
+    TPictures m_pictures;   // what the picture objects show, each file read once
     TDesignCanvas* m_canvas;
     QScrollArea* m_scroll;
     QTreeWidget* m_fields;

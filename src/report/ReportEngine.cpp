@@ -2,6 +2,8 @@
 
 #include "report/ReportExpression.h"
 
+#include <QDir>
+
 namespace lanhe::report {
 namespace {
 
@@ -187,6 +189,16 @@ void TPreparedReport::AddPage(TPreparedPage page)
 {
     m_pages.push_back(std::move(page));
     m_evaluated.push_back(true);
+}
+
+const QImage& TPreparedReport::Picture(const QString& file) const
+{
+    return m_pictures->Picture(QDir(folder).absoluteFilePath(file));
+}
+
+TPictureRead TPreparedReport::ReadPicture(const QString& file) const
+{
+    return m_pictures->Read(QDir(folder).absoluteFilePath(file));
 }
 
 TPreparedReport PrepareReport(const TReportTemplate& tpl, const TDatasetMap& datasets, const QString& folder,

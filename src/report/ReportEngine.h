@@ -1,5 +1,6 @@
 #pragma once
 #include "report/ReportDataset.h"
+#include "report/ReportPictures.h"
 #include "report/ReportTemplate.h"
 
 #include <QDateTime>
@@ -53,12 +54,17 @@ public:
     const TPreparedPage& Page(int page) const;
     // A page complete with its objects (a report read from a file).
     void AddPage(TPreparedPage page);
+    // The picture a picture object names, relative to the folder; read from its file once for
+    // the report and its copies.
+    const QImage& Picture(const QString& file) const;
+    TPictureRead ReadPicture(const QString& file) const;
 
 private:
     friend TPreparedReport PrepareReport(const TReportTemplate&, const TDatasetMap&, const QString&, const QDateTime&);
     mutable std::vector<TPreparedPage> m_pages;
     mutable std::vector<char> m_evaluated;   // per page: its items are there
     std::shared_ptr<const TPageFiller> m_filler;
+    std::shared_ptr<const TPictures> m_pictures = std::make_shared<TPictures>();
 };
 
 // Lays the template out over the datasets. The master band runs once per row of its dataset

@@ -1,5 +1,6 @@
 #include "report/ReportPageSetup.h"
 
+#include "report/ReportLimits.h"
 #include "ui_ReportPageSetup.h"
 
 #include <cmath>
@@ -20,6 +21,10 @@ TPageSetupDialog::TPageSetupDialog(const TPageSetup& setup, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TPageSetupDialog>())
 {
     ui->setupUi(this);
+    for (QDoubleSpinBox* size : {ui->width, ui->height})
+        size->setRange(limits::MinPaper, limits::MaxPaper);
+    for (QDoubleSpinBox* margin : {ui->left, ui->top, ui->right, ui->bottom})
+        margin->setRange(0, limits::MaxMargin);
     for (const TPaperSize& p : PaperSizes())
         ui->paper->addItem(QString::fromUtf8(p.name));
     ui->width->setValue(setup.width);

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
-#include <QDir>
 
 namespace lanhe::report {
 namespace {
@@ -65,7 +64,7 @@ QFont PaintFont(const TFontSpec& font)
 }
 
 void PaintObject(QPainter& painter, const TReportObject& o, const QPointF& origin, const QString& text,
-                 bool highlighted, double pxPerMm, const QString& folder)
+                 bool highlighted, double pxPerMm, const QImage& picture)
 {
     painter.save();
     painter.scale(pxPerMm / kUnitsPerMm, pxPerMm / kUnitsPerMm);
@@ -79,14 +78,12 @@ void PaintObject(QPainter& painter, const TReportObject& o, const QPointF& origi
         painter.setPen(pen);
         painter.drawLine(r.topLeft(), r.bottomRight());
         break;
-    case ObjectKind::Picture: {
-        const QImage image(QDir(folder).absoluteFilePath(text));
-        if (!image.isNull()) {
-            const QSizeF fitted = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(r.topLeft(), fitted), image);
+    case ObjectKind::Picture:
+        if (!picture.isNull()) {
+            const QSizeF fitted = QSizeF(picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(r.topLeft(), fitted), picture);
         }
         break;
-    }
     case ObjectKind::Text:
         if (!text.isEmpty()) {
             painter.setPen(Qt::black);
@@ -119,7 +116,8 @@ void PaintPage(QPainter& painter, const TPreparedReport& report, int page, doubl
     for (const TPageItem& item : report.Page(page).items) {
         if (target == PaintTarget::Printer && !item.object->printable)
             continue;
-        PaintObject(painter, *item.object, item.origin, item.text, item.highlighted, pxPerMm, report.folder);
+        PaintObject(painter, *item.object, item.origin, item.text, item.highlighted, pxPerMm,
+                    item.object->kind == ObjectKind::Picture ? report.Picture(item.text) : QImage());
     }
 }
 

@@ -18,8 +18,9 @@ QFont PaintFont(const TFontSpec& font);
 enum class PaintTarget { Screen, Printer };
 
 // Paints one template object at origin (mm); the painter works in device pixels at pxPerMm.
+// `picture` is what a picture object shows (read by TPictures).
 void PaintObject(QPainter& painter, const TReportObject& object, const QPointF& origin, const QString& text,
-                 bool highlighted, double pxPerMm, const QString& folder);
+                 bool highlighted, double pxPerMm, const QImage& picture = QImage());
 // Paints one prepared page; objects not printable are left off the printer.
 void PaintPage(QPainter& painter, const TPreparedReport& report, int page, double pxPerMm, PaintTarget target);
 

@@ -1,11 +1,14 @@
 #include "report/ReportTemplate.h"
 
+#include "report/ReportLimits.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace lanhe::report {
 namespace {
@@ -186,7 +189,49 @@ void writeObject(QXmlStreamWriter& w, const TReportObject& o)
     w.writeEndElement();
 }
 
+// Calls f(value, lowest, highest) on every size and position the designer limits; f may change
+// the value.
+template <class F>
+void ForEachLimitedValue(TReportTemplate& t, F&& f)
+{
+    using namespace limits;
+    f(t.page.width, MinPaper, MaxPaper);
+    f(t.page.height, MinPaper, MaxPaper);
+    for (double* margin : {&t.page.left, &t.page.top, &t.page.right, &t.page.bottom})
+        f(*margin, 0.0, MaxMargin);
+    for (TReportBand& band : t.bands) {
+        f(band.height, 0.0, MaxBandHeight);
+        for (TReportObject& o : band.objects) {
+            double x = o.rect.x(), y = o.rect.y(), w = o.rect.width(), h = o.rect.height();
+            f(x, MinObjectPosition, MaxObjectPosition);
+            f(y, MinObjectPosition, MaxObjectPosition);
+            f(w, 0.0, MaxObjectSize);
+            f(h, 0.0, MaxObjectSize);
+            o.rect = QRectF(x, y, w, h);
+            f(o.font.size, MinFontSize, MaxFontSize);
+            f(o.frameWidth, 0.0, MaxFrameWidth);
+        }
+    }
+}
+
 } // namespace
+
+bool WithinDesignerLimits(const TReportTemplate& tpl)
+{
+    TReportTemplate values = tpl;
+    bool within = true;
+    ForEachLimitedValue(values, [&](double v, double lowest, double highest) {
+        within = within && v >= lowest && v <= highest;   // false for NaN too
+    });
+    return within;
+}
+
+void KeepWithinDesignerLimits(TReportTemplate& tpl)
+{
+    ForEachLimitedValue(tpl, [](double& v, double lowest, double highest) {
+        v = std::isfinite(v) ? qBound(lowest, v, highest) : lowest;
+    });
+}
 
 TReportBand* TReportTemplate::band(BandKind kind)
 {

@@ -83,6 +83,11 @@ QString BandKindCaption(BandKind kind);       // the designer's caption
 bool BandKindFromName(const QString& name, BandKind& kind);
 QString ObjectKindName(ObjectKind kind);      // "text", "line", "rect", "picture"
 
+// True when every size and position lies within the designer's limits (report/ReportLimits.h).
+bool WithinDesignerLimits(const TReportTemplate& tpl);
+// Brings every size and position within them, as the designer does after each edit.
+void KeepWithinDesignerLimits(TReportTemplate& tpl);
+
 // The <report> element of a template, for files that carry one inside (saved prepared reports):
 // the reader stands on its start element and is left on its end element.
 bool ReadTemplateElement(QXmlStreamReader& reader, TReportTemplate& out, QString* error = nullptr);

@@ -1,5 +1,7 @@
 #include "report/Report.h"
 #include "report/ReportDesigner.h"
+#include "report/ReportLimits.h"
+#include "report/ReportPageSetup.h"
 #include "report/ReportPreview.h"
 
 #include "ScriptedDialogs.h"
@@ -7,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -57,6 +60,9 @@ private slots:
     void propertyPanelEdits();
     void undoAndRedoEveryStep();
     void pageSetupAndBands();
+    void editsStayWithinTheLimits_data();
+    void editsStayWithinTheLimits();
+    void pageSetupOffersTheLimits();
     void savesToTheTemplateFile();
     void closingUnsavedAsks();
     void previewShowsCurrentRows();
@@ -237,6 +243,63 @@ void TestReportDesigner::pageSetupAndBands()
     QCOMPARE(kinds, (QList<BandKind>{BandKind::ReportTitle, BandKind::ColumnHeader, BandKind::MasterData,
                                      BandKind::PageFooter}));
     QCOMPARE(m_designer->Selected().band, 1);
+}
+
+void TestReportDesigner::editsStayWithinTheLimits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QRectF>("object");   // the household number's box after the edit
+    QTest::addColumn<double>("band");     // the master band's height
+    QTest::addColumn<QSizeF>("paper");
+    const QRectF box(10, 10, 40, 8);
+    const QSizeF paper(241, 93);
+    QTest::newRow("moved far right") << "move 5000 0" << QRectF(2000, 10, 40, 8) << 40.0 << paper;
+    QTest::newRow("moved far up") << "move 0 -5000" << QRectF(10, -100, 40, 8) << 40.0 << paper;
+    QTest::newRow("made huge") << "resize 5000 5000" << QRectF(10, 10, 2000, 2000) << 40.0 << paper;
+    QTest::newRow("band made huge") << "band 5000" << box << 1000.0 << paper;
+    QTest::newRow("paper too big and too small") << "paper 9999 1" << box << 40.0 << QSizeF(2000, 10);
+}
+
+// Whatever the edit, the template keeps within the limits a saved report is read within.
+void TestReportDesigner::editsStayWithinTheLimits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QRectF, object);
+    QFETCH(double, band);
+    QFETCH(QSizeF, paper);
+    const QStringList words = edit.split(u' ');
+    const double a = words[1].toDouble(), b = words.value(2).toDouble();
+    m_designer->Select(1, 0);
+    if (words[0] == u"move")
+        m_designer->MoveSelected(a, b);
+    else if (words[0] == u"resize")
+        m_designer->ResizeSelected(a, b);
+    else if (words[0] == u"band")
+        m_designer->SetBandHeight(1, a);
+    else
+        m_designer->ApplyPageSetup(TPageSetup{a, b, false, 5, 5, 5, 5});
+    const TReportTemplate& t = m_designer->Template();
+    QCOMPARE(t.bands[1].objects[0].rect, object);
+    QCOMPARE(t.bands[1].height, band);
+    QCOMPARE(QSizeF(t.page.width, t.page.height), paper);
+    QVERIFY(WithinDesignerLimits(t));
+}
+
+// The page setup offers what the designer's limits allow.
+void TestReportDesigner::pageSetupOffersTheLimits()
+{
+    TPageSetupDialog dialog(TPageSetup{241, 93, false, 5, 5, 5, 5});
+    for (const char* name : {"width", "height"}) {
+        auto* size = dialog.findChild<QDoubleSpinBox*>(QLatin1String(name));
+        QCOMPARE(size->minimum(), limits::MinPaper);
+        QCOMPARE(size->maximum(), limits::MaxPaper);
+    }
+    for (const char* name : {"left", "top", "right", "bottom"}) {
+        auto* margin = dialog.findChild<QDoubleSpinBox*>(QLatin1String(name));
+        QCOMPARE(margin->minimum(), 0.0);
+        QCOMPARE(margin->maximum(), limits::MaxMargin);
+    }
+    QCOMPARE(dialog.Setup(), (TPageSetup{241, 93, false, 5, 5, 5, 5}));
 }
 
 void TestReportDesigner::savesToTheTemplateFile()

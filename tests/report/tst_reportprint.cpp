@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace lanhe::report;
 
 namespace {
@@ -95,6 +97,11 @@ private slots:
     void loadedPagesPrintWithoutThePrintStep();
     void damagedFilesGiveAMessage_data();
     void damagedFilesGiveAMessage();
+    void valuesAtTheLimitsOpen_data();
+    void valuesAtTheLimitsOpen();
+    void reportBeyondTheLimitsIsNotSaved();
+    void picturesReadOnceFromRegularFiles_data();
+    void picturesReadOnceFromRegularFiles();
     void saveThatFailsGivesAMessage();
     void showTemplatePreviewReadsRowsAtTheCall();
     void designingAMissingTemplateStartsItEmpty();
@@ -551,9 +558,74 @@ void TestReportPrint::loadedPagesPrintWithoutThePrintStep()
     QCOMPARE(m_stepRuns, 1);
 }
 
+namespace {
+
+// A saved file changed as `change` says: "empty", "truncate", "template" (a template, not
+// pages), "append", "random"; "items:N", "bands:N" (the first page holding N), "pages:N" (the
+// file holding N), "text:N" (the first item's text N characters long); else "pattern|replacement".
+QByteArray Changed(QByteArray bytes, const QString& change)
+{
+    const QString kind = change.section(u':', 0, 0);
+    const int n = change.section(u':', 1).toInt();
+    auto insertAt = [&](const QByteArray& before, const QByteArray& what) {
+        bytes.insert(bytes.indexOf(before), what);
+    };
+    if (change == u"empty") {
+        bytes.clear();
+    } else if (change == u"truncate") {
+        bytes.truncate(bytes.size() / 2);
+    } else if (change == u"template") {
+        bytes = TemplateXml(billSheet());
+    } else if (change == u"append") {
+        bytes += "<page/>";
+    } else if (change == u"random") {
+        QRandomGenerator noise(20);
+        for (int i = 0; i < 4096; ++i)
+            bytes[i % bytes.size()] = char(noise.bounded(256));
+    } else if (kind == u"items" || kind == u"bands") {
+        const qsizetype from = bytes.indexOf("</report>");
+        const QByteArray firstPage = bytes.mid(from, bytes.indexOf("</page>") - from);
+        const QByteArray one = kind == u"items" ? "<item band=\"masterData\" object=\"1\" x=\"10\" y=\"5\" text=\"x\"/>\n"
+                                                : "<band kind=\"masterData\" top=\"0\" row=\"0\"/>\n";
+        insertAt("</page>", one.repeated(n - int(firstPage.count(one.left(6)))));
+    } else if (kind == u"pages") {
+        const int there = int(bytes.count("<page>"));
+        insertAt("</preparedReport>", QByteArray("<page/>").repeated(n - there));
+    } else if (kind == u"text") {
+        const QString text = QString::fromUtf8(bytes);
+        static const QRegularExpression firstText(QStringLiteral("(<item [^>]*) text=\"[^\"]*\""));
+        bytes = QString(text).replace(text.indexOf(firstText), firstText.match(text).capturedLength(),
+                                      firstText.match(text).captured(1) + QStringLiteral(" text=\"%1\"")
+                                                                             .arg(QString(n, u'字')))
+                    .toUtf8();
+    } else {
+        const QString text = QString::fromUtf8(bytes);
+        const QString changed = QString(text).replace(QRegularExpression(change.section(u'|', 0, 0)),
+                                                      change.section(u'|', 1));
+        if (changed == text)
+            qFatal("the change %s finds nothing to change", qPrintable(change));
+        bytes = changed.toUtf8();
+    }
+    return bytes;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+} // namespace
+
 void TestReportPrint::damagedFilesGiveAMessage_data()
 {
-    QTest::addColumn<QString>("damage");   // what is done to a good file
+    QTest::addColumn<QString>("damage");   // what is done to a good file (see Changed)
     QTest::newRow("missing") << "remove";
     QTest::newRow("empty") << "empty";
     QTest::newRow("cut in half") << "truncate";
@@ -569,6 +641,24 @@ void TestReportPrint::damagedFilesGiveAMessage_data()
     QTest::newRow("stray element") << "<page>|<page><cell/>";
     QTest::newRow("junk after the end") << "append";
     QTest::newRow("random bytes") << "random";
+    // Values the designer cannot give, which would show a giant or an empty page.
+    QTest::newRow("paper 9,999 mm") << "<page width=\"[^\"]*\" height=\"[^\"]*\"|<page width=\"9999\" height=\"9999\"";
+    QTest::newRow("paper 2,001 mm") << "<page width=\"[^\"]*\"|<page width=\"2001\"";
+    QTest::newRow("paper 0 mm") << "<page width=\"[^\"]*\"|<page width=\"0\"";
+    QTest::newRow("paper negative") << "<page width=\"[^\"]*\"|<page width=\"-210\"";
+    QTest::newRow("paper infinite") << "<page width=\"[^\"]*\"|<page width=\"inf\"";
+    QTest::newRow("paper not a number") << "<page width=\"[^\"]*\" height=\"[^\"]*\"|<page width=\"210\" height=\"nan\"";
+    QTest::newRow("paper 10 km") << "<page width=\"[^\"]*\"|<page width=\"1e7\"";
+    QTest::newRow("margin 201 mm") << " left=\"[^\"]*\"| left=\"201\"";
+    QTest::newRow("band 1,001 mm") << "(<band kind=\"masterData\") height=\"[^\"]*\"|\\1 height=\"1001\"";
+    QTest::newRow("object wider than the designer's") << "(<text [^>]*) w=\"[^\"]*\"|\\1 w=\"2001\"";
+    QTest::newRow("object left of the designer's") << "(<text[^>]*) x=\"[^\"]*\"|\\1 x=\"-101\"";
+    QTest::newRow("font of 0 points") << " size=\"[^\"]*\"| size=\"0\"";
+    // More than a bill, ledger or sheet holds, which would take minutes and gigabytes to show.
+    QTest::newRow("text of 65,537 characters") << "text:65537";
+    QTest::newRow("10,001 items on a page") << "items:10001";
+    QTest::newRow("10,001 bands on a page") << "bands:10001";
+    QTest::newRow("1,000,001 pages") << "pages:1000001";
 }
 
 // A damaged or foreign file is named in a message; the preview keeps its pages.
@@ -580,36 +670,10 @@ void TestReportPrint::damagedFilesGiveAMessage()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bad.prp"));
     QVERIFY(m_report->SavePrepared(file));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QByteArray bytes = f.readAll();
-    f.close();
-    if (damage == u"remove") {
+    if (damage == u"remove")
         QFile::remove(file);
-    } else {
-        if (damage == u"empty")
-            bytes.clear();
-        else if (damage == u"truncate")
-            bytes.truncate(bytes.size() / 2);
-        else if (damage == u"template")
-            bytes = TemplateXml(billSheet());
-        else if (damage == u"append")
-            bytes += "<page/>";
-        else if (damage == u"random") {
-            QRandomGenerator noise(20);
-            for (int i = 0; i < 4096; ++i)
-                bytes[i % bytes.size()] = char(noise.bounded(256));
-        } else {
-            const QString text = QString::fromUtf8(bytes);
-            const QString damaged = QString(text).replace(QRegularExpression(damage.section(u'|', 0, 0)),
-                                                          damage.section(u'|', 1));
-            QVERIFY(damaged != text);
-            bytes = damaged.toUtf8();
-        }
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        f.close();
-    }
+    else
+        QVERIFY(WriteBytes(file, Changed(FileBytes(file), damage)));
     const QStringList before = PageTexts(m_report->Prepared());
     TPreparedReport untouched;
     QVERIFY(!ReadPreparedReport(file, untouched));
@@ -621,9 +685,128 @@ void TestReportPrint::damagedFilesGiveAMessage()
     preview.findChild<QAction*>(QStringLiteral("load"))->trigger();
     QCOMPARE(dialogs.shown.size(), size_t(2));
     QCOMPARE(dialogs.shown[1].icon, lanhe::TMessageIcon::Error);
-    QVERIFY(dialogs.shown[1].text.contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(dialogs.shown[1].text, QStringLiteral("无法打开“%1”：它不是保存的报表，或已经损坏。")
+                                        .arg(QDir::toNativeSeparators(file)));
     QCOMPARE(PageTexts(m_report->Prepared()), before);
     QVERIFY(!m_report->PagesFromFile());
+}
+
+void TestReportPrint::valuesAtTheLimitsOpen_data()
+{
+    QTest::addColumn<QString>("change");   // see Changed
+    QTest::newRow("paper 2,000 mm") << "<page width=\"[^\"]*\" height=\"[^\"]*\"|<page width=\"2000\" height=\"2000\"";
+    QTest::newRow("paper 10 mm") << "<page width=\"[^\"]*\"|<page width=\"10\"";
+    QTest::newRow("text of 65,536 characters") << "text:65536";
+    QTest::newRow("10,000 items on a page") << "items:10000";
+    QTest::newRow("10,000 bands on a page") << "bands:10000";
+    QTest::newRow("1,000,000 pages") << "pages:1000000";
+}
+
+// What the designer and a print can make opens: the limits are not one short.
+void TestReportPrint::valuesAtTheLimitsOpen()
+{
+    QFETCH(QString, change);
+    feed(2);
+    m_report->PrepareReport();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.prp"));
+    QVERIFY(m_report->SavePrepared(file));
+    QVERIFY(WriteBytes(file, Changed(FileBytes(file), change)));
+    QString error;
+    TPreparedReport opened;
+    QVERIFY2(ReadPreparedReport(file, opened, &error), qPrintable(error));
+    // And what opened saves again as it was.
+    const QString again = dir.filePath(QStringLiteral("again.prp"));
+    QVERIFY2(WritePreparedReport(again, opened, &error), qPrintable(error));
+    TPreparedReport reopened;
+    QVERIFY(ReadPreparedReport(again, reopened));
+    QCOMPARE(reopened.pageCount(), opened.pageCount());
+}
+
+// A report holding more than a saved file may is not saved, so every file this program saves
+// opens again; an earlier file of that name stays as it was.
+void TestReportPrint::reportBeyondTheLimitsIsNotSaved()
+{
+    TReportTemplate crowded = billSheet();
+    crowded.bands[0].height = 0;   // every bill on the first page
+    m_report->SetTemplate(crowded);
+    feed(2501);                    // four items a bill
+    m_report->PrepareReport();
+    QCOMPARE(m_report->Prepared().pageCount(), 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bills.prp"));
+    QVERIFY(WriteBytes(file, "earlier"));
+    QString error;
+    QVERIFY(!m_report->SavePrepared(file, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(FileBytes(file), QByteArray("earlier"));
+    feed(2500);
+    m_report->PrepareReport();
+    QVERIFY2(m_report->SavePrepared(file, &error), qPrintable(error));
+}
+
+void TestReportPrint::picturesReadOnceFromRegularFiles_data()
+{
+    QTest::addColumn<QString>("named");   // what the picture object names
+    QTest::addColumn<bool>("opens");      // the saved pages open again
+    QTest::addColumn<bool>("shown");      // the picture shows
+    QTest::newRow("a picture") << "logo.png" << true << true;
+    QTest::newRow("missing") << "gone.png" << true << false;
+    QTest::newRow("a folder") << "." << true << false;
+    QTest::newRow("a FIFO") << "fifo" << false << false;
+    QTest::newRow("a device") << "/dev/zero" << false << false;
+    QTest::newRow("a file over 8 MB") << "big.png" << false << false;
+    QTest::newRow("a picture over 64 MB") << "huge.png" << false << false;
+}
+
+// A picture is read from a regular file within the limits, once: a FIFO would block the preview
+// for good and a device never end. A saved report naming such a file is refused; a template
+// naming one shows nothing there.
+void TestReportPrint::picturesReadOnceFromRegularFiles()
+{
+    QFETCH(QString, named);
+    QFETCH(bool, opens);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    QVERIFY(logo.save(dir.filePath(QStringLiteral("logo.png"))));
+    QVERIFY(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    QFile big(dir.filePath(QStringLiteral("big.png")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.write(FileBytes(dir.filePath(QStringLiteral("logo.png"))))
+            && big.resize((8 << 20) + 1));
+    big.close();
+    QImage huge(5000, 4000, QImage::Format_Mono);   // a small file that decodes to 80 MB
+    huge.fill(1);
+    QVERIFY(huge.save(dir.filePath(QStringLiteral("huge.png"))));
+
+    TReportTemplate tpl = billSheet();
+    TReportObject picture;
+    picture.kind = ObjectKind::Picture;
+    picture.rect = QRectF(160, 5, 40, 20);
+    picture.text = named;
+    tpl.bands[0].objects.push_back(picture);
+    m_report->SetTemplate(tpl);
+    m_report->SetFileName(dir.filePath(QStringLiteral("st.rpt")));
+    feed(1);
+    m_report->PrepareReport();
+    const QPoint inPicture(qRound(170 * ScreenPxPerMm()), qRound(10 * ScreenPxPerMm()));
+    auto blue = [&](const TPreparedReport& r) { return PageImage(r, 0).pixelColor(inPicture) == QColor(Qt::blue); };
+    QCOMPARE(blue(m_report->Prepared()), shown);
+    const QString file = dir.filePath(QStringLiteral("logo.prp"));
+    QVERIFY(m_report->SavePrepared(file));
+
+    TPreparedReport opened;
+    QCOMPARE(ReadPreparedReport(file, opened), opens);
+    if (!opens)
+        return;
+    QCOMPARE(blue(opened), shown);
+    // Read once: the pages show the picture they were opened with.
+    QImage other(40, 20, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    QVERIFY(other.save(dir.filePath(QStringLiteral("logo.png"))));
+    QCOMPARE(blue(opened), shown);
+    QCOMPARE(blue(m_report->Prepared()), shown);
 }
 
 void TestReportPrint::saveThatFailsGivesAMessage()

@@ -61,6 +61,7 @@ void TestReportTemplates::shippedTemplatesRead()
     TReportTemplate t;
     QString error;
     QVERIFY2(ReadTemplate(shipped(file), t, &error), qPrintable(error));
+    QVERIFY(WithinDesignerLimits(t));   // its pages can be saved and opened again
     QCOMPARE(t.page.pageWidth(), width);
     QCOMPARE(t.page.pageHeight(), height);
     const TReportBand* master = t.band(BandKind::MasterData);
