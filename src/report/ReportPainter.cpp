@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 
 namespace lanhe::report {
 namespace {
@@ -37,7 +38,82 @@ QRectF unitsRect(const QPointF& origin, const QSizeF& size)
     return QRectF(origin * kUnitsPerMm, size * kUnitsPerMm);
 }
 
+constexpr double kTextPadMm = 0.5;   // air between a text and its box's sides
+
+// Line breaks as the layout takes them: a memo typed on Windows ends its lines in "\r\n".
+QString WithLineSeparators(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+// The end of the longest run of whole characters from `start` to at most `end` that is no wider
+// than `width` (units); at least one character, so a box narrower than a glyph still shows one.
+int CutPosition(const QTextLayout& layout, const QTextLine& line, int start, int end, double width)
+{
+    const double left = line.cursorToX(start);
+    int fits = start, over = end;   // cursorToX(fits) - left <= width < cursorToX(over) - left
+    while (over - fits > 1) {
+        const int mid = fits + (over - fits) / 2;
+        (line.cursorToX(mid) - left <= width ? fits : over) = mid;
+    }
+    while (fits > start && !layout.isValidCursorPosition(fits))
+        --fits;
+    return fits > start ? fits : layout.nextCursorPosition(start);
+}
+
 } // namespace
+
+std::vector<TTextLine> LayOutText(const TReportObject& o, const QString& text)
+{
+    const QString shown = WithLineSeparators(text);
+    const double width = (o.rect.width() - 2 * kTextPadMm) * kUnitsPerMm;
+    const double height = o.rect.height() * kUnitsPerMm;
+    QTextLayout layout(shown, PaintFont(o.font));
+    QTextOption option(Qt::Alignment(o.align & Qt::AlignHorizontal_Mask));
+    option.setWrapMode(o.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    struct Kept
+    {
+        int start, end;
+        double top, height;
+    };
+    std::vector<Kept> kept;
+    double used = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(0.0, width));
+        if (!kept.empty() && used + line.height() > height + 1e-6)
+            break;   // a line that would not fit whole is left off, with every line after it
+        line.setPosition(QPointF(0, used));
+        int end = line.textStart() + line.textLength();
+        while (end > line.textStart() && shown[end - 1] == QChar::LineSeparator)
+            --end;
+        kept.push_back({line.textStart(), end, used, line.height()});
+        used += line.height();
+    }
+    layout.endLayout();
+
+    const int valign = o.align & Qt::AlignVertical_Mask;
+    const double top = valign == Qt::AlignTop ? 0 : valign == Qt::AlignBottom ? height - used : (height - used) / 2;
+    std::vector<TTextLine> lines;
+    lines.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const QTextLine line = layout.lineAt(int(i));
+        int end = kept[i].end;
+        QRectF rect = line.naturalTextRect();
+        if (rect.width() > width + 1e-6 && end > kept[i].start) {
+            end = CutPosition(layout, line, kept[i].start, end, width);
+            rect = QRectF(0, 0, line.cursorToX(end) - line.cursorToX(kept[i].start), kept[i].height);
+        }
+        rect.moveTo(kTextPadMm * kUnitsPerMm + rect.x(), top + kept[i].top);
+        lines.push_back({shown.mid(kept[i].start, end - kept[i].start),
+                         QRectF(rect.topLeft() / kUnitsPerMm, rect.size() / kUnitsPerMm)});
+    }
+    return lines;
+}
 
 QString InstalledFontFamily(const QString& templateFamily)
 {
@@ -88,8 +164,12 @@ void PaintObject(QPainter& painter, const TReportObject& o, const QPointF& origi
         if (!text.isEmpty()) {
             painter.setPen(Qt::black);
             painter.setFont(PaintFont(o.font));
-            const double pad = 0.5 * kUnitsPerMm;
-            painter.drawText(r.adjusted(pad, 0, -pad, 0), o.align | (o.wordWrap ? Qt::TextWordWrap : 0), text);
+            painter.save();
+            painter.setClipRect(r, Qt::IntersectClip);   // only a first line taller than its box reaches out
+            for (const TTextLine& line : LayOutText(o, text))
+                painter.drawText(unitsRect(origin + line.rect.topLeft(), line.rect.size()),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, line.text);
+            painter.restore();
         }
         break;
     case ObjectKind::Rect:

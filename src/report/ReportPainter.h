@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -14,6 +15,19 @@ namespace lanhe::report {
 QString InstalledFontFamily(const QString& templateFamily);
 // The font of an object for a painter working in 1/100 mm.
 QFont PaintFont(const TFontSpec& font);
+
+// One line of a text object as painted: its text and where it stands, mm from the box's
+// top-left corner.
+struct TTextLine
+{
+    QString text;
+    QRectF rect;
+};
+
+// A text object's text laid out in its box (less 0.5 mm each side): its line breaks kept, wrapped
+// when the object wraps, as many whole lines as the box is high (the first line always), a line
+// too long for the box begun at its left edge and cut after the last character that fits whole.
+std::vector<TTextLine> LayOutText(const TReportObject& object, const QString& text);
 
 enum class PaintTarget { Screen, Printer };
 

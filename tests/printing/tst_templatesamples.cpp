@@ -21,7 +21,8 @@ using namespace lanhe::report;
 namespace {
 
 // Bills of three households as "打印并保存" writes them: long names, large amounts, every row used.
-void InsertSampleBills(int count)
+// A note or name given takes the place of the usual one.
+void InsertSampleBills(int count, const QString& note = {}, const QString& name = {})
 {
     const char* const names[] = {"欧阳春花", "司马长风", "王五"};
     for (int i = 0; i < count; ++i) {
@@ -43,8 +44,12 @@ void InsertSampleBills(int count)
             {"Edit44", "9356.33"}, {"Edit41", "-123.45"}, {"Edit24", "9479.78"}, {"Edit42", "9500"}, {"Edit43", "20.22"},
             {"Memo1", "请于月底前交清，逾期按规定收取滞纳金。"}, {"Edit37", "岚禾物业服务有限公司"},
         };
-        for (const auto& [name, text] : fields)
-            t.insert(QString::fromUtf8(name), text);
+        for (const auto& [field, text] : fields)
+            t.insert(QString::fromUtf8(field), text);
+        if (!note.isEmpty())
+            t.insert(QStringLiteral("Memo1"), note);
+        if (!name.isEmpty())
+            t.insert(QStringLiteral("Edit38"), name);
         InsertBillRow(SingleBillPrintRow(t, QStringLiteral("岚禾花园物业管理处")));
     }
 }
@@ -71,13 +76,13 @@ void InsertSampleLedger(int bills)
     }
 }
 
-void InsertSampleHouseholds(int count)
+void InsertSampleHouseholds(int count, const QString& name = {})
 {
     for (int i = 0; i < count; ++i)
         ExecSql(QStringLiteral("insert into x_yhmcb (yhbh, yhmc, lxdh, sqcsl, dqcsl1, dqcsl2) values "
                                "('A-12-%1', '%2', '138%3', 12345.5, 98765, 45678)")
                     .arg(301 + i)
-                    .arg(i % 2 ? QStringLiteral("司马长风") : QStringLiteral("欧阳春花"))
+                    .arg(!name.isEmpty() ? name : i % 2 ? QStringLiteral("司马长风") : QStringLiteral("欧阳春花"))
                     .arg(12345678 + i));
 }
 
@@ -104,6 +109,17 @@ QSizeF TextSize(const TPageItem& item)
     return needed.size() / units;
 }
 
+// With LANHE_TEMPLATE_PICTURES set, writes the page as a PNG picture into that folder to be looked at.
+bool SavePicture(const TPreparedReport& report, int page, const QString& name)
+{
+    const QString pictures = qEnvironmentVariable("LANHE_TEMPLATE_PICTURES");
+    if (pictures.isEmpty())
+        return true;
+    QDir().mkpath(pictures);
+    return PageImage(report, page, 2).save(
+        QDir(pictures).filePath(QStringLiteral("%1-%2.png").arg(QString(name).replace(u' ', u'-')).arg(page + 1)));
+}
+
 } // namespace
 
 // The shipped templates over realistic rows of their print tables: every text fits its box, no
@@ -117,6 +133,8 @@ private slots:
     void cleanup() { m_program.reset(); }
     void laidOutCleanly_data();
     void laidOutCleanly();
+    void longTextsStayInTheirBoxes_data();
+    void longTextsStayInTheirBoxes();
 
 private:
     std::unique_ptr<TestProgram> m_program;
@@ -185,13 +203,80 @@ void TestTemplateSamples::laidOutCleanly()
                                  || TextRect(*item).intersected(TextRect(*other)).height() < 0.05,
                              qPrintable(what + QStringLiteral(" overlaps \"%1\"").arg(other->text)));
         }
-        const QString pictures = qEnvironmentVariable("LANHE_TEMPLATE_PICTURES");
-        if (!pictures.isEmpty()) {
-            QDir().mkpath(pictures);
-            QVERIFY(PageImage(report, p, 2).save(
-                QDir(pictures).filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(file).baseName()).arg(p + 1))));
+        QVERIFY(SavePicture(report, p, QFileInfo(file).baseName()));
+    }
+}
+
+void TestTemplateSamples::longTextsStayInTheirBoxes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("noteLines");   // the note's lines shown; "*" any beginning of the note
+    const QString twoLines = QStringLiteral("请于月底前交清，逾期按规定收取滞纳金。\n停车费自下月起按新价格收取。");
+    const QStringList both = twoLines.split(u'\n');
+    const QString wrapping = QString(QStringLiteral("本月起水费按阶梯价格计收，详见小区公告栏。")).repeated(5);
+    const QString name50 = QString(QStringLiteral("东湖花园三期欧阳春花")).repeated(5);
+    for (const char* file : {"st.rpt", "st2.rpt", "st4.rpt"}) {
+        QTest::addRow("%s two-line note", file) << file << twoLines << QString() << both;
+        QTest::addRow("%s long note", file) << file << wrapping << QString() << QStringList{"*", "*"};
+        QTest::addRow("%s 50-character name", file) << file << QString() << name50 << QStringList();
+    }
+    QTest::newRow("sttzd2 50-character name") << "sttzd2.rpt" << QString() << name50 << QStringList();
+}
+
+// A note of two lines prints whole, a long note its first two lines whole, and a name too long
+// for its field is cut after a whole character: every line inside its box.
+void TestTemplateSamples::longTextsStayInTheirBoxes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, note);
+    QFETCH(QString, name);
+    QFETCH(QStringList, noteLines);
+    const bool sheet = file == u"sttzd2.rpt";
+    if (sheet) {
+        InsertSampleHouseholds(2, name);
+        FillMeterSheet([](int, int) {});
+    } else {
+        InsertSampleBills(1, note, name);
+    }
+    TReportTemplate tpl;
+    QVERIFY(ReadTemplate(Shipped(file), tpl));
+    TPrintTableDatasets sets(*dbhouse);
+    const TPreparedReport report = PrepareReport(tpl, sets.Map(), QString(), QDateTime(QDate(2024, 12, 20), QTime(9, 30)));
+    const QString column = sheet ? QStringLiteral("[qkdcb_s.yhmc]") : QStringLiteral("[qkdst_s.yhmc]");
+    int notes = 0, names = 0;
+    for (const TPageItem& item : report.Page(0).items) {
+        if (item.object->kind != ObjectKind::Text || item.text.isEmpty())
+            continue;
+        const QString what = QStringLiteral("%1: \"%2\"").arg(file, item.text);
+        const QRectF box(QPointF(0, 0), item.object->rect.size());
+        const std::vector<TTextLine> lines = LayOutText(*item.object, item.text);
+        QString shown;
+        for (const TTextLine& line : lines) {
+            QVERIFY2(box.adjusted(-1e-3, -1e-3, 1e-3, 1e-3).contains(line.rect), qPrintable(what));
+            shown += line.text;
+        }
+        QVERIFY2(QString(item.text).remove(u'\n').startsWith(shown), qPrintable(what));
+        if (item.object->text == u"[qkdst_s.bzsm]" && !note.isEmpty()) {
+            ++notes;
+            QCOMPARE(int(lines.size()), noteLines.size());
+            for (int i = 0; i < noteLines.size(); ++i)
+                if (noteLines[i] != u"*")
+                    QCOMPARE(lines[size_t(i)].text, noteLines[i]);
+        }
+        if (item.object->text == column && !name.isEmpty()) {
+            ++names;
+            QCOMPARE(lines.size(), size_t(1));
+            QVERIFY(shown.size() < name.size());
+            // Cut after a whole character: the next one would not have fitted.
+            const QFontMetricsF metrics(PaintFont(item.object->font));
+            QVERIFY(metrics.horizontalAdvance(name.left(shown.size() + 1)) / 100 > TextRect(item).width());
         }
     }
+    QVERIFY(notes > 0 || note.isEmpty());
+    QVERIFY(names > 0 || name.isEmpty());
+    QVERIFY(SavePicture(report, 0, QString::fromUtf8(QTest::currentDataTag()).remove(QStringLiteral(".rpt"))));
 }
 
 QTEST_MAIN(TestTemplateSamples)

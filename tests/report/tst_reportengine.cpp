@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QtTest>
 #include <bit>
 
@@ -102,6 +103,8 @@ private slots:
     void xmlRejectsOtherFiles();
     void missingTemplateKeepsHeld();
     void songFontMapsToInstalledFace();
+    void textLaidOutInsideItsBox_data();
+    void textLaidOutInsideItsBox();
 };
 
 void TestReportEngine::expressions_data()
@@ -446,6 +449,80 @@ void TestReportEngine::songFontMapsToInstalledFace()
     QCOMPARE(InstalledFontFamily(QStringLiteral("宋体")), QStringLiteral("AR PL UMing CN"));
     QCOMPARE(InstalledFontFamily(QStringLiteral("黑体")), QStringLiteral("Noto Sans CJK SC"));
     QCOMPARE(InstalledFontFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+}
+
+void TestReportEngine::textLaidOutInsideItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSizeF>("box");       // mm
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QStringList>("lines");   // the lines shown; "…" ends a line cut short
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const QString name50 = QString(QStringLiteral("欧阳春花")).repeated(12) + QStringLiteral("小区");
+    QTest::newRow("two lines in a box for two") << "请于月底前交清\n逾期收取滞纳金" << QSizeF(80, 9) << true << left
+                                                << QStringList{"请于月底前交清", "逾期收取滞纳金"};
+    QTest::newRow("Windows line breaks") << "请于月底前交清\r\n逾期收取滞纳金" << QSizeF(80, 9) << true << left
+                                         << QStringList{"请于月底前交清", "逾期收取滞纳金"};
+    QTest::newRow("line breaks kept without wrap") << "第一行\n第二行" << QSizeF(80, 9) << false << left
+                                                   << QStringList{"第一行", "第二行"};
+    QTest::newRow("two lines in a box for one") << "请于月底前交清\n逾期收取滞纳金" << QSizeF(80, 5) << true << left
+                                                << QStringList{"请于月底前交清"};
+    QTest::newRow("three lines in a box for two, bottom") << "一\n二\n三" << QSizeF(80, 9) << true
+                                                         << int(Qt::AlignLeft | Qt::AlignBottom)
+                                                         << QStringList{"一", "二"};
+    QTest::newRow("long note wrapped") << QString(QStringLiteral("水费按阶梯价格计收，")).repeated(4) << QSizeF(60, 9)
+                                       << true << left << QStringList{"*", "*"};
+    QTest::newRow("50-character name cut") << name50 << QSizeF(53.75, 5) << false << left << QStringList{"…"};
+    QTest::newRow("right-aligned amount too long") << "1234567890123456789012345" << QSizeF(21, 5) << false
+                                                   << int(Qt::AlignRight | Qt::AlignVCenter) << QStringList{"…"};
+    QTest::newRow("long word wrapped anywhere") << "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ" << QSizeF(30, 9) << true << left
+                                                << QStringList{"*", "*"};
+    QTest::newRow("pair of surrogates at the cut") << QString(QStringLiteral("𠀀")).repeated(40) << QSizeF(20, 5)
+                                                   << false << left << QStringList{"…"};
+}
+
+// A text is painted inside its box: whole lines as high as the box holds, each line of whole
+// characters and no wider than the box; what is shown is the text's beginning.
+void TestReportEngine::textLaidOutInsideItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QSizeF, box);
+    QFETCH(bool, wrap);
+    QFETCH(int, align);
+    QFETCH(QStringList, lines);
+    TReportObject o = textObject(QString(), 0, 0, box.width(), box.height());
+    o.font.size = 9;
+    o.wordWrap = wrap;
+    o.align = align;
+    const std::vector<TTextLine> laid = LayOutText(o, text);
+    QCOMPARE(int(laid.size()), lines.size());
+    const QRectF room = QRectF(QPointF(0, 0), box).adjusted(0.5, 0, -0.5, 0);
+    QString rest = QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const QFontMetricsF metrics(PaintFont(o.font));
+    for (int i = 0; i < lines.size(); ++i) {
+        const TTextLine& line = laid[size_t(i)];
+        QVERIFY2(room.adjusted(-1e-3, -1e-3, 1e-3, 1e-3).contains(line.rect),
+                 qPrintable(QStringLiteral("line %1 at %2,%3 %4 x %5").arg(i).arg(line.rect.x()).arg(line.rect.y())
+                                .arg(line.rect.width()).arg(line.rect.height())));
+        QVERIFY(!line.text.isEmpty());
+        QVERIFY2(rest.startsWith(line.text), qPrintable(line.text));   // whole characters, in order
+        rest.remove(0, line.text.size());
+        QVERIFY(!line.text.back().isHighSurrogate());
+        if (lines[i] == u"…") {
+            // Cut after the last character that fits: one more would not.
+            QVERIFY(!rest.isEmpty());
+            const int next = rest.front().isHighSurrogate() ? 2 : 1;
+            QVERIFY(metrics.horizontalAdvance(line.text + rest.left(next)) / 100 > room.width());
+            QCOMPARE(line.rect.left(), room.left());
+        } else if (lines[i] != u"*") {
+            QCOMPARE(line.text, lines[i]);
+        }
+        if (i > 0)
+            QVERIFY(line.rect.top() >= laid[size_t(i - 1)].rect.bottom() - 1e-6);
+    }
+    if ((align & Qt::AlignVertical_Mask) == Qt::AlignBottom)
+        QVERIFY(qAbs(laid.back().rect.bottom() - box.height()) < 1e-6);
 }
 
 QTEST_MAIN(TestReportEngine)

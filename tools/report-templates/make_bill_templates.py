@@ -5,11 +5,18 @@ The bill layout is one function of the sheet's width, so the four paper layouts 
 Box widths follow the width of their labels at their font size (Song face: a Chinese character
 is one em wide, a digit or Latin letter half an em) plus the painter's padding.
 """
+import math
 import os
 from xml.sax.saxutils import quoteattr
 
 MM_PER_PT = 25.4 / 72
 PAD = 1.4          # the painter's 0.5 mm each side and some air
+SONG_LINE_EM = 1.052   # a line of the installed Song face (ascent, descent and leading)
+
+
+def lines_height(lines, size):
+    """The height that `lines` lines of the Song face at `size` points take, whole millimetres."""
+    return math.ceil(lines * size * MM_PER_PT * SONG_LINE_EM)
 
 
 def text_width(text, size, bold=False):
@@ -114,8 +121,10 @@ def bill(band, top, width, caption="收费单"):
     y += row
     band.pair(0, y, width, row, "实收金额（大写）：", f("jedx"), bold=True)
     y += row
-    band.pair(0, y, width, row, "备注：", f("bzsm"), wrap="true")
-    y += row
+    # The note takes the memo's first two lines whole, line breaks kept.
+    note = lines_height(2, 9)
+    band.pair(0, y, width, note, "备注：", f("bzsm"), wrap="true")
+    y += note
     band.line(0, y + 0.5, width)
     y += 1
     half = round(width * 0.42, 2)
