@@ -64,54 +64,83 @@ int CutPosition(const QTextLayout& layout, const QTextLine& line, int start, int
     return fits > start ? fits : layout.nextCursorPosition(start);
 }
 
-} // namespace
-
-std::vector<TTextLine> LayOutText(const TReportObject& o, const QString& text)
+// A text laid out in its box, 1/100 mm from the box's top-left corner: the layout, and each line
+// that shows with the part of the text it shows, where that stands, and where the layout's line
+// is drawn so that it stands there (a line too long for the box is drawn from its beginning and
+// clipped after its last whole character).
+struct TLaidOutText
 {
-    const QString shown = WithLineSeparators(text);
+    QString text;
+    QTextLayout layout;
+    struct Line
+    {
+        int index, start, end;
+        QRectF rect;
+        QPointF drawAt;
+        bool cut;
+    };
+    std::vector<Line> lines;
+    double height = 0;    // of the lines shown
+};
+
+void LayOut(TLaidOutText& out, const TReportObject& o, const QString& text)
+{
+    out.text = WithLineSeparators(text);
     const double width = (o.rect.width() - 2 * kTextPadMm) * kUnitsPerMm;
     const double height = o.rect.height() * kUnitsPerMm;
-    QTextLayout layout(shown, PaintFont(o.font));
+    QTextLayout& layout = out.layout;
+    layout.setText(out.text);
+    layout.setFont(PaintFont(o.font));
     QTextOption option(Qt::Alignment(o.align & Qt::AlignHorizontal_Mask));
     option.setWrapMode(o.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
-    struct Kept
-    {
-        int start, end;
-        double top, height;
-    };
-    std::vector<Kept> kept;
-    double used = 0;
+    layout.setCacheEnabled(true);   // or the lines are shaped again when drawn
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(qMax(0.0, width));
-        if (!kept.empty() && used + line.height() > height + 1e-6)
+        if (!out.lines.empty() && out.height + line.height() > height + 1e-6)
             break;   // a line that would not fit whole is left off, with every line after it
-        line.setPosition(QPointF(0, used));
+        line.setPosition(QPointF(0, out.height));
         int end = line.textStart() + line.textLength();
-        while (end > line.textStart() && shown[end - 1] == QChar::LineSeparator)
+        while (end > line.textStart() && out.text[end - 1] == QChar::LineSeparator)
             --end;
-        kept.push_back({line.textStart(), end, used, line.height()});
-        used += line.height();
+        out.lines.push_back({line.lineNumber(), line.textStart(), end, QRectF(), QPointF(), false});
+        out.height += line.height();
     }
     layout.endLayout();
 
     const int valign = o.align & Qt::AlignVertical_Mask;
-    const double top = valign == Qt::AlignTop ? 0 : valign == Qt::AlignBottom ? height - used : (height - used) / 2;
-    std::vector<TTextLine> lines;
-    lines.reserve(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const QTextLine line = layout.lineAt(int(i));
-        int end = kept[i].end;
+    const double top = valign == Qt::AlignTop      ? 0
+                       : valign == Qt::AlignBottom ? height - out.height
+                                                   : (height - out.height) / 2;
+    const double pad = kTextPadMm * kUnitsPerMm;
+    for (TLaidOutText::Line& l : out.lines) {
+        const QTextLine line = layout.lineAt(l.index);
         QRectF rect = line.naturalTextRect();
-        if (rect.width() > width + 1e-6 && end > kept[i].start) {
-            end = CutPosition(layout, line, kept[i].start, end, width);
-            rect = QRectF(0, 0, line.cursorToX(end) - line.cursorToX(kept[i].start), kept[i].height);
+        l.cut = rect.width() > width + 1e-6 && l.end > l.start;
+        if (l.cut) {
+            l.end = CutPosition(layout, line, l.start, l.end, width);
+            rect = QRectF(line.cursorToX(l.start), rect.y(), line.cursorToX(l.end) - line.cursorToX(l.start), rect.height());
+            l.drawAt = QPointF(pad - rect.x(), top);
+            rect.moveLeft(0);
+        } else {
+            l.drawAt = QPointF(pad, top);
         }
-        rect.moveTo(kTextPadMm * kUnitsPerMm + rect.x(), top + kept[i].top);
-        lines.push_back({shown.mid(kept[i].start, end - kept[i].start),
-                         QRectF(rect.topLeft() / kUnitsPerMm, rect.size() / kUnitsPerMm)});
+        l.rect = rect.translated(pad, top);
     }
+}
+
+} // namespace
+
+std::vector<TTextLine> LayOutText(const TReportObject& o, const QString& text)
+{
+    TLaidOutText laid;
+    LayOut(laid, o, text);
+    std::vector<TTextLine> lines;
+    lines.reserve(laid.lines.size());
+    for (const TLaidOutText::Line& l : laid.lines)
+        lines.push_back({laid.text.mid(l.start, l.end - l.start),
+                         QRectF(l.rect.topLeft() / kUnitsPerMm, l.rect.size() / kUnitsPerMm)});
     return lines;
 }
 
@@ -163,13 +192,20 @@ void PaintObject(QPainter& painter, const TReportObject& o, const QPointF& origi
     case ObjectKind::Text:
         if (!text.isEmpty()) {
             painter.setPen(Qt::black);
-            painter.setFont(PaintFont(o.font));
-            painter.save();
-            painter.setClipRect(r, Qt::IntersectClip);   // only a first line taller than its box reaches out
-            for (const TTextLine& line : LayOutText(o, text))
-                painter.drawText(unitsRect(origin + line.rect.topLeft(), line.rect.size()),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, line.text);
-            painter.restore();
+            TLaidOutText laid;
+            LayOut(laid, o, text);
+            for (const TLaidOutText::Line& l : laid.lines) {
+                // Only a cut line, or a first line taller than its box, reaches out of it.
+                const bool clip = l.cut || laid.height > r.height();
+                if (clip) {
+                    painter.save();
+                    painter.setClipRect(l.cut ? QRectF(r.left() + l.rect.left(), r.top(), l.rect.width(), r.height()) : r,
+                                        Qt::IntersectClip);
+                }
+                laid.layout.lineAt(l.index).draw(&painter, r.topLeft() + l.drawAt);
+                if (clip)
+                    painter.restore();
+            }
         }
         break;
     case ObjectKind::Rect:
