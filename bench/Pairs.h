@@ -131,14 +131,25 @@ struct ChildRun {
     double seconds = 0;   // wall clock, fork to reap
     double cpu = 0;       // user + system seconds of the child
     long peakKb = 0;      // the child's peak resident memory
-    int status = -1;      // exit status, or -1 when it did not exit normally
+    int status = 0;       // exit status: always 0, as RunChild ends the bench when a child fails
 };
 
 #ifdef LANHE_BENCH_SPAWN
+// A child that could not run, or failed, has no figures to give: the bench ends, saying why.
+[[noreturn]] inline void ChildFailed(const std::vector<std::string>& argv, const std::string& why)
+{
+    std::string command;
+    for (const std::string& a : argv)
+        command += (command.empty() ? "" : " ") + a;
+    std::fprintf(stderr, "bench stopped: %s %s\n", command.c_str(), why.c_str());
+    std::exit(1);
+}
+
 // Runs argv[0] with its arguments as a process of its own, its output sent to /dev/null unless
 // `keepOutput`, and reads the kernel's accounting of it when it ends. The command is started by
 // the small launcher bench_spawn: forked from this process, it would count this process's memory
-// at the fork in its own peak.
+// at the fork in its own peak. A command that cannot start, is killed or exits with a status
+// other than 0 ends the bench with a message and exit status 1.
 inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput = false)
 {
     ChildRun r;
@@ -150,7 +161,7 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput =
     args.push_back(nullptr);
     int report[2];
     if (pipe(report) != 0)
-        return r;
+        ChildFailed(argv, "could not start: no pipe");
     std::fflush(nullptr);   // or the child hands our buffered output on a second time
     const pid_t pid = fork();
     if (pid == 0) {
@@ -162,14 +173,18 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput =
     close(report[1]);
     char line[128] = {};
     size_t got = 0;
-    for (ssize_t n; got + 1 < sizeof line && (n = read(report[0], line + got, sizeof line - 1 - got)) > 0;)
+    for (ssize_t n; pid > 0 && got + 1 < sizeof line && (n = read(report[0], line + got, sizeof line - 1 - got)) > 0;)
         got += size_t(n);
     close(report[0]);
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return r;
+        ChildFailed(argv, "could not be started by " LANHE_BENCH_SPAWN);
     if (std::sscanf(line, "%lf %lf %ld %d", &r.seconds, &r.cpu, &r.peakKb, &r.status) != 4)
-        r = ChildRun{};
+        ChildFailed(argv, "gave no report of its run");
+    if (r.status == -1)
+        ChildFailed(argv, "was killed");
+    if (r.status != 0)
+        ChildFailed(argv, "exited with status " + std::to_string(r.status));
     return r;
 }
 #endif
