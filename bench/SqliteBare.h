@@ -86,4 +86,35 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// Every row of a statement, each value read as its kind (a text's every byte counted), as a
+// reader that uses all of them does; the statement is made ready again.
+inline void ReadEveryValue(Statement& rows)
+{
+    sqlite3_stmt* s = rows.get();
+    const int columns = sqlite3_column_count(s);
+    size_t touched = 0;
+    while (rows.Step())
+        for (int c = 0; c < columns; ++c)
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_TEXT: {
+                const unsigned char* text = sqlite3_column_text(s, c);
+                touched += size_t(sqlite3_column_bytes(s, c)) + (text[0] != 0);
+                break;
+            }
+            case SQLITE_FLOAT:
+                touched += sqlite3_column_double(s, c) != 0;
+                break;
+            case SQLITE_INTEGER:
+                touched += sqlite3_column_int64(s, c) != 0;
+                break;
+            default:
+                break;
+            }
+    rows.Reset();
+    if (touched == 0) {
+        std::fprintf(stderr, "nothing read\n");
+        std::exit(1);
+    }
+}
+
 } // namespace bench

@@ -3,7 +3,8 @@
 // of a page evaluated when the page is first shown) and the first page painted. Baseline: the same
 // rows of the same table read through SQLite's C API at its fastest, on the program's own
 // connection, every value of every column touched. Both sides in pairs, in one process.
-// Goal: at most 2x the baseline.
+// Goal: at most 2x the baseline. For the record, not the goal: every page laid out, and every
+// page printed (a batch print of the whole preview).
 //
 //   bench_reportprepare [--dir FOLDER]    (default /var/tmp; --dir /dev/shm for the CPU alone)
 #include "data/Schema.h"
@@ -19,11 +20,14 @@
 #include "../SqliteBare.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <numeric>
 
 using namespace lanhe;
 using namespace lanhe::report;
@@ -66,31 +70,7 @@ bool FillTable(QSqlDatabase db, const QString& table)
 // Every row of the print table through the statement prepared once, each value read as its kind.
 double ReadThroughCApi(bench::Statement& rows)
 {
-    const double t0 = bench::Seconds();
-    sqlite3_stmt* s = rows.get();
-    const int columns = sqlite3_column_count(s);
-    size_t touched = 0;
-    while (rows.Step())
-        for (int c = 0; c < columns; ++c)
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_TEXT: {
-                const unsigned char* text = sqlite3_column_text(s, c);
-                touched += size_t(sqlite3_column_bytes(s, c)) + (text[0] != 0);
-                break;
-            }
-            case SQLITE_FLOAT:
-                touched += sqlite3_column_double(s, c) != 0;
-                break;
-            case SQLITE_INTEGER:
-                touched += sqlite3_column_int64(s, c) != 0;
-                break;
-            default:
-                break;
-            }
-    rows.Reset();
-    if (touched == 0)
-        qFatal("nothing read");
-    return bench::Seconds() - t0;
+    return bench::Time([&] { bench::ReadEveryValue(rows); });
 }
 
 } // namespace
@@ -147,5 +127,19 @@ int main(int argc, char** argv)
         items += all.Page(p).items.size();
     std::printf("  every page laid out, once, not the goal: %.1f ms, %zu drawing commands, peak memory then %.1f MB\n",
                 (bench::Seconds() - t0) * 1e3, items, bench::PeakKb() / 1024.0);
+    // A batch print of every page, as the preview's print command sends it: to a PDF file here,
+    // which is what the print system receives.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("all.pdf")));
+    std::vector<int> every(size_t(all.pageCount()));
+    std::iota(every.begin(), every.end(), 0);
+    const double p0 = bench::Seconds();
+    if (!PrintPages(printer, all, every, 1, false)) {
+        std::fprintf(stderr, "printing every page failed\n");
+        return 1;
+    }
+    std::printf("  every page printed to a PDF file, once, not the goal: %.1f s, %.1f MB, peak memory then %.1f MB\n",
+                bench::Seconds() - p0, QFileInfo(printer.outputFileName()).size() / 1048576.0, bench::PeakKb() / 1024.0);
     return 0;
 }
