@@ -24,8 +24,9 @@ void FillBatchBills(const TQuery& bills, const std::vector<int>& rows, const TBa
 {
     TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     BeginPrint(TPrintTable::Bills, true);
+    const TColumnsByName bill(bills);
     for (int r : rows) {
-        auto value = [&](const char* column) { return bills.Value(r, bills.FieldIndex(QLatin1String(column))); };
+        auto value = [&](const char* column) -> const QVariant& { return bill.Value(r, column); };
         auto number = [&](const char* column) { return value(column).toDouble(); };
         TPrintRow row;
         for (const char* c : TextColumns)

@@ -3,6 +3,8 @@
 #include "data/dbware.h"
 #include "printing/PrintTables.h"
 
+#include <QHash>
+
 namespace lanhe::printing {
 
 namespace {
@@ -35,28 +37,20 @@ struct ItemLine
 
 const ItemLine ItemLines[] = {{"kxje1", "kxnr1"}, {"kxje2", "kxnr2"}, {"kxje3", "kxnr3"}};
 
-// The sum of the charge lines written so far for the household; subtotal lines carry no jesum.
-double RunningSum(const QString& hh)
-{
-    TQuery& q = dbhouse->qsum;
-    q.Close();
-    q.ClearSql();
-    q.AddSql(QStringLiteral("select sum(je) as expr1001 from x_tzdyb where hh= :hh and jesum is not null "));
-    q.ParamByName(QStringLiteral("hh"), hh);
-    q.Open();
-    const double sum = q.AsFloat(QStringLiteral("expr1001"));
-    q.Close();
-    return sum;
-}
-
 } // namespace
 
 void FillLedger(const TQuery& bills, const std::vector<int>& rows, const QDate& today)
 {
     TTransaction transaction(TTransaction::TWrites::ConnectionTables);
     BeginPrint(TPrintTable::Ledger, true);
+    // The running sum of each household's charge lines written so far (subtotal lines carry no
+    // jesum and do not count): the sum of je over them in the order they were written, as
+    // "select sum(je) from x_tzdyb where hh= :hh and jesum is not null" gives it, kept here
+    // because that statement scans the whole table once a bill (18 s for 10,000 bills).
+    QHash<QString, double> written;
+    const TColumnsByName bill(bills);
     for (int r : rows) {
-        auto value = [&](const char* column) { return bills.Value(r, bills.FieldIndex(QLatin1String(column))); };
+        auto value = [&](const char* column) -> const QVariant& { return bill.Value(r, column); };
         auto number = [&](const char* column) { return value(column).toDouble(); };
         const QString hh = value("yhbh").toString();
         // Every line of the bill: its household, the paid flag and the printing date.
@@ -68,6 +62,7 @@ void FillLedger(const TQuery& bills, const std::vector<int>& rows, const QDate& 
                               {QStringLiteral("hjsl"), hjsl}, {QStringLiteral("dj"), dj}, {QStringLiteral("je"), je},
                               {QStringLiteral("bzsm"), bzsm}, {QStringLiteral("sfsf"), value("dyf").toString()},
                               {QStringLiteral("jesum"), je}});
+            written[hh] += je;
         };
         for (const MeterLine& m : MeterLines)
             if (number(m.consumption) != 0)
@@ -78,7 +73,7 @@ void FillLedger(const TQuery& bills, const std::vector<int>& rows, const QDate& 
                 line({}, {}, {}, {}, {}, {}, number(item.amount), value(item.name).toString());
         if (number("wyje") != 0)
             line({}, {}, {}, {}, number("mj"), number("dj"), number("wyje"), QStringLiteral("物业管理费"));
-        const double sum = RunningSum(hh);
+        const double sum = written.value(hh);
         if (sum != 0)
             InsertLedgerLine({{QStringLiteral("dyrq"), today}, {QStringLiteral("hh"), QString()},
                               {QStringLiteral("hm"), QStringLiteral("小计：")}, {QStringLiteral("zm1"), QVariant()},

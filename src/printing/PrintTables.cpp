@@ -161,6 +161,14 @@ void ClosePrintDataset(TPrintTable table)
     }
 }
 
+const QVariant& TColumnsByName::Value(int row, const char* column) const
+{
+    auto [it, added] = m_index.try_emplace(column, -1);
+    if (added)
+        it->second = m_query.FieldIndex(QLatin1String(column));
+    return m_query.Value(row, it->second);
+}
+
 QString ShortText(double value) { return FloatToStr(value); }
 
 QString FixedText(double value, int decimals)

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QVariantHash>
+#include <unordered_map>
+
+class TQuery;
 
 // The print tables that every print of bills, ledgers and meter-reading sheets fills before its
 // template lays the rows out. Plain code over the data module dbhouse (no widgets):
@@ -49,6 +52,21 @@ void InsertMeterSheetLine(const TPrintRow& row);
 // Closes the dataset under the table's report dataset (qkdst, qkdtz, qkdcb): the next preview
 // reads the table as it now stands instead of the rows of an earlier print.
 void ClosePrintDataset(TPrintTable table);
+
+// The values of a query's rows by column name, each name looked up once for a whole print: a
+// batch print reads some sixty columns of every bill, and finding every name again on every bill
+// took three quarters of its time (4.4 of 5.8 billion instructions for 1,000 bills). The names
+// are the print code's string literals, kept by their address.
+class TColumnsByName
+{
+public:
+    explicit TColumnsByName(const TQuery& query) : m_query(query) {}
+    const QVariant& Value(int row, const char* column) const;
+
+private:
+    const TQuery& m_query;
+    mutable std::unordered_map<const char*, int> m_index;
+};
 
 // Texts of numbers as the prints write them.
 // The shortest text of a number (general format, up to 15 significant digits): 120, 2.5, 0.
