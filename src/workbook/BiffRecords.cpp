@@ -47,8 +47,10 @@ void TRecord::RaiseTooShort() const
     throw EWorkbookError(RecordTooShortMessage(m_id));
 }
 
-TInlineText TRecord::BiffStringText(TExcelVersion version, qsizetype at) const
+TInlineText TRecord::BiffStringText(TExcelVersion version, qsizetype at, qsizetype count) const
 {
+    if (count == 0)
+        return {at, false, false};
     if (Byte(at) == 0)
         return {at + 1, false, true};
     if (version >= xvExcel97)
@@ -58,7 +60,7 @@ TInlineText TRecord::BiffStringText(TExcelVersion version, qsizetype at) const
 
 QString TRecord::BiffString(TExcelVersion version, qsizetype at, qsizetype count) const
 {
-    const TInlineText text = BiffStringText(version, at);
+    const TInlineText text = BiffStringText(version, at, count);
     const QByteArrayView chars = Bytes(text.At, text.Wide ? 2 * count : count);
     return text.Wide ? Utf16LeText(chars) : DecodeByteText(chars, version);
 }

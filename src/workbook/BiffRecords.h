@@ -96,7 +96,9 @@ struct TInlineText
 {
     qsizetype At = 0;
     bool Wide = false;        // UTF-16
-    bool OptionBytes = false; // a BIFF8 text: each CONTINUE record going on with it starts with an option byte
+    // A BIFF8 text: each CONTINUE record going on with it starts with an option byte. Without
+    // them the text's bytes simply go on in the next record.
+    bool OptionBytes = false;
 };
 
 QString RecordTooShortMessage(std::uint16_t id);
@@ -135,9 +137,10 @@ public:
         Need(at, count);
         return m_data.sliced(at, count);
     }
-    // A string with the BIFF8 option byte (version 6) or plain bytes (older versions).
+    // A string with the BIFF8 option byte (version 6) or plain bytes (older versions). A string
+    // of no characters needs no option byte: writers end its record after the count.
     QString BiffString(TExcelVersion version, qsizetype at, qsizetype count) const;
-    TInlineText BiffStringText(TExcelVersion version, qsizetype at) const;
+    TInlineText BiffStringText(TExcelVersion version, qsizetype at, qsizetype count) const;
 
 private:
     void Need(qsizetype at, qsizetype count) const

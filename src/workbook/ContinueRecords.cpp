@@ -60,7 +60,7 @@ void TContinueReader::Skip(qint64 count)
     }
 }
 
-bool TContinueReader::Chars(qint64 count, bool wide, bool optionBytes, QByteArray& chars)
+bool TContinueReader::Chars(qint64 count, bool wide, QByteArray& chars)
 {
     const qsizetype start = chars.size();
     bool anyWide = false;
@@ -89,8 +89,7 @@ bool TContinueReader::Chars(qint64 count, bool wide, bool optionBytes, QByteArra
         // A UTF-16 piece never ends inside a character; a stray byte of a damaged file is dropped.
         Piece(m_left);
         NextRecord(false);
-        if (optionBytes)
-            wide = static_cast<std::uint8_t>(Piece(1)[0]) == 1;
+        wide = static_cast<std::uint8_t>(Piece(1)[0]) == 1;
     }
 }
 

@@ -41,10 +41,10 @@ public:
         return view;
     }
     // `count` characters of a text, UTF-16 (`wide`) or 8-bit to begin with, appended to `chars`.
-    // Where the record ends first, the next CONTINUE record goes on: with an option byte giving
-    // its width (1: UTF-16) when `optionBytes`, else in the same width. A text with any UTF-16
-    // piece is UTF-16 throughout, its 8-bit pieces widened. Returns whether it is UTF-16.
-    bool Chars(qint64 count, bool wide, bool optionBytes, QByteArray& chars);
+    // Where the record ends first, the next CONTINUE record goes on with an option byte giving
+    // its width (1: UTF-16). A text with any UTF-16 piece is UTF-16 throughout, its 8-bit pieces
+    // widened. Returns whether it is UTF-16.
+    bool Chars(qint64 count, bool wide, QByteArray& chars);
 
 private:
     [[noreturn]] void Missing() const;

@@ -57,7 +57,7 @@ void TSST2::LoadSharedStrings(TWorkbookStream& stream)
             phonetic = in.Number<quint32>();
 
         // The characters come in pieces, one per record, each with its own width.
-        if (in.Chars(e.CharCount, e.Option & 0x01, true, e.Chars))
+        if (in.Chars(e.CharCount, e.Option & 0x01, e.Chars))
             e.Option |= 0x01;
         in.Skip(4 * qint64(runs));
         in.Skip(phonetic);

@@ -175,10 +175,17 @@ void TWorkbookRead::DispatchOther(const TRecord& rec)
         SetTextCell(rec.Byte(2), rec.Word(0), rec, {8, false, false}, rec.Byte(7), -1);
         return;
     case biff::Label:
-        HandleLabel(rec);
+        HandleLabel(rec, true);
         return;
     case biff::Rstring:
-        SetTextCell(rec.Word(2), rec.Word(0), rec, {8, false, false}, rec.Word(6), rec.Word(4));
+        // Gnumeric writes texts with formatting runs as RSTRING in BIFF8 too, laid out as LABEL
+        // (in a stream outside a compound file the option byte tells, as for LABEL); a long one
+        // goes on in CONTINUE records byte for byte, without option bytes, even inside a UTF-16
+        // character.
+        if (m_version >= xvExcel97 || m_version == xvNone)
+            HandleLabel(rec, false);
+        else
+            SetTextCell(rec.Word(2), rec.Word(0), rec, {8, false, false}, rec.Word(6), rec.Word(4));
         return;
     case biff::BoolErr:
         if (rec.Byte(7) == 0)
@@ -319,12 +326,12 @@ void TWorkbookRead::SkipChart()
     }
 }
 
-void TWorkbookRead::HandleLabel(const TRecord& rec)
+void TWorkbookRead::HandleLabel(const TRecord& rec, bool continuedWithOptionBytes)
 {
     const std::uint16_t count = rec.Word(6);
     const std::uint8_t option = count > 0 && !m_bytesOnly ? rec.Byte(8) : 0xFF;
     // 0 or 1: the option byte of a BIFF8 text; anything else is already a character (BIFF5).
-    const TInlineText text = option <= 1 ? TInlineText{9, option == 1, true} : TInlineText{8, false, false};
+    const TInlineText text = option <= 1 ? TInlineText{9, option == 1, continuedWithOptionBytes} : TInlineText{8, false, false};
     SetTextCell(rec.Word(2), rec.Word(0), rec, text, count, rec.Word(4));
 }
 
@@ -341,7 +348,12 @@ QByteArrayView TWorkbookRead::InlineChars(const TRecord& rec, TInlineText text, 
     StepBack(left);
     TContinueReader in(m_stream, RecordTooShortMessage(rec.Id()), left);
     m_continued.clear();
-    wide = in.Chars(count, text.Wide, text.OptionBytes, m_continued);
+    if (text.OptionBytes) {
+        wide = in.Chars(count, text.Wide, m_continued);
+    } else {
+        m_continued.resize(bytes);
+        in.Raw(m_continued.data(), bytes);
+    }
     in.Piece(in.Left()); // what follows the text in its last record (formatting runs)
     return m_continued;
 }
@@ -459,7 +471,7 @@ void TWorkbookRead::StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resu
 QString TWorkbookRead::StringRecordText(const TRecord& rec, qsizetype at, qsizetype count)
 {
     bool wide = false;
-    const QByteArrayView chars = InlineChars(rec, m_bytesOnly ? TInlineText{at, false, false} : rec.BiffStringText(m_version, at), count, wide);
+    const QByteArrayView chars = InlineChars(rec, m_bytesOnly ? TInlineText{at, false, false} : rec.BiffStringText(m_version, at, count), count, wide);
     return wide ? Utf16LeText(chars) : DecodeByteText(chars, m_version);
 }
 

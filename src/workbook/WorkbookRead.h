@@ -50,7 +50,8 @@ private:
     void DispatchOther(const TRecord& rec);
     void HandleBof(const TRecord& rec);
     void SkipChart();
-    void HandleLabel(const TRecord& rec);
+    // A LABEL, or a BIFF8 RSTRING: its CONTINUE records go on without option bytes.
+    void HandleLabel(const TRecord& rec, bool continuedWithOptionBytes);
     void HandleFormula(const TRecord& rec);
     void HandleFormula2(const TRecord& rec);
     void StoreFormulaOtherResult(std::uint8_t type, std::uint8_t resultByte2, int col, int row,

@@ -135,6 +135,16 @@ private slots:
         CheckFullBill(QStringLiteral("202603000001"));
     }
 
+    // The same row saved by Gnumeric with one character of every text bold: each such cell is a
+    // rich text record, whose texts are read as written.
+    void gnumericPartlyBoldTexts()
+    {
+        QVERIFY(Import(qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/workbook/corpus/gnumeric_biff8_bold.xls")));
+        CheckFullBill(QStringLiteral("202603000001"));
+        QCOMPARE(Count(QStringLiteral("x_dfdjb")), 1);
+        QCOMPARE(program->dialogs.texts(), QStringList({"导入成功！"}));
+    }
+
     // Decimals of the bill's amounts, its lines and its totals by s_xsd.
     void decimals_data()
     {

@@ -128,6 +128,15 @@ private slots:
         QTest::newRow("Gnumeric BIFF5, code page 1200") << "gnumeric_biff5_short.xls" << "" << 5 << 45
                                                         << QStringList{"1,0=1001", "1,2=12.75", "1,3=1,235", "1,5=3%", "1,6=2024-02-02", "1,7=FALSE",
                                                                        "43,0=abc", "43,1=#DIV/0!", "43,3=TRUE", "45,0=123456789012345", "45,2=1E20"};
+        // Gnumeric's BIFF5 writes a formula's empty text result as a STRING record of its count
+        // alone; the rows after it read, under its own code page and under 936.
+        const QStringList emptyTexts{"1,1=x", "4,1=", "4,2=2", "4,3=row 4", "6,1=", "7,1=", "7,3=end"};
+        QTest::newRow("Gnumeric BIFF5, empty text results") << "gnumeric_biff5_empty_text.xls" << "" << 5 << 8 << emptyTexts;
+        QTest::newRow("Gnumeric BIFF5, empty text results, code page 936") << "gnumeric_biff5_empty_text_936.xls" << "" << 5 << 8 << emptyTexts;
+        // Its BIFF8 writes texts with one bold character as RSTRING in the BIFF8 string layout.
+        QTest::newRow("Gnumeric BIFF8, partly bold texts")
+            << "gnumeric_biff8_bold.xls" << "" << 6 << 2
+            << QStringList{"0,3=户号", "1,0=2026", "1,3=H01", "1,4=张三", "1,5=2", "1,6=一季度", "1,13=卫生费", "1,14=10.5", "1,22=3月水", "1,27=备注"};
     }
     void knownFiles()
     {
@@ -205,20 +214,70 @@ private slots:
         QCOMPARE(book.SheetByIndex(1).CellText(1, 1), QStringLiteral("7"));
     }
 
+    // Formula cells whose text result is empty stay formula cells with the empty text.
+    void emptyFormulaTexts_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("code page 1200") << "gnumeric_biff5_empty_text.xls";
+        QTest::newRow("code page 936") << "gnumeric_biff5_empty_text_936.xls";
+    }
+    void emptyFormulaTexts()
+    {
+        QFETCH(QString, file);
+        TWorkbook book;
+        QCOMPARE(Load(book, CorpusDir() + '/' + file), QString());
+        TSheet& sheet = book.SheetByIndex(0);
+        for (int r = 1; r <= 6; ++r) {
+            const TCell* cell = sheet.FindCell(1, r);
+            QVERIFY(cell);
+            QCOMPARE(cell->CellType(), ctStringFormula);
+            QCOMPARE(sheet.CellText(1, r), r <= 3 ? QStringLiteral("x") : QString());
+            QCOMPARE(sheet.CellText(2, r), QString::number(2 * (r - 3)));
+            QCOMPARE(sheet.CellText(3, r), QStringLiteral("row %1").arg(r));
+        }
+        QCOMPARE(sheet.FindCell(1, 7)->CellType(), ctStringFormula);
+        QCOMPARE(book.Sheets().Count(), 2);
+        QCOMPARE(book.SheetByIndex(1).FindCell(0, 0)->CellType(), ctStringFormula);
+        QCOMPARE(book.SheetByIndex(1).CellText(0, 0), QString());
+        QCOMPARE(book.SheetByIndex(1).CellText(0, 1), QStringLiteral("second sheet"));
+    }
+
+    // Gnumeric's partly bold texts in BIFF8 that do not fit their record go on in CONTINUE
+    // records; each reads whole, and so does the cell after it (xlrd stops at the first).
+    void longBoldTexts()
+    {
+        TWorkbook book;
+        QCOMPARE(Load(book, CorpusDir() + QStringLiteral("/gnumeric_biff8_bold_long.xls")), QString());
+        QCOMPARE(int(book.Version()), int(xvExcel97));
+        TSheet& sheet = book.SheetByIndex(0);
+        const QStringList texts{"Ab", "水", QString(300, QLatin1Char('x')), QString(3000, QChar(0x957F)), QStringLiteral("ab").repeated(5000),
+                                QChar(0x6237) + QString(4200, QLatin1Char('z')) + QString(2000, QChar(0x53F7))};
+        for (int r = 0; r < texts.size(); ++r) {
+            QCOMPARE(sheet.CellText(0, r), texts[r]);
+            QCOMPARE(sheet.CellText(1, r), QString::number(r + 0.5));
+        }
+        QCOMPARE(sheet.CellText(0, 6), QStringLiteral("end"));
+    }
+
     // What another reader makes of the same files: texts, booleans, errors and plain numbers agree.
     void agreesWithXlrd_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("encoding"); // what xlrd is told the 8-bit texts are
+        QTest::addColumn<int>("least");        // cells xlrd gives at least
         for (const char* f : {"xlwt_biff8.xls", "gnumeric_biff8.xls", "libreoffice_biff8.xls"})
-            QTest::newRow(f) << f << "";
+            QTest::newRow(f) << f << "" << 301;
         // xlrd takes code page 1200 at its word and cannot read the file without being told.
-        QTest::newRow("gnumeric_biff5_long.xls") << "gnumeric_biff5_long.xls" << "cp1252";
+        QTest::newRow("gnumeric_biff5_long.xls") << "gnumeric_biff5_long.xls" << "cp1252" << 21;
+        QTest::newRow("gnumeric_biff5_empty_text.xls") << "gnumeric_biff5_empty_text.xls" << "cp1252" << 30;
+        QTest::newRow("gnumeric_biff5_empty_text_936.xls") << "gnumeric_biff5_empty_text_936.xls" << "" << 30;
+        QTest::newRow("gnumeric_biff8_bold.xls") << "gnumeric_biff8_bold.xls" << "" << 50;
     }
     void agreesWithXlrd()
     {
         QFETCH(QString, file);
         QFETCH(QString, encoding);
+        QFETCH(int, least);
         const QString path = CorpusDir() + '/' + file;
         QProcess py;
         QStringList args{qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/workbook/xlrd_cells.py"), path};
@@ -258,7 +317,7 @@ private slots:
             }
             ++compared;
         }
-        QVERIFY(compared > (encoding.isEmpty() ? 300 : 20));
+        QVERIFY(compared >= least);
     }
 };
 

@@ -323,6 +323,19 @@ private slots:
                                                          << QStringList{"0,0=abcde", "1,0=4"};
         QTest::newRow("STRING going on") << formula(QByteArray("\0\0\0\0\0\0\xFF\xFF", 8), tokens) + Rec(0x0207, Le16(5) + QByteArray("\0abc", 4)) + Rec(0x003C, QByteArray("\0de", 3)) + after
                                          << QStringList{"0,0=abcde", "1,0=4"};
+        // In BIFF8 a rich text's characters are laid out as those of LABEL: count, option byte,
+        // 8-bit or UTF-16 characters, then its formatting runs. Gnumeric, its one writer, goes on
+        // in CONTINUE records byte for byte, without option bytes, even inside a character.
+        const QByteArray runs = Le16(1) + Le16(1) + Le16(1);
+        QTest::newRow("BIFF8 RSTRING") << Rec(0x00D6, Cell(0, 0, 15) + Le16(3) + QByteArray("\0H01", 4) + runs) + after
+                                       << QStringList{"0,0=H01", "1,0=4"};
+        QTest::newRow("BIFF8 wide RSTRING") << Rec(0x00D6, Cell(0, 0, 15) + Le16(2) + QByteArray("\1", 1) + Le16(0x5F20) + Le16(0x4E09) + runs) + after
+                                            << QStringList{"0,0=张三", "1,0=4"};
+        QTest::newRow("BIFF8 RSTRING going on") << Rec(0x00D6, Cell(0, 0, 15) + Le16(5) + QByteArray("\0abc", 4)) + Rec(0x003C, "de" + runs) + after
+                                                << QStringList{"0,0=abcde", "1,0=4"};
+        QTest::newRow("BIFF8 wide RSTRING going on inside a character")
+            << Rec(0x00D6, Cell(0, 0, 15) + Le16(3) + QByteArray("\1", 1) + Le16(0x6C34) + QByteArray("\x39", 1)) + Rec(0x003C, QByteArray("\x8D", 1) + Le16('x') + runs) + after
+            << QStringList{"0,0=水费x", "1,0=4"};
         QTest::newRow("RSTRING going on, runs after it") << Rec(0x00D6, Cell(0, 0, 15) + Le16(5) + "abc") + Rec(0x003C, "de" + QByteArray("\1\0\0\1", 4)) + after
                                                          << QStringList{"0,0=abcde", "1,0=4"};
     }
@@ -364,6 +377,8 @@ private slots:
         QTest::newRow("LABEL, no code page") << false << 0 << Rec(0x0204, Cell(0, 0, 15) + Le16(2) + QByteArray("\0AB", 3)) << QString() << "AB";
         QTest::newRow("STRING, 1200") << false << 1200 << formula << QString() << QString(QChar(0)) + 'Z';
         QTest::newRow("STRING, 1252") << false << 1252 << formula << tooShort.arg("0207") << QString();
+        // A BIFF5 rich text has no option byte, whatever the code page.
+        QTest::newRow("RSTRING, 936") << false << 936 << Rec(0x00D6, Cell(0, 0, 15) + Le16(2) + QByteArray("\0A\0", 3)) << QString() << QString(QChar(0)) + 'A';
         QTest::newRow("BIFF8 outside a compound file, LABEL, 1200")
             << true << 1200 << Rec(0x0204, Cell(0, 0, 15) + Le16(3) + QByteArray("\0abc", 4)) << QString() << "abc";
         QTest::newRow("BIFF8 outside a compound file, wide LABEL, 1200")
@@ -390,6 +405,52 @@ private slots:
         QCOMPARE(l.error, error);
         QCOMPARE(int(l.book.Version()), int(plain ? xvNone : xvExcel50));
         QCOMPARE(l.book.SheetByIndex(0).CellText(0, 0), text);
+    }
+
+    // A text of count 0 has no characters and no option byte: its record may end after the
+    // count, in every version, and the cells after it are read.
+    void emptyTexts_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QByteArray>("records"); // an empty text at 0,0, then "end" at 1,0
+        const QByteArray end2 = Rec(0x0004, Le16(1) + QByteArray(5, '\0') + QByteArray("\3end", 4));
+        const QByteArray end5 = Rec(0x0204, Cell(1, 0, 15) + Le16(3) + "end");
+        const QByteArray end8 = Rec(0x0204, Cell(1, 0, 15) + Le16(3) + QByteArray("\0end", 4));
+        const QByteArray stringResult = QByteArray("\0\0\0\0\0\0\xFF\xFF", 8);
+        const QByteArray formula = Rec(0x0006, Cell(0, 0, 15) + stringResult + Le16(0) + Le32(0) + Le16(3) + QByteArray("\x1e\x05\0", 3));
+        const QByteArray formula2 = Rec(0x0006, Le16(0) + QByteArray(5, '\0') + stringResult + QByteArray("\0\0", 2));
+        QTest::newRow("BIFF2 LABEL") << 2 << Rec(0x0004, Le16(0) + QByteArray(6, '\0')) + end2;
+        QTest::newRow("BIFF2 STRING") << 2 << formula2 + Rec(0x0007, QByteArray(1, '\0')) + end2;
+        QTest::newRow("BIFF5 LABEL") << 5 << Rec(0x0204, Cell(0, 0, 15) + Le16(0)) + end5;
+        QTest::newRow("BIFF5 RSTRING") << 5 << Rec(0x00D6, Cell(0, 0, 15) + Le16(0) + QByteArray(1, '\0')) + end5;
+        QTest::newRow("BIFF5 STRING") << 5 << formula + Rec(0x0207, Le16(0)) + end5;
+        QTest::newRow("BIFF8 LABEL") << 6 << Rec(0x0204, Cell(0, 0, 15) + Le16(0)) + end8;
+        QTest::newRow("BIFF8 LABEL with its option byte") << 6 << Rec(0x0204, Cell(0, 0, 15) + Le16(0) + QByteArray(1, '\0')) + end8;
+        QTest::newRow("BIFF8 RSTRING") << 6 << Rec(0x00D6, Cell(0, 0, 15) + Le16(0) + Le16(0)) + end8;
+        QTest::newRow("BIFF8 STRING") << 6 << formula + Rec(0x0207, Le16(0)) + end8;
+        QTest::newRow("BIFF8 STRING with its option byte") << 6 << formula + Rec(0x0207, Le16(0) + QByteArray(1, '\1')) + end8;
+    }
+    void emptyTexts()
+    {
+        QFETCH(int, version);
+        QFETCH(QByteArray, records);
+        TLoaded l;
+        if (version == 2) {
+            Load(l, Rec(0x0009, Le16(2) + Le16(0x0010)) + records + Eof);
+        } else if (version == 5) {
+            // Under a code page other than UTF-16 the older texts keep the option-byte rule.
+            const auto bof5 = [](int kind) { return Rec(0x0809, Le16(0x0500) + Le16(kind) + Le16(0x0DBB) + Le16(0x07CC)); };
+            const QByteArray globals = bof5(0x0005) + Rec(0x0042, Le16(936)) + Rec(0x0085, Le32(0) + QByteArray("\0\0\1S", 4)) + Eof;
+            Load(l, Compound({{QStringLiteral("Book"), globals + bof5(0x0010) + records + Eof}}).Data);
+        } else {
+            LoadBook(l, Book(records));
+        }
+        QCOMPARE(l.error, QString());
+        QCOMPARE(int(l.book.Version()), version);
+        TSheet& s = l.book.SheetByIndex(0);
+        QVERIFY(s.FindCell(0, 0));
+        QCOMPARE(s.CellText(0, 0), QString());
+        QCOMPARE(s.CellText(0, 1), QStringLiteral("end"));
     }
 
     void sharedStrings_data()
