@@ -9,9 +9,9 @@ import sys
 import xlwt
 
 
-def text(n, seed):
+def text(n, shift):
     """n characters whose every stretch differs, so a piece read twice or skipped shows."""
-    return "".join("abcdefghijklmnopqrstuvwxyz0123456789"[(i * 7 + seed + i // 36) % 36] for i in range(n))
+    return "".join("abcdefghijklmnopqrstuvwxyz0123456789"[(i * 7 + shift + i // 36) % 36] for i in range(n))
 
 
 book = xlwt.Workbook(encoding="utf-8")

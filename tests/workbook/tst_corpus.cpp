@@ -189,11 +189,11 @@ private slots:
         QFETCH(QString, file);
         // The texts make_long_texts.py writes: no two stretches alike, so a piece read twice or
         // skipped shows.
-        const auto text = [](int n, int seed) {
+        const auto text = [](int n, int shift) {
             const char* alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
             QString t;
             for (int i = 0; i < n; ++i)
-                t += QLatin1Char(alphabet[(i * 7 + seed + i / 36) % 36]);
+                t += QLatin1Char(alphabet[(i * 7 + shift + i / 36) % 36]);
             return t;
         };
         TWorkbook book;
