@@ -38,58 +38,36 @@ void FreePiece(void* piece)
     std::free(piece);
 }
 
-void TCellStorage::Append(std::uint32_t row, TCell cell) const
+void TCellStorage::Store(std::uint32_t key, TCell cell)
 {
-    StartRow(row);
-    m_cells.Append() = cell;
-    m_lastKey = CellKey(cell.Column(), row);
-    std::tie(m_next, m_pieceEnd) = m_cells.Room();
+    if (m_aside.empty() && key == m_lastKey)
+        Replace(m_cells[m_cells.Count() - 1], cell);
+    else
+        m_aside.emplace_back(key, cell);
 }
 
-void TCellStorage::Store(std::uint32_t row, TCell cell)
-{
-    const std::uint32_t key = CellKey(cell.Column(), row);
-    if (m_aside.empty()) {
-        if (m_cells.Count() > 0 && key == m_lastKey) {
-            Replace(m_cells[m_cells.Count() - 1], cell);
-            return;
-        }
-        if (m_cells.Count() == 0 || key > m_lastKey) {
-            Append(row, cell);
-            return;
-        }
-    }
-    m_aside.emplace_back(key, cell);
-    m_next = m_pieceEnd = nullptr;
-}
-
-void TCellStorage::PutAsideInPlace() const
+void TCellStorage::PutAsideInPlace()
 {
     std::vector<std::pair<std::uint32_t, TCell>> cells;
     cells.reserve(m_cells.Count() + m_aside.size());
-    ForEachInPlace([&](std::uint32_t row, const TCell& cell) { cells.emplace_back(CellKey(cell.Column(), row), cell); });
+    ForEachCell([&](std::uint32_t row, const TCell& cell) { cells.emplace_back(CellKey(cell.Column(), row), cell); });
     cells.insert(cells.end(), m_aside.begin(), m_aside.end());
     std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_cells.Clear();
     m_rowStart.clear();
     m_aside.clear();
-    m_cache = nullptr;
     m_lastKey = 0;
     // Of cells stored at one place the last stays, as if each had replaced the one before.
     for (const auto& [key, cell] : cells) {
         if (m_cells.Count() > 0 && key == m_lastKey)
             Replace(m_cells[m_cells.Count() - 1], cell);
         else
-            Append(key >> 8, cell);
+            Append(key >> 8, key, cell);
     }
 }
 
 const TCell* TCellStorage::FindCell(std::uint32_t column, std::uint32_t row) const
 {
-    Arrange();
-    const std::uint32_t key = CellKey(column, row);
-    if (m_cache && m_cacheKey == key)
-        return m_cache;
     if (row >= m_rowStart.size())
         return nullptr;
     column &= 255;
@@ -97,11 +75,8 @@ const TCell* TCellStorage::FindCell(std::uint32_t column, std::uint32_t row) con
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         const TCell& cell = m_cells[mid];
-        if (cell.Column() == column) {
-            m_cache = &cell;
-            m_cacheKey = key;
+        if (cell.Column() == column)
             return &cell;
-        }
         if (cell.Column() < column)
             lo = mid + 1;
         else
@@ -116,8 +91,6 @@ void TCellStorage::FreeAllCells()
     m_numbers.Clear();
     m_rowStart.clear();
     m_aside.clear();
-    m_cache = nullptr;
-    m_next = m_pieceEnd = nullptr;
     m_lastKey = 0;
 }
 

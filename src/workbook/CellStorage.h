@@ -34,16 +34,6 @@ public:
             m_pieces.emplace_back(static_cast<T*>(NewPiece(kPieceBytes, m_pieces.empty())));
         return (*this)[m_count++];
     }
-    // The free room of the last piece, from Count() on, to be filled through Grow.
-    std::pair<T*, T*> Room()
-    {
-        const std::size_t used = m_count & (kPieceSize - 1);
-        if (used == 0)
-            return {nullptr, nullptr};
-        T* next = &(*this)[m_count - 1] + 1;
-        return {next, next + (kPieceSize - used)};
-    }
-    void Grow(std::size_t n) { m_count += n; }
     void Clear()
     {
         m_pieces.clear();
@@ -74,7 +64,8 @@ private:
 // A sheet's cells by value, in key order (row by row, column by column), with a row index that
 // finds a row's cells in one step and a cell among them in a few more; the row of a cell is where
 // it stands. Writers put cells down in that order, so storing is an append; cells out of order
-// wait aside and are put in their places when the cells are next looked at.
+// wait aside until Complete puts them in their places, which the reader does once the workbook
+// is read. Finding and walking see the cells in their places only.
 class TCellStorage
 {
 public:
@@ -87,10 +78,17 @@ public:
     // format (XF 0 or none) keeps the format of the cell it replaces.
     void StoreCell(std::uint32_t row, TCell cell)
     {
-        if (TCell* slot = NextSlot(cell.Column(), row))
-            *slot = cell;
+        const std::uint32_t key = CellKey(cell.Column(), row);
+        if (m_aside.empty() && (key > m_lastKey || m_cells.Count() == 0))
+            Append(row, key, cell);
         else
-            Store(row, cell);
+            Store(key, cell);
+    }
+    // Puts the cells that came out of order in their places.
+    void Complete()
+    {
+        if (!m_aside.empty())
+            PutAsideInPlace();
     }
     // A number of a ctFloat cell: an RK value where one holds it exactly, else kept apart.
     void SetNumber(TCell& cell, double value)
@@ -105,48 +103,8 @@ public:
     }
     double Number(const TCell& cell) const { return cell.Apart() ? m_numbers[cell.Value] : DecodeRK(cell.Value); }
     void FreeAllCells();
-    // Visits every cell in key order: visit(row, cell).
+    // Visits every cell in its place, in key order: visit(row, cell).
     template <typename F> void ForEachCell(F&& visit) const
-    {
-        Arrange();
-        ForEachInPlace(visit);
-    }
-
-private:
-    // The usual store, a cell after every stored one while the last piece has room: its slot.
-    // Null otherwise; then Store puts it in its place.
-    TCell* NextSlot(std::uint32_t column, std::uint32_t row)
-    {
-        const std::uint32_t key = CellKey(column, row);
-        if (m_next == m_pieceEnd || key <= m_lastKey)
-            return nullptr;
-        if (row != m_lastKey >> 8)
-            StartRow(row);
-        m_lastKey = key;
-        m_cells.Grow(1);
-        return m_next++;
-    }
-    void Store(std::uint32_t row, TCell cell);
-    // The row index goes on to a row that starts at the next cell.
-    void StartRow(std::uint32_t row) const
-    {
-        if (row >= m_rowStart.size())
-            m_rowStart.resize(std::size_t(row) + 1, std::uint32_t(m_cells.Count()));
-    }
-    // Where the cells of `row` end: where the next row starts.
-    std::size_t RowEnd(std::uint32_t row) const
-    {
-        return row + 1 < m_rowStart.size() ? m_rowStart[row + 1] : m_cells.Count();
-    }
-    // Puts the cells that came out of order in their places.
-    void Arrange() const
-    {
-        if (!m_aside.empty())
-            PutAsideInPlace();
-    }
-    void PutAsideInPlace() const;
-    // Visits the cells in their places, without those aside.
-    template <typename F> void ForEachInPlace(F&& visit) const
     {
         std::uint32_t row = 0;
         std::size_t i = 0, rowEnd = RowEnd(0);
@@ -157,20 +115,35 @@ private:
             ++i;
         });
     }
-    void Append(std::uint32_t row, TCell cell) const;
 
-    mutable TPieces<TCell> m_cells;
+private:
+    // A cell out of order, or at the place of the last one.
+    void Store(std::uint32_t key, TCell cell);
+    // The row index goes on to a row that starts at the next cell.
+    void StartRow(std::uint32_t row)
+    {
+        if (row >= m_rowStart.size())
+            m_rowStart.resize(std::size_t(row) + 1, std::uint32_t(m_cells.Count()));
+    }
+    // Where the cells of `row` end: where the next row starts.
+    std::size_t RowEnd(std::uint32_t row) const
+    {
+        return row + 1 < m_rowStart.size() ? m_rowStart[row + 1] : m_cells.Count();
+    }
+    void PutAsideInPlace();
+    void Append(std::uint32_t row, std::uint32_t key, TCell cell)
+    {
+        StartRow(row);
+        m_cells.Append() = cell;
+        m_lastKey = key;
+    }
+
+    TPieces<TCell> m_cells;
     TPieces<double> m_numbers;
-    mutable std::vector<std::uint32_t> m_rowStart; // per row up to the last: the position of its first cell
+    std::vector<std::uint32_t> m_rowStart; // per row up to the last: the position of its first cell
     // Cells that came out of order, with their keys, in the order they came.
-    mutable std::vector<std::pair<std::uint32_t, TCell>> m_aside;
-    mutable const TCell* m_cache = nullptr; // the cell found last, at m_cacheKey
-    mutable std::uint32_t m_cacheKey = 0;
-    // Where the next cell goes in the last piece and where that piece ends (equal when the next
-    // store must go the long way), and the key of the last cell.
-    mutable TCell* m_next = nullptr;
-    mutable TCell* m_pieceEnd = nullptr;
-    mutable std::uint32_t m_lastKey = 0;
+    std::vector<std::pair<std::uint32_t, TCell>> m_aside;
+    std::uint32_t m_lastKey = 0; // of the last cell in its place
 };
 
 } // namespace lanhe

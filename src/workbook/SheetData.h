@@ -66,6 +66,9 @@ public:
     int RowRecordCount() const { return int(m_rows.size()); }
     const std::vector<RowRecord>& RowRecords() const { return m_rows; }
 
+    // Puts the cells that came out of order in their places: finding and walking see only the
+    // cells in their places. The reader runs it once the workbook is read.
+    void CompleteCells() { m_cells.Complete(); }
     const TCell* FindCell(int col, int row) const;
     const TCellStorage& Cells() const { return m_cells; }
     // The text the cell shows; never raises, "" where there is no cell. CellTextView hands it

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 
 namespace lanhe {
 
@@ -83,13 +84,20 @@ void TWorkbookRead::ReadAllRecords()
         m_sheetIndex = 0;
     m_owner.IsMac = m_version >= xvExcel97 && bof.Size() >= 12 && (bof.Dword(8) & 0x10);
 
+    std::optional<QString> error;
     try {
         ReadLoop();
     } catch (const EWorkbookError& e) {
-        throw EWorkbookError(QString::fromLatin1(MsgReadingRecord).arg(m_recordCount) + e.Message());
+        error = e.Message();
     } catch (const std::exception& e) {
-        throw EWorkbookError(QString::fromLatin1(MsgReadingRecord).arg(m_recordCount) + QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     }
+    // The sheets are complete, also those of a failed read, whose cells stay.
+    TSheets& sheets = m_owner.Sheets();
+    for (int i = 0; i < sheets.Count(); ++i)
+        sheets.SheetByIndex(i).CompleteCells();
+    if (error)
+        throw EWorkbookError(QString::fromLatin1(MsgReadingRecord).arg(m_recordCount) + *error);
 }
 
 void TWorkbookRead::ReadLoop()

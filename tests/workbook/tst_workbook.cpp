@@ -225,6 +225,7 @@ private slots:
         s.SetFloatCell(3, 300, 3.5, 7);
         QCOMPARE(s.FindCell(3, 300)->XF(), 7);
         s.SetFloatCell(0, 5, 1, -1);
+        s.CompleteCells();
         QCOMPARE(s.FindCell(256, 5), s.FindCell(0, 5));
         QCOMPARE(s.CellText(256, 5), QStringLiteral("1"));
         for (auto [c, r] : {std::pair{-1, 0}, {0, -1}, {0, 65536}})
@@ -251,6 +252,8 @@ private slots:
         s.SetBlankCell(1, 7, 15);
         s.SetFloatCell(9, 0, 2, 4);
         s.SetFloatCell(2, 7, 5, 6);
+        QVERIFY(!s.FindCell(9, 0)); // aside until the sheet is complete
+        s.CompleteCells();
         QCOMPARE(s.CellText(2, 7), QStringLiteral("5"));
         s.SetFloatCell(1, 7, 6, 0);  // over the formatted blank, found before
         s.SetFloatCell(0, 70000 % 65536, 8, 1);
@@ -258,6 +261,7 @@ private slots:
         constexpr int n = 140000; // more cells than one piece of the store holds, backwards
         for (int i = 0; i < n; ++i)
             s.SetFloatCell(i % 200, 100 + (n - 1 - i) / 200, i, 2);
+        s.CompleteCells();
         QList<std::tuple<int, int, QString, int>> seen;
         s.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) {
             seen.append({int(row), int(cell.Column()), s.CellText(int(cell.Column()), int(row)), cell.XF()});
@@ -556,6 +560,19 @@ private slots:
         TLoaded l;
         Load(l, file);
         QCOMPARE(l.error, error);
+    }
+
+    // A read that fails keeps the cells read before, cells out of order in their places too.
+    void failedReadKeepsCellsInPlace()
+    {
+        TLoaded l;
+        LoadBook(l, Book(Number(1, 0, 15, 4) + Number(0, 2, 15, 3) + Number(0, 1, 15, 2) + Rec(0x0203, Cell(2, 0, 15) + "ab")));
+        QCOMPARE(l.error, ReadError(23, "Record 0x0203 is too short for its data"));
+        TSheet& s = l.book.SheetByIndex(0);
+        QCOMPARE(s.CellText(2, 0), QStringLiteral("3"));
+        QCOMPARE(s.CellText(1, 0), QStringLiteral("2"));
+        QCOMPARE(s.CellText(0, 1), QStringLiteral("4"));
+        QVERIFY(!s.FindCell(0, 2));
     }
 
     void sheetsAndCharts()
