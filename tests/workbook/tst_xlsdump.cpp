@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("two-byte") << QStringLiteral("Zoë") << QByteArray("Zo\xC3\xAB");
         QTest::newRow("outside the basic plane") << QStringLiteral("x\U0001F600y") << QByteArray("x\xF0\x9F\x98\x80y");
         QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + 'a' + QChar(0xDC00) << QByteArray("\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
+        QTest::newRow("high surrogate at the end") << QStringLiteral("ab") + QChar(0xD83D) << QByteArray("ab\xEF\xBF\xBD");
         QTest::newRow("empty") << QString() << QByteArray();
         // Runs of plain characters are taken four at a time; what breaks a run anywhere in it.
         QTest::newRow("breaks in runs") << QStringLiteral("abcd\tefg\\hij\nklmnopq\r") << QByteArray("abcd\\tefg\\\\hij\\nklmnopq\\r");
