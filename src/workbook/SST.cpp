@@ -11,6 +11,9 @@ namespace lanhe {
 
 namespace {
 
+// The UTF-8 of a text of this many cells or more is kept once made.
+constexpr std::uint32_t kKeepUtf8FromCells = 2;
+
 bool KnownOption(std::uint8_t option)
 {
     return (option & ~0x0D) == 0;
@@ -144,14 +147,14 @@ QUtf8StringView TSST2::MakeUtf8(qint64 index) const
     if (text.isEmpty())
         return {};
     const auto i = std::size_t(index);
-    if (m_refCounts[i] < 2) {
+    if (m_refCounts[i] < kKeepUtf8FromCells) {
         m_utf8Buffer.clear();
         AppendUtf8(m_utf8Buffer, text);
         return QUtf8StringView(m_utf8Buffer.constData(), m_utf8Buffer.size());
     }
     if (m_utf8.size() < m_entries.size())
         m_utf8.resize(m_entries.size());
-    auto& chars = m_utf8Texts.emplace_back(std::make_unique_for_overwrite<char[]>(std::size_t(3 * text.size())));
+    auto& chars = m_utf8Texts.emplace_back(std::make_unique_for_overwrite<char[]>(std::size_t(kUtf8PerUnit * text.size())));
     m_utf8[i] = QUtf8StringView(chars.get(), PutUtf8(chars.get(), text) - chars.get());
     return m_utf8[i];
 }

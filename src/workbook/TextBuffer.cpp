@@ -14,7 +14,7 @@ char* PutUtf8(char* out, QStringView text)
 void AppendUtf8(CellUtf8Buffer& out, QStringView text)
 {
     const qsizetype at = out.size();
-    out.resize(at + 3 * text.size());
+    out.resize(at + kUtf8PerUnit * text.size());
     out.resize(PutUtf8(out.data() + at, text) - out.data());
 }
 

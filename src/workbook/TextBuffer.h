@@ -80,7 +80,9 @@ template <typename Char> constexpr Char TextChar(char16_t c)
     return Char(c);
 }
 
-// The UTF-8 of a text put down at `out`, which has room for three bytes a UTF-16 character; a
+// The most bytes of UTF-8 a UTF-16 unit takes (a pair of surrogates takes four).
+constexpr qsizetype kUtf8PerUnit = 3;
+// The UTF-8 of a text put down at `out`, which has room for kUtf8PerUnit bytes a UTF-16 unit; a
 // lone surrogate becomes U+FFFD. Returns the end.
 char* PutUtf8(char* out, QStringView text);
 // The same put at the end of `out`.
