@@ -27,32 +27,36 @@ constexpr std::uint32_t CellKey(std::uint32_t column, std::uint32_t row)
 }
 
 // One cell in 8 bytes, kept by value in its sheet's cell store, which knows its row: a payment
-// file holds a million cells and more, so a cell is no object of its own. Its fields are packed
-// by hand into one word, which is made whole before it is stored.
+// file holds a million cells and more, so a cell is no object of its own.
 struct TCell
 {
-    // Bits 0-7: the column; 8-11: the TCellType; 12-28: the cell format index (0 to 65535) + 1,
-    // 0 for cells of records without one; 29: a ctFloat's Value indexes the store's numbers
-    // instead of being an RK value.
-    std::uint32_t Head = 0;
+    std::uint32_t ColumnBits : 8 = 0;
+    std::uint32_t TypeBits : 4 = 0;    // TCellType
+    std::uint32_t FormatBits : 17 = 0; // the cell format index (0 to 65535) + 1; 0 for cells of records without one
+    std::uint32_t ApartBit : 1 = 0;    // a ctFloat's Value indexes the store's numbers instead of being an RK value
     // ctFloat: the RK value (or index); ctString: into the shared strings; formulas: into the
     // sheet's formulas; ctBoolean: the value; ctError: the error-value index.
     std::uint32_t Value = 0;
 
-    static constexpr std::uint32_t kFormatShift = 12, kFormatMask = 0x1FFFFu << kFormatShift, kApart = 1u << 29;
-
     static TCell Of(std::uint32_t column, TCellType type, std::int32_t xf, std::uint32_t value)
     {
-        return {(column & 0xFF) | std::uint32_t(type) << 8 | (std::uint32_t(xf + 1) << kFormatShift & kFormatMask), value};
+        TCell cell;
+        cell.ColumnBits = column & 0xFF;
+        cell.TypeBits = type;
+        cell.FormatBits = std::uint32_t(xf + 1);
+        cell.Value = value;
+        return cell;
     }
-    std::uint32_t Column() const { return Head & 0xFF; }
-    TCellType CellType() const { return static_cast<TCellType>(Head >> 8 & 0xF); }
+    std::uint32_t Column() const { return ColumnBits; }
+    TCellType CellType() const { return static_cast<TCellType>(TypeBits); }
     bool IsFormula() const { return CellType() >= ctNumberFormula; }
     // The cell format index + 1, 0 for none.
-    std::uint32_t Format() const { return (Head & kFormatMask) >> kFormatShift; }
+    std::uint32_t Format() const { return FormatBits; }
+    void SetFormat(std::uint32_t format) { FormatBits = format; }
     // The cell format index; -1 for none.
     int XF() const { return int(Format()) - 1; }
-    bool Apart() const { return Head & kApart; }
+    bool Apart() const { return ApartBit; }
+    void SetApart() { ApartBit = 1; }
 };
 static_assert(sizeof(TCell) == 8);
 

@@ -14,7 +14,7 @@ namespace {
 void Replace(TCell& slot, TCell cell)
 {
     if (cell.Format() <= 1)
-        cell.Head = (cell.Head & ~TCell::kFormatMask) | (slot.Head & TCell::kFormatMask);
+        cell.SetFormat(slot.Format());
     slot = cell;
 }
 

@@ -97,7 +97,7 @@ public:
             cell.Value = *rk;
         } else {
             cell.Value = std::uint32_t(m_numbers.Count());
-            cell.Head |= TCell::kApart;
+            cell.SetApart();
             m_numbers.Append() = value;
         }
     }
