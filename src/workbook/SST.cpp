@@ -141,7 +141,7 @@ QStringView TSST2::SharedStringView(qint64 index) const
     return e.Text;
 }
 
-QUtf8StringView TSST2::MakeUtf8(qint64 index) const
+QUtf8StringView TSST2::SharedStringUtf8View(qint64 index) const
 {
     const QStringView text = SharedStringView(index);
     if (text.isEmpty())
@@ -154,16 +154,18 @@ QUtf8StringView TSST2::MakeUtf8(qint64 index) const
     }
     if (m_utf8.size() < m_entries.size())
         m_utf8.resize(m_entries.size());
-    auto& chars = m_utf8Texts.emplace_back(std::make_unique_for_overwrite<char[]>(std::size_t(kUtf8PerUnit * text.size())));
-    m_utf8[i] = QUtf8StringView(chars.get(), PutUtf8(chars.get(), text) - chars.get());
-    return m_utf8[i];
+    QByteArray& utf8 = m_utf8[i];
+    if (utf8.isEmpty()) {
+        utf8.resize(kUtf8PerUnit * text.size());
+        utf8.truncate(PutUtf8(utf8.data(), text) - utf8.constData());
+    }
+    return utf8;
 }
 
 void TSST2::ClearSharedStrings()
 {
     m_entries.clear();
     m_utf8.clear();
-    m_utf8Texts.clear();
     m_refCounts.clear();
     m_byHash.clear();
     m_hashed = 0;

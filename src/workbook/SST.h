@@ -8,7 +8,6 @@
 #include <QUtf8StringView>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace lanhe {
@@ -52,13 +51,7 @@ public:
     QStringView SharedStringView(qint64 index) const;
     // The same text in UTF-8: the UTF-8 of a text of several cells is made once and kept, that
     // of a text of one cell is made in a reused buffer, valid until the next such view.
-    QUtf8StringView SharedStringUtf8View(qint64 index) const
-    {
-        // Inline: every shared-string cell of a sheet's walk asks.
-        if (std::size_t(index) < m_utf8.size() && m_utf8[std::size_t(index)].data())
-            return m_utf8[std::size_t(index)];
-        return MakeUtf8(index);
-    }
+    QUtf8StringView SharedStringUtf8View(qint64 index) const;
     void ClearSharedStrings();
     static std::uint16_t StringHash16(QByteArrayView bytes);
 
@@ -69,15 +62,11 @@ public:
 private:
     int AddCellString(QByteArray chars, std::uint16_t count, std::uint8_t option, bool gbk);
     void Append(TEntry entry, std::uint32_t refCount);
-    QUtf8StringView MakeUtf8(qint64 index) const;
     [[noreturn]] void RaiseIndex(qint64 index) const;
 
     std::vector<TEntry> m_entries;
     std::vector<std::uint32_t> m_refCounts; // by entry, apart from the entries: counted for every cell
-    // By entry, the UTF-8 of a text of several cells once made (in m_utf8Texts), in a list of its
-    // own: a sheet's walk looks at nothing else of its entry.
-    mutable std::vector<QUtf8StringView> m_utf8;
-    mutable std::vector<std::unique_ptr<char[]>> m_utf8Texts;
+    mutable std::vector<QByteArray> m_utf8; // by entry: the UTF-8 of a text of several cells once made
     mutable CellUtf8Buffer m_utf8Buffer; // the UTF-8 of a text of one cell
     mutable QMultiHash<std::uint16_t, int> m_byHash; // speeds the look-up of cell texts
     mutable std::size_t m_hashed = 0;                // entries in m_byHash
