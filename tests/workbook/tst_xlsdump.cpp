@@ -58,6 +58,11 @@ private slots:
         QTest::newRow("breaks in runs") << QStringLiteral("abcd\tefg\\hij\nklmnopq\r") << QByteArray("abcd\\tefg\\\\hij\\nklmnopq\\r");
         QTest::newRow("other control character") << QStringLiteral("ab\x01" "cdefg") << QByteArray("ab\x01" "cdefg");
         QTest::newRow("wide after a run") << QStringLiteral("1234567水费") << QByteArray("1234567\xE6\xB0\xB4\xE8\xB4\xB9");
+        // Texts of short lines are copied with their line at once, longer ones piece by piece.
+        QTest::newRow("longer than a short line") << "a\tb" + QString(3000, QLatin1Char('x')) + "水\\"
+                                                  << "a\\tb" + QByteArray(3000, 'x') + "\xE6\xB0\xB4\\\\";
+        QTest::newRow("plain, seven characters") << QStringLiteral("1234.56") << QByteArray("1234.56");
+        QTest::newRow("tab in the last four of seven") << QStringLiteral("12345\t6") << QByteArray("12345\\t6");
     }
     void textsEscapedInUtf8()
     {

@@ -17,25 +17,18 @@
 
 namespace {
 
-// The start of a dump line up to a row or a column, in a padded slot copied whole.
+// The start of a dump line up to a row ("sheet<TAB>row<TAB>") or a column ("column<TAB>"), in a
+// padded slot copied whole.
 struct TLineStart
 {
-    std::array<char, 32> Text{};
+    static constexpr std::size_t kSlot = 32; // two numbers of 11 characters and their tabs fit
+    std::array<char, kSlot> Text{};
     std::size_t Size = 0;
 
     void Set(std::string_view text)
     {
         Size = std::min(text.size(), Text.size());
         std::memcpy(Text.data(), text.data(), Size);
-    }
-    // "sheet<TAB>row<TAB>", written in place: it changes with every row.
-    void SetRow(int sheet, int row)
-    {
-        char* p = std::to_chars(Text.data(), Text.data() + 12, sheet).ptr;
-        *p++ = '\t';
-        p = std::to_chars(p, p + 12, row).ptr;
-        *p++ = '\t';
-        Size = std::size_t(p - Text.data());
     }
 };
 
@@ -83,9 +76,9 @@ public:
         Put<true>(Utf8(text));
         return *this;
     }
-    // A cell's whole line: its row's start, its column's, its text escaped, the line end. The
-    // starts are copied in fixed widths (their slots are padded), so a short cell costs one
-    // check of the room left.
+    // A cell's whole line: its row's start, its column's, its text escaped, the line end. Fast
+    // path for texts up to kShortText bytes: the starts are copied in fixed widths (their slots
+    // are padded), so such a line costs one check of the room left; longer texts go piece by piece.
     void CellLine(const TLineStart& row, const TLineStart& column, QUtf8StringView text)
     {
         const auto n = std::size_t(text.size());
@@ -174,11 +167,14 @@ private:
     static bool Plain(std::uint64_t x)
     {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull, kSigns = 0x8080808080808080ull;
-        const std::uint64_t slash = x ^ (0x5C * kOnes);
-        return ((((x - 0x20 * kOnes) & ~x) | ((slash - kOnes) & ~slash)) & kSigns) == 0;
+        constexpr std::uint64_t kFirstPrintable = 0x20, kBackslash = 0x5C;
+        const std::uint64_t slash = x ^ (kBackslash * kOnes);
+        return ((((x - kFirstPrintable * kOnes) & ~x) | ((slash - kOnes) & ~slash)) & kSigns) == 0;
     }
     // Copies n bytes of UTF-8 with tabs, line breaks and backslashes escaped; returns the end.
-    // Plain texts go eight bytes at a time, the last eight overlapping the ones before.
+    // Fast path: texts without a control character or a backslash, as nearly all cells are, are
+    // checked and copied eight bytes at a time (four for shorter ones), the last eight
+    // overlapping the ones before; any other goes byte by byte.
     static char* CopyEscaped(char* p, const char* s, std::size_t n)
     {
         std::uint64_t x;
@@ -267,7 +263,7 @@ int main(int argc, char** argv)
         TLineStart start;
         sheet.ForEachCellUtf8Text([&](int col, int row, QUtf8StringView text) {
             if (row != lastRow) {
-                start.SetRow(s, row);
+                start.Set(std::to_string(s) + '\t' + std::to_string(row) + '\t');
                 lastRow = row;
             }
             out.CellLine(start, columns[std::size_t(col)], text);
