@@ -30,14 +30,16 @@ public:
     // Room for one more value at the end, to be filled in place.
     T& Append()
     {
-        if ((m_count >> kPieceBits) == m_pieces.size())
-            m_pieces.emplace_back(static_cast<T*>(NewPiece(kPieceBytes, m_pieces.empty())));
-        return (*this)[m_count++];
+        if (m_free == m_limit)
+            AddPiece();
+        ++m_count;
+        return *m_free++;
     }
     void Clear()
     {
         m_pieces.clear();
         m_count = 0;
+        m_free = m_limit = nullptr;
     }
     // Visits the values in order, a piece at a time.
     template <typename F> void ForEach(F&& visit) const
@@ -57,7 +59,19 @@ private:
         void operator()(T* piece) const { FreePiece(piece); }
     };
 
+    void AddPiece()
+    {
+        m_pieces.emplace_back(static_cast<T*>(NewPiece(kPieceBytes, m_pieces.empty())));
+        T* piece = m_pieces.back().get();
+        m_free = piece;
+        m_limit = piece + kPieceSize;
+    }
+
     std::vector<std::unique_ptr<T[], TFreePiece>> m_pieces;
+    // Where the next value goes in the last piece and where that piece ends: an append is a
+    // comparison and a store, as in a vector.
+    T* m_free = nullptr;
+    T* m_limit = nullptr;
     std::size_t m_count = 0;
 };
 

@@ -37,12 +37,13 @@ template <typename Char> constexpr Char kDecimalPoint = TextChar<Char>(kWorkbook
 template <typename Char> constexpr Char kThousands = TextChar<Char>(kWorkbookLocale.thousandSeparator.unicode());
 
 // The fixed notation of n / 10^4 rounded to `decimals` places (0 to 4) half away from zero,
-// at the end of `out`.
-template <typename Char>
-inline void AppendScaledFixedText(TTextBuffer<Char>& out, std::uint64_t n, bool negative, int decimals, bool thousands)
+// at the end of `out`. Whole is 32 bits wide where n fits, as it does for most amounts: the
+// divisions by constants are multiplications, cheaper in 32 bits.
+template <typename Char, typename Whole>
+inline void AppendScaledFixedText(TTextBuffer<Char>& out, Whole n, bool negative, int decimals, bool thousands)
 {
-    std::uint64_t kept = 0;
-    const auto round = [&]<std::uint64_t unit>() { kept = n / unit + (unit > 1 && 2 * (n % unit) >= unit ? 1 : 0); };
+    Whole kept = 0;
+    const auto round = [&]<Whole unit>() { kept = n / unit + (unit > 1 && 2 * (n % unit) >= unit ? 1 : 0); };
     switch (decimals) {
     case 0: round.template operator()<10000>(); break;
     case 1: round.template operator()<1000>(); break;
@@ -83,7 +84,11 @@ template <typename Char> inline bool AppendShortFixedText(TTextBuffer<Char>& out
     const double scaled = RoundToWhole(magnitude * 1e4);
     if (!(scaled < 1e15) || scaled / 1e4 != magnitude)
         return false;
-    AppendScaledFixedText(out, static_cast<std::uint64_t>(scaled), std::signbit(value), decimals, thousands);
+    const bool negative = std::signbit(value);
+    if (scaled <= 4294967295.0)
+        AppendScaledFixedText(out, static_cast<std::uint32_t>(scaled), negative, decimals, thousands);
+    else
+        AppendScaledFixedText(out, static_cast<std::uint64_t>(scaled), negative, decimals, thousands);
     return true;
 }
 

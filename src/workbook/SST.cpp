@@ -141,7 +141,7 @@ QStringView TSST2::SharedStringView(qint64 index) const
     return e.Text;
 }
 
-QUtf8StringView TSST2::SharedStringUtf8View(qint64 index) const
+QUtf8StringView TSST2::MakeUtf8(qint64 index) const
 {
     const QStringView text = SharedStringView(index);
     if (text.isEmpty())
@@ -155,10 +155,8 @@ QUtf8StringView TSST2::SharedStringUtf8View(qint64 index) const
     if (m_utf8.size() < m_entries.size())
         m_utf8.resize(m_entries.size());
     QByteArray& utf8 = m_utf8[i];
-    if (utf8.isEmpty()) {
-        utf8.resize(kUtf8PerUnit * text.size());
-        utf8.truncate(PutUtf8(utf8.data(), text) - utf8.constData());
-    }
+    utf8.resize(kUtf8PerUnit * text.size());
+    utf8.truncate(PutUtf8(utf8.data(), text) - utf8.constData());
     return utf8;
 }
 

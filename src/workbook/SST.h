@@ -51,7 +51,14 @@ public:
     QStringView SharedStringView(qint64 index) const;
     // The same text in UTF-8: the UTF-8 of a text of several cells is made once and kept, that
     // of a text of one cell is made in a reused buffer, valid until the next such view.
-    QUtf8StringView SharedStringUtf8View(qint64 index) const;
+    QUtf8StringView SharedStringUtf8View(qint64 index) const
+    {
+        // Fast path: the UTF-8 once made is looked up inline, before the text is looked at;
+        // every shared-string cell of a sheet's walk asks.
+        if (std::size_t(index) < m_utf8.size() && !m_utf8[std::size_t(index)].isEmpty())
+            return m_utf8[std::size_t(index)];
+        return MakeUtf8(index);
+    }
     void ClearSharedStrings();
     static std::uint16_t StringHash16(QByteArrayView bytes);
 
@@ -62,6 +69,7 @@ public:
 private:
     int AddCellString(QByteArray chars, std::uint16_t count, std::uint8_t option, bool gbk);
     void Append(TEntry entry, std::uint32_t refCount);
+    QUtf8StringView MakeUtf8(qint64 index) const;
     [[noreturn]] void RaiseIndex(qint64 index) const;
 
     std::vector<TEntry> m_entries;

@@ -240,6 +240,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EWorkbookError, book.SheetByIndex(1));
     }
 
+    // Cells in key order, and the numbers no RK value holds, fill one piece of the store after
+    // another.
+    void cellsInOrderAcrossPieces()
+    {
+        TWorkbook book;
+        TSheet& s = book.SheetByIndex(0);
+        constexpr int piece = int(TPieces<TCell>::kPieceSize);
+        static_assert(TPieces<TCell>::kPieceSize == TPieces<double>::kPieceSize);
+        const int n = piece + 5;
+        for (int i = 0; i < n; ++i)
+            s.SetFloatCell(i % 256, i / 256, i + 0.1, -1);
+        int count = 0;
+        s.Cells().ForEachCell([&](std::uint32_t row, const TCell& cell) {
+            QCOMPARE(int(row * 256 + cell.Column()), count);
+            ++count;
+        });
+        QCOMPARE(count, n);
+        for (int i : {0, piece - 1, piece, n - 1})
+            QCOMPARE(s.Number(*s.FindCell(i % 256, i / 256)), i + 0.1);
+    }
+
     // Cells come in any order (and again at the same place, possibly between others); walking
     // and finding sees each place once, in key order, holding the last cell stored there.
     void cellsOutOfOrder()
@@ -258,7 +279,8 @@ private slots:
         s.SetFloatCell(1, 7, 6, 0);  // over the formatted blank, found before
         s.SetFloatCell(0, 70000 % 65536, 8, 1);
         s.SetFloatCell(1, 7, 7, -1); // and again, after a cell of another row
-        constexpr int n = 140000; // more cells than one piece of the store holds, backwards
+        constexpr int n = 300000; // more cells than one piece of the store holds, backwards
+        static_assert(n > int(TPieces<TCell>::kPieceSize));
         for (int i = 0; i < n; ++i)
             s.SetFloatCell(i % 200, 100 + (n - 1 - i) / 200, i, 2);
         s.CompleteCells();
@@ -270,15 +292,15 @@ private slots:
         QCOMPARE(seen[0], std::make_tuple(0, 9, QStringLiteral("2"), 4));
         QCOMPARE(seen[1], std::make_tuple(7, 1, QStringLiteral("7"), 15)); // the blank's format stays
         QCOMPARE(seen[2], std::make_tuple(7, 2, QStringLiteral("5"), 6));
-        QCOMPARE(seen[3], std::make_tuple(100, 0, QStringLiteral("139800"), 2));
-        QCOMPARE(seen[seen.size() - 2], std::make_tuple(799, 199, QStringLiteral("199"), 2));
+        QCOMPARE(seen[3], std::make_tuple(100, 0, QStringLiteral("299800"), 2));
+        QCOMPARE(seen[seen.size() - 2], std::make_tuple(1599, 199, QStringLiteral("199"), 2));
         QCOMPARE(seen.last(), std::make_tuple(4464, 0, QStringLiteral("8"), 1));
         QCOMPARE(s.Number(*s.FindCell(0, 4464)), 8.0);
         for (int i = 1; i < seen.size(); ++i)
             QVERIFY(std::get<0>(seen[i - 1]) * 256 + std::get<1>(seen[i - 1]) < std::get<0>(seen[i]) * 256 + std::get<1>(seen[i]));
-        QCOMPARE(s.CellText(150, 110), QStringLiteral("137950"));
+        QCOMPARE(s.CellText(150, 110), QStringLiteral("297950"));
         QVERIFY(!s.FindCell(200, 110));
-        QVERIFY(!s.FindCell(0, 900));
+        QVERIFY(!s.FindCell(0, 1600));
     }
 
     void cellsOfRecords_data()

@@ -21,7 +21,8 @@ namespace {
 // padded slot copied whole.
 struct TLineStart
 {
-    static constexpr std::size_t kSlot = 32; // two numbers of 11 characters and their tabs fit
+    static constexpr std::size_t kNumber = 11; // the characters of an int at most
+    static constexpr std::size_t kSlot = 32;   // two numbers and their tabs fit
     std::array<char, kSlot> Text{};
     std::size_t Size = 0;
 
@@ -29,6 +30,15 @@ struct TLineStart
     {
         Size = std::min(text.size(), Text.size());
         std::memcpy(Text.data(), text.data(), Size);
+    }
+    // "sheet<TAB>row<TAB>", written in place: it changes with every row.
+    void SetRow(int sheet, int row)
+    {
+        char* p = std::to_chars(Text.data(), Text.data() + kNumber, sheet).ptr;
+        *p++ = '\t';
+        p = std::to_chars(p, p + kNumber, row).ptr;
+        *p++ = '\t';
+        Size = std::size_t(p - Text.data());
     }
 };
 
@@ -263,7 +273,7 @@ int main(int argc, char** argv)
         TLineStart start;
         sheet.ForEachCellUtf8Text([&](int col, int row, QUtf8StringView text) {
             if (row != lastRow) {
-                start.Set(std::to_string(s) + '\t' + std::to_string(row) + '\t');
+                start.SetRow(s, row);
                 lastRow = row;
             }
             out.CellLine(start, columns[std::size_t(col)], text);
