@@ -1,6 +1,7 @@
 // Start-up: settings before any window, then the main window, the data module, the password
 // dialog and the login dialog; the main window's first showing runs the login.
 #include "app/AfterFirstPaint.h"
+#include "app/LockWaitCursor.h"
 #include "app/LoginDialog.h"
 #include "admin/PasswordDialog.h"
 #include "app/MainWindow.h"
@@ -91,6 +92,7 @@ int main(int argc, char* argv[])
     Formmain = &formmain;
     Tdbhouse data;
     dbhouse = &data;
+    Tdbhouse::SetLockWaitHook(lanhe::ShowLockWaitCursor);
     TFormmmxg formmmxg(&formmain);
     Formmmxg = &formmmxg;
     TFormdl formdl(&formmain);

@@ -1,5 +1,6 @@
 #include "data/dbware.h"
 
+#include "data/LockWait.h"
 #include "data/Schema.h"
 #include "settings/ProgramFolder.h"
 
@@ -696,6 +697,7 @@ int RunToEnd(const TParsedSql& parsed, const std::vector<QVariant>& values)
     Finish(statement);
     if (!error.empty())
         throw TDbError(error);
+    TLockWait::Passed();
     return sqlite3_changes(sqlite3_db_handle(statement));
 }
 
@@ -756,6 +758,7 @@ void TQuery::Open()
         Finish(statement);
         throw TDbError(error);
     }
+    TLockWait::Passed();
     if (columns == 0) {
         Finish(statement);
         throw TDbError(QStringLiteral("The statement of %1 returns no rows").arg(m_name).toStdString());
@@ -1040,6 +1043,8 @@ int Tdbhouse::BusyTimeoutMs() { return BusyTimeout; }
 
 void Tdbhouse::SetBusyTimeoutMs(int milliseconds) { BusyTimeout = milliseconds; }
 
+void Tdbhouse::SetLockWaitHook(std::function<void(bool waiting)> hook) { TLockWait::SetHook(std::move(hook)); }
+
 bool Tdbhouse::OpenDatabaseConnection()
 {
     CloseConnection();
@@ -1049,9 +1054,10 @@ bool Tdbhouse::OpenDatabaseConnection()
     QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
     // mode=rw: a file that vanished in the meantime is not created empty.
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs()));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
         return false;
+    TLockWait::Install(Handle(db));
     // A file that is no database, or a database of another program, is refused.
     QStringList present = db.tables();
     for (QString& table : present)

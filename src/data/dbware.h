@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -188,10 +189,14 @@ public:
     // True while democnn is inside a transaction, as SQLite itself reports it.
     bool InTransaction() const;
 
-    // How long a statement waits for another program's lock before it fails: 10 s. Tests that
-    // wait on a held lock on purpose shorten it; it applies to connections opened afterwards.
+    // How long an action waits for another program's lock before its statement fails: 10 s, once
+    // for all its statements (TLockWait). Tests that wait on a held lock on purpose shorten it.
     static int BusyTimeoutMs();
     static void SetBusyTimeoutMs(int milliseconds);
+    // Told true when an action has been waiting for another program's lock for a moment, false
+    // when the wait ends; the program shows the wait cursor meanwhile. It runs while the
+    // statement waits: it must run no event loop.
+    static void SetLockWaitHook(std::function<void(bool waiting)> hook);
 
     TQuery qin{QStringLiteral("qin"), this};
     TQuery qup{QStringLiteral("qup"), this};

@@ -8,6 +8,8 @@
 #include "settings/ProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -73,7 +75,7 @@ private slots:
     void transactionRollsBackUnlessCommitted();
     void nestedTransaction();
     void failedCommitRollsBackForReal();
-    void connectionWaitsForLocks();
+    void actionWaitsOnceForAnotherWriter();
     void writerWaitsForAnotherWriter();
     void readThenWriteWhileAnotherWriterStarts();
     void openRefusesMissingOrForeignFile_data();
@@ -518,13 +520,74 @@ void TestDbware::failedCommitRollsBackForReal()
     QCOMPARE(fresh.Value("select count(*) from x_ssqyb where ssqy='东区'").toInt(), 0);
 }
 
-void TestDbware::connectionWaitsForLocks()
+namespace {
+
+// Records the wait hook's calls while it lives.
+struct HookCalls
+{
+    std::vector<bool> calls;
+    HookCalls()
+    {
+        Tdbhouse::SetLockWaitHook([this](bool waiting) { calls.push_back(waiting); });
+    }
+    ~HookCalls() { Tdbhouse::SetLockWaitHook({}); }
+};
+
+// One action of the entry page: a few reads that go on when they fail (as the fee calculation
+// reads the loss ratio), then the save's transaction. The messages of its failures.
+QStringList ActionOfManyStatements()
+{
+    QStringList failures;
+    for (int i = 0; i < 4; ++i) {
+        try {
+            Count("x_yhmcb");
+        } catch (const TDbError& e) {
+            failures.append(QString::fromUtf8(e.what()));
+        }
+    }
+    try {
+        TTransaction t;
+        InsertArea("东区");
+        t.Commit();
+    } catch (const TDbError& e) {
+        failures.append(QString::fromUtf8(e.what()));
+    }
+    return failures;
+}
+
+} // namespace
+
+// Another program holds the file locked for writing, so that even reads wait: an action of many
+// statements waits the busy timeout once, not once per statement, tells the operator why it
+// failed, and shows its wait meanwhile. The next action, back from the event loop, waits anew.
+void TestDbware::actionWaitsOnceForAnotherWriter()
 {
     TestFolder folder;
     TestDatabase db;
-    QSqlQuery q(dbhouse->democnn());
-    QVERIFY(q.exec("PRAGMA busy_timeout") && q.next());
-    QVERIFY(q.value(0).toInt() >= 10000);
+    const int usual = Tdbhouse::BusyTimeoutMs();
+    Tdbhouse::SetBusyTimeoutMs(1500);
+    const auto restore = qScopeGuard([usual] { Tdbhouse::SetBusyTimeoutMs(usual); });
+    HookCalls hook;
+    OtherConnection other(db.path());
+    other.Exec("BEGIN EXCLUSIVE");
+    const QString locked = QStringLiteral("数据库正被其他收费电脑或程序使用，请稍后再试（database is locked）");
+    for (int action = 0; action < 2; ++action) {
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList failures = ActionOfManyStatements();
+        // A wait per statement would take five timeouts.
+        QVERIFY2(clock.elapsed() < 4500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(failures, QStringList(5, locked));
+        QCOMPARE(hook.calls, (std::vector<bool>{true, false}));
+        QVERIFY(!dbhouse->InTransaction());
+        QCoreApplication::processEvents();
+        hook.calls.clear();
+    }
+    other.Exec("ROLLBACK");
+    QCOMPARE(Count("x_ssqyb"), 0);
+    InsertArea("西区");
+    QCOMPARE(Count("x_ssqyb"), 1);
+    QVERIFY(hook.calls.empty());
 }
 
 // A second writer holds the write lock for a moment: the transaction waits for it instead of
@@ -543,7 +606,7 @@ void TestDbware::writerWaitsForAnotherWriter()
             QSqlQuery w(c);
             const bool began = w.exec("BEGIN IMMEDIATE") && w.exec("insert into x_ssqyb (ssqy) values ('北区')");
             locked.release();
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
             otherStored = began && w.exec("COMMIT");
             w.finish();
             c.close();
@@ -551,14 +614,17 @@ void TestDbware::writerWaitsForAnotherWriter()
         QSqlDatabase::removeDatabase("other-writer");
     });
     locked.acquire();
+    HookCalls hook;
     {
         TTransaction t;
+        QCOMPARE(hook.calls, (std::vector<bool>{true, false}));
         InsertArea("东区");
         t.Commit();
     }
     other.join();
     QVERIFY(otherStored);
     QCOMPARE(Count("x_ssqyb"), 2);
+    QCOMPARE(hook.calls, (std::vector<bool>{true, false}));
 }
 
 // The transaction reads first (the free bill number), then writes. Another instance starting to
