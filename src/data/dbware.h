@@ -1,5 +1,9 @@
 #pragma once
-#include <QByteArrayView>
+#include "data/DatabaseError.h"
+#include "data/FetchedRows.h"
+#include "data/StatementCache.h"
+#include "data/Transaction.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -7,30 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <array>
-#include <deque>
+
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
-
-// A failing statement or connection: ends the action that ran it; its text is shown to the user.
-struct TDbError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-// The text an operator reads when the database fails: for the common causes (another counter
-// holding the file, a full disk, a read-only or damaged file, a missing table or column, a
-// connection that is not open) what happened in Chinese, with the driver's own text after it in
-// brackets for whoever looks into it; any other failure as the driver words it.
-// `resultCode` is SQLite's result code of the failure.
-std::string DatabaseErrorText(int resultCode, const QString& driverText);
-
-struct TParsedSql;
-struct sqlite3_stmt;
-struct TStatementCache;
 
 // One query component of the data module, used by the idiom every page follows:
 // Close, replace the SQL, set named parameters (":yhbh") by type, Open or ExecSQL,
@@ -61,7 +45,7 @@ public:
     int ExecSQL();                        // insert/update/delete; rows affected; throws TDbError
 
     bool Active() const { return m_active; }
-    int RecordCount() const;
+    int RecordCount() const { return m_rows.RowCount(); }
     bool IsEmpty() const { return RecordCount() == 0; }
     // As the old datasets: Open and First set Bof, Last sets Eof; Next past the last row sets
     // Eof and Prior before the first sets Bof, the row staying put; an empty result is both.
@@ -87,15 +71,8 @@ public:
     const QVariant& Value(int row, int column) const;   // held until the rows are fetched again
     // A fetched number or text as it came from the database, without making a QVariant of it,
     // for reading thousands of cells; a blob, and a value read or set before, only by Value.
-    struct TFetched
-    {
-        enum class Kind { Null, Integer, Real, Text, ByValue };
-        Kind kind = Kind::Null;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArrayView text;   // UTF-8, valid until the rows are fetched again
-    };
-    TFetched Fetched(int row, int column) const;
+    using TFetched = TFetchedValue;
+    TFetched Fetched(int row, int column) const { return m_rows.Fetched(row, column); }
     // Changes one fetched value after the same change was written to the database, so the
     // shown rows follow without fetching them again; emits rowChanged.
     void SetValue(int row, int column, const QVariant& value);
@@ -113,58 +90,33 @@ signals:
 private:
     QString m_name;
     QStringList m_sql;
-    // The statement's parameters, worked out once per SQL text; dropped when the text changes.
-    mutable std::shared_ptr<const TParsedSql> m_parsed;
-    // The parses of the last texts, the latest first, with the lines they were given in: a
-    // query that runs a few statements in turn, bill after bill, takes each back by comparing
-    // its lines instead of joining and looking the text up.
-    struct TRecentSql
-    {
-        QStringList lines;
-        std::shared_ptr<const TParsedSql> parsed;
-    };
-    mutable std::array<TRecentSql, 6> m_recent;
-    // How many values were given since the statement last ran or its text changed: the names
-    // of a statement come in the same order run after run, so the next one is looked for there.
-    mutable size_t m_nameCursor = 0;
-    // The values given, one per distinct parameter name of the parsed statement, so that a
-    // statement run row after row finds them without looking names up again.
-    mutable std::vector<QVariant> m_values;
-    mutable std::vector<char> m_given;
+    // The statement of the current text, found in the statement cache when first needed.
+    std::shared_ptr<TStatement> m_statement;
+    // The values given, one per slot of the statement; they stay until its text changes.
+    std::vector<QVariant> m_values;
+    std::vector<char> m_given;
     // Values given before AddSql changed the text, by name in lower case; they still count.
     QHash<QString, QVariant> m_carried;
-    QStringList m_fields;
-    std::vector<QMetaType> m_types;
-    std::vector<int> m_exprColumns;        // columns that carry no plain column name
-    // One fetched value: a number in place, a text as UTF-8 in m_text; a value read, a blob or a
-    // value set afterwards is held as a QVariant in m_held, where it stays until the rows are
-    // fetched again. A result of thousands of rows is then a few blocks instead of a heap object
-    // per text, quick to fetch and to let go; only the cells read become QVariants.
-    struct TCell
+    // The names given since the statement last ran, in order, with their slots (SlotOfNextName).
+    struct TGivenName
     {
-        enum class Kind : quint8 { Null, Integer, Real, Text, Held };
-        Kind kind = Kind::Null;
-        quint32 size = 0;      // bytes of a text
-        union {
-            qint64 integer;
-            double real;
-            size_t at;         // a text's offset in m_text, or the index in m_held
-        };
+        QString name;
+        int slot;
     };
-    mutable std::vector<TCell> m_cells;    // row after row, FieldCount() cells a row
-    std::string m_text;
-    mutable std::deque<QVariant> m_held;   // a deque: a value handed out stays where it is
-    int m_rowCount = 0;
+    // A caller gives each name once a run, twice at most: a longer list is no run's order.
+    static constexpr size_t MaxNamesInOrder = 2;
+    std::vector<TGivenName> m_namesInOrder;
+    size_t m_nextName = 0;
+    TResultColumns m_columns;
+    TFetchedRows m_rows;
     int m_row = -1;
     bool m_active = false;
     bool m_bof = true;
     bool m_eof = true;
 
-    const TParsedSql& Parsed() const;
-    size_t CellIndex(int row, int column) const { return size_t(row) * size_t(m_fields.size()) + size_t(column); }
-    void AppendRow(sqlite3_stmt* statement);
+    TStatement& Statement();
+    int SlotOfNextName(const QString& name);
     void CarryParams();
-    void RememberParsed(bool keepLines);
     void MoveTo(int row);
     void ApplyNavigation(int row, bool bof, bool eof);
 };
@@ -222,10 +174,6 @@ public:
     TQuery qkdtz{QStringLiteral("qkdtz"), this};
     TQuery qch{QStringLiteral("qch"), this};
     TQuery qss{QStringLiteral("qss"), this};
-
-private:
-    // Statements already compiled on democnn, kept while it is open.
-    std::unique_ptr<TStatementCache> m_statements;
 };
 
 // The one instance, created by the start-up right after the main window.
@@ -239,28 +187,3 @@ extern bool BatchPrintFlag;
 extern bool TickedPrintFlag;
 extern bool NoticePrintFlag;
 
-// Every user action that writes several statements runs inside one of these: it begins on
-// democnn, and rolls back unless Commit() was called before it goes out of scope.
-// The outermost one takes the write lock at its start (waiting for other programs' writes), so
-// what it reads stays true until it commits; an inner one is a savepoint of the outer.
-// A commit that fails rolls the whole transaction back and throws: nothing of it is stored, and
-// the connection is out of any transaction again, so the next action stands on its own.
-class TTransaction
-{
-public:
-    // What the transaction writes: the stored tables, or only the connection's own print and
-    // summary tables (CreateConnectionTables). The second takes no write lock, so a print neither
-    // waits for the other counters' saves nor holds them up while it fills its table; it still
-    // reads one state of the file throughout.
-    enum class TWrites { StoredTables, ConnectionTables };
-    // Throws TDbError when no transaction can begin.
-    explicit TTransaction(TWrites writes = TWrites::StoredTables);
-    ~TTransaction();
-    void Commit();                       // throws TDbError
-    TTransaction(const TTransaction&) = delete;
-    TTransaction& operator=(const TTransaction&) = delete;
-
-private:
-    bool m_done = false;
-    int m_level = 0;                     // nesting depth: an inner transaction is a savepoint
-};

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sqlite3.h>
 #include <semaphore>
 #include <thread>
 
@@ -84,8 +86,11 @@ private slots:
     void parametersFollowSqlText();
     void statementRunsAgainAfterReconnect();
     void finishedStatementsHoldNothing();
+    void runsLeaveNoValueBound();
     void valueChangedInPlace();
     void pageCacheHoldsScatteredBills();
+    void datesStoredAsYearMonthDay_data();
+    void datesStoredAsYearMonthDay();
     void writesStoreWhatTheDriverStores_data();
     void writesStoreWhatTheDriverStores();
     void namesAsWrittenInAnyCaseOrWithColon();
@@ -100,6 +105,7 @@ private slots:
     void textsStoredAsUtf8_data();
     void textsStoredAsUtf8();
     void namesGivenInAnotherOrder();
+    void namesGivenInTheSameOrderRunAfterRun();
     void textsTakenInTurn();
 };
 
@@ -788,6 +794,41 @@ void TestDbware::finishedStatementsHoldNothing()
     QVERIFY_THROWS_EXCEPTION(TDbError, q.Open());
 }
 
+// The statements stay compiled between runs, but no value of a run stays bound to them: a text
+// bound in place would point into memory that the next run writes.
+void TestDbware::runsLeaveNoValueBound()
+{
+    TestFolder folder;
+    TestDatabase db;
+    AddHouseholds();
+    TQuery& q = dbhouse->qcx;
+    q.SetSql("select yhmc from x_yhmcb where yhbh= :yhbh and xh= :xh");
+    q.ParamByName("yhbh", QString("002"));
+    q.ParamByName("xh", 2);
+    q.Open();
+    QCOMPARE(q.AsString("yhmc"), QString("李二"));
+    {
+        TTransaction t;
+        InsertArea("东区");
+        t.Commit();
+    }
+    const QVariant handle = dbhouse->democnn().driver()->handle();
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    int withValues = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(connection, nullptr); s; s = sqlite3_next_stmt(connection, s)) {
+        QVERIFY(!sqlite3_stmt_busy(s));
+        if (sqlite3_bind_parameter_count(s) == 0)
+            continue;
+        ++withValues;
+        char* expanded = sqlite3_expanded_sql(s);
+        const QString text = QString::fromUtf8(expanded);
+        sqlite3_free(expanded);
+        for (const char* value : {"002", "李二", "王一", "东区", "555"})
+            QVERIFY2(!text.contains(QString::fromUtf8(value)), qPrintable(text));
+    }
+    QVERIFY(withValues >= 3);
+}
+
 // A tick set on the grid: the fetched row follows the database without a new fetch.
 void TestDbware::valueChangedInPlace()
 {
@@ -837,6 +878,42 @@ void TestDbware::writesStoreWhatTheDriverStores_data()
         QTest::newRow(c + " bytes") << column << QVariant(QByteArray("ab\0c", 4));
         QTest::newRow(c + " null int") << column << QVariant(QMetaType::fromType<int>());
         QTest::newRow(c + " null time stamp") << column << QVariant(QDateTime());
+    }
+}
+
+void TestDbware::datesStoredAsYearMonthDay_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a bill date") << QDate(2024, 3, 9) << "text:'2024-03-09'";
+    QTest::newRow("first day of year 1") << QDate(1, 1, 1) << "text:'0001-01-01'";
+    QTest::newRow("last day of year 9999") << QDate(9999, 12, 31) << "text:'9999-12-31'";
+    QTest::newRow("beyond four digits") << QDate(10000, 1, 2) << "text:'10000-01-02'";
+    QTest::newRow("no date") << QDate() << "null:NULL";
+}
+
+// Dates are kept as "yyyy-MM-dd" texts, which the queries compare and sort as dates.
+void TestDbware::datesStoredAsYearMonthDay()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, stored);
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    q.SetSql("insert into x_dfdjb (djh,drq) values ('1', :drq)");
+    q.ParamByName("drq", date);
+    QCOMPARE(q.ExecSQL(), 1);
+    QSqlQuery check(dbhouse->democnn());
+    QVERIFY(check.exec("select typeof(drq), quote(drq) from x_dfdjb"));
+    QVERIFY(check.next());
+    QCOMPARE(check.value(0).toString() + ":" + check.value(1).toString(), stored);
+    if (date.isValid()) {
+        dbhouse->qcx.SetSql("select djh from x_dfdjb");
+        dbhouse->qcx.Open();
+        QVERIFY(dbhouse->qcx.Locate("djh", QString("1")));
+        dbhouse->qcx.SetSql("select drq from x_dfdjb");
+        dbhouse->qcx.Open();
+        QVERIFY(dbhouse->qcx.Locate("drq", date));
     }
 }
 
@@ -1087,10 +1164,11 @@ void TestDbware::textsStoredAsUtf8_data()
     QTest::newRow("Chinese") << QStringLiteral("王一") << QByteArray("E78E8BE4B880");
     QTest::newRow("beyond the basic plane") << QStringLiteral("𠀋") << QByteArray("F0A0808B");
     QTest::newRow("last character") << QString(QChar(0xFFFF)) << QByteArray("EFBFBF");
-    QTest::newRow("first half at the end") << QString::fromUtf16(u"王\xD800") << QByteArray("E78E8B3F");
-    QTest::newRow("first half before a letter") << QString::fromUtf16(u"\xD800" u"b") << QByteArray("3F62");
-    QTest::newRow("second half alone") << QString::fromUtf16(u"\xDC00" u"x") << QByteArray("3F78");
-    QTest::newRow("first half twice") << QString::fromUtf16(u"\xDBFF\xDBFF\xDC00") << QByteArray("3FF48FB080");
+    // Half of a character pair standing alone becomes the replacement character U+FFFD.
+    QTest::newRow("first half at the end") << QString::fromUtf16(u"王\xD800") << QByteArray("E78E8BEFBFBD");
+    QTest::newRow("first half before a letter") << QString::fromUtf16(u"\xD800" u"b") << QByteArray("EFBFBD62");
+    QTest::newRow("second half alone") << QString::fromUtf16(u"\xDC00" u"x") << QByteArray("EFBFBD78");
+    QTest::newRow("first half twice") << QString::fromUtf16(u"\xDBFF\xDBFF\xDC00") << QByteArray("EFBFBDF48FB080");
 }
 
 void TestDbware::textsStoredAsUtf8()
@@ -1145,8 +1223,37 @@ void TestDbware::namesGivenInAnotherOrder()
     QCOMPARE(rows, QStringList({"001,王一,1", "002,李二,2", "003,张三,3"}));
 }
 
-// A query running more statements in turn than it keeps parsed, one of them given in other lines
-// than another of the same text: each run takes its own statement's parameters.
+// A statement run household after household is given the same names in the same order, each
+// taken at the place it had last time; a name at another place than last time still finds its
+// value, and so does the same name as another string.
+void TestDbware::namesGivenInTheSameOrderRunAfterRun()
+{
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    q.SetSql("insert into x_yhmcb (yhbh,yhmc,xh) values (:yhbh,:yhmc,:xh)");
+    const QString yhbh = QStringLiteral("yhbh"), yhmc = QStringLiteral("yhmc"), xh = QStringLiteral("xh");
+    const char* names[] = {"王一", "李二", "张三"};
+    for (int i = 0; i < 3; ++i) {
+        q.ParamByName(yhbh, QString("00%1").arg(i + 1));
+        q.ParamByName(yhmc, QString::fromUtf8(names[i]));
+        q.ParamByName(xh, i + 1);
+        QCOMPARE(q.ExecSQL(), 1);
+    }
+    q.ParamByName(yhbh, QString("004"));
+    q.ParamByName(QString("x") + "h", 4);
+    q.ParamByName(yhmc, QString("赵四"));
+    QCOMPARE(q.ExecSQL(), 1);
+    q.ParamByName(QString("yh") + "bh", QString("005"));
+    q.ParamByName(yhmc, QString("钱五"));
+    q.ParamByName(xh, 5);
+    QCOMPARE(q.ExecSQL(), 1);
+    QCOMPARE(SqlRows("select yhbh,yhmc,xh from x_yhmcb order by iid"),
+             QStringList({"001|王一|1", "002|李二|2", "003|张三|3", "004|赵四|4", "005|钱五|5"}));
+}
+
+// A query running many statements in turn, one of them given in other lines than another of the
+// same text: each run takes its own statement's parameters.
 void TestDbware::textsTakenInTurn()
 {
     TestFolder folder;
