@@ -8,6 +8,8 @@
 //
 //     bench_billexport [--dir FOLDER]         (default /var/tmp; --dir /dev/shm for the CPU alone)
 //     bench_billexport --write FOLDER BILLS   (writes the five export files of BILLS listed bills)
+//     bench_billexport --once FORMAT [--dir FOLDER]   (one export of the listing, csv of 100,000 bills
+//                                                     or xls of one year, for an instruction count)
 #include "../BareWrite.h"
 #include "Pairs.h"
 #include "common/Rights.h"
@@ -175,6 +177,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool writeAll = argc == 4 && std::strcmp(argv[1], "--write") == 0;
+    const char* once = argc >= 3 && std::strcmp(argv[1], "--once") == 0 ? argv[2] : nullptr;
     const std::string where = writeAll ? std::string(argv[2]) : bench::BenchDir(argc, argv);
     const int bills = writeAll ? std::atoi(argv[3]) : 100000;
     QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-billexport-XXXXXX"));
@@ -198,6 +201,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s: %s\n", names[i], qPrintable(error));
         }
         return 0;
+    }
+
+    if (once) {
+        const bool xls = std::strcmp(once, "xls") == 0;
+        if (xls)
+            screen.List(QStringLiteral("2009-01-01"), QStringLiteral("2009-12-31"));
+        const QString file = QString::fromStdString(where) + QStringLiteral("/bench_billexport_once.") + QLatin1String(once);
+        const QString error = Export(screen.Grid(), file, xls ? lanhe::TExportFormat::Xls : lanhe::TExportFormat::Csv);
+        QFile::remove(file);
+        return error.isEmpty() ? 0 : 1;
     }
 
     std::printf("bill query page export, %d households, %d bills, in %s (%s)\n", Households, bills, where.c_str(),
