@@ -70,17 +70,20 @@ bool FitsOneByte(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
-// The characters of a string at `at`: one byte each when they all fit, else UTF-16. Returns
-// the end.
-char* PutChars(char* at, QStringView text, bool oneByte)
+// The characters of a string: one byte each when they all fit, else UTF-16.
+void PutChars(QByteArray& out, QStringView text, bool oneByte)
 {
-    if (!oneByte) {
-        qToLittleEndian<quint16>(text.utf16(), text.size(), at);
-        return at + 2 * text.size();
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * (oneByte ? 1 : 2));
+    char* at = out.data() + start;
+    for (QChar c : text) {
+        if (oneByte)
+            *at++ = static_cast<char>(c.unicode());
+        else {
+            qToLittleEndian<quint16>(c.unicode(), at);
+            at += 2;
+        }
     }
-    for (QChar c : text)
-        *at++ = static_cast<char>(c.unicode());
-    return at;
 }
 
 // A short name (font, sheet): 8-bit count, option byte, characters.
@@ -89,9 +92,7 @@ void PutShortString(QByteArray& out, QStringView text)
     const bool oneByte = FitsOneByte(text);
     out.append(static_cast<char>(text.size()));
     out.append(static_cast<char>(oneByte ? 0 : 1));
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * (oneByte ? 1 : 2));
-    PutChars(out.data() + start, text, oneByte);
+    PutChars(out, text, oneByte);
 }
 
 void Bof(QByteArray& out, quint16 kind)
@@ -107,32 +108,24 @@ void Bof(QByteArray& out, quint16 kind)
 }
 
 // Texts, each once, in the order they were first added, found again by a hash of their
-// characters: open addressing over a power-of-two table kept at most half full, so a lookup is
-// one hash and mostly one probe. The texts lie one after another, the way the SST writes them.
+// characters: open addressing over a power-of-two table kept at most half full. Each text keeps
+// its hash, so the table's set takes a block's texts on the one ordering thread without hashing
+// them again.
 class TTextSet
 {
 public:
-    // Four characters at a time through a multiply and shift, the last four overlapping the
-    // ones before; the length keeps "a" apart from "a\0".
+    // The 64-bit FNV-1a hash of the characters, folded to 32 bits.
     static quint32 Hash(QStringView text)
     {
-        const char16_t* at = text.utf16();
-        const qsizetype size = text.size();
-        quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
-        if (size < 4) {
-            hash = Mix(hash, ShortWord(at, size));
-        } else {
-            const char16_t* const last = at + size - 4;
-            for (; at < last; at += 4)
-                hash = Mix(hash, Word(at));
-            hash = Mix(hash, Word(last));
-        }
-        hash *= 0x94D049BB133111EBull;
-        hash ^= hash >> 29;
+        constexpr quint64 FnvOffsetBasis = 0xCBF29CE484222325ull;
+        constexpr quint64 FnvPrime = 0x100000001B3ull;
+        quint64 hash = FnvOffsetBasis;
+        for (QChar c : text)
+            hash = (hash ^ c.unicode()) * FnvPrime;
         return quint32(hash ^ (hash >> 32));
     }
 
-    Q_ALWAYS_INLINE quint32 Add(QStringView text, quint32 hash)
+    quint32 Add(QStringView text, quint32 hash)
     {
         for (quint32 at = hash & m_mask;; at = (at + 1) & m_mask) {
             const TSlot slot = m_slots[at];
@@ -144,16 +137,13 @@ public:
     }
 
     quint32 Size() const { return quint32(m_spans.size()); }
-    qsizetype Chars() const { return m_charCount; }
-    QStringView Text(quint32 index) const { return {m_chars.get() + m_spans[index].start, m_spans[index].size}; }
+    QStringView Text(quint32 index) const { return {m_chars.data() + m_spans[index].start, m_spans[index].size}; }
     quint32 HashOf(quint32 index) const { return m_spans[index].hash; }
 
-    // Empty again; the time it takes follows the texts held, not the table.
     void Clear()
     {
-        for (const TSpan& span : m_spans)
-            m_slots[span.slot].index = EmptySlot;
-        m_charCount = 0;
+        std::fill(m_slots.begin(), m_slots.end(), TSlot());
+        m_chars.clear();
         m_spans.clear();
     }
 
@@ -168,71 +158,24 @@ private:
         qsizetype start;
         qsizetype size;
         quint32 hash;
-        quint32 slot;
     };
     static constexpr quint32 EmptySlot = 0xFFFFFFFF;
 
-    static quint64 Word(const char16_t* at)
-    {
-        quint64 word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
-
-    // The characters of a text shorter than four as one word.
-    static quint64 ShortWord(const char16_t* at, qsizetype size)
-    {
-        quint32 two;
-        switch (size) {
-        case 3:
-            std::memcpy(&two, at, sizeof two);
-            return two | quint64(at[2]) << 32;
-        case 2:
-            std::memcpy(&two, at, sizeof two);
-            return two;
-        case 1:
-            return at[0];
-        default:
-            return 0;
-        }
-    }
-
-    static quint64 Mix(quint64 hash, quint64 word)
-    {
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-        return hash ^ (hash >> 31);
-    }
-
-    // Texts of a sheet are short: compared four characters at a time, not by a library call.
     static bool Same(QStringView a, QStringView b)
     {
-        const qsizetype size = a.size();
-        if (size != b.size())
+        if (a.size() != b.size())
             return false;
-        const char16_t* x = a.utf16();
-        const char16_t* y = b.utf16();
-        if (size < 4)
-            return ShortWord(x, size) == ShortWord(y, size);
-        for (qsizetype i = 0; i + 4 < size; i += 4)
-            if (Word(x + i) != Word(y + i))
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
                 return false;
-        return Word(x + size - 4) == Word(y + size - 4);
+        return true;
     }
 
-    Q_NEVER_INLINE quint32 Insert(quint32 at, QStringView text, quint32 hash)
+    quint32 Insert(quint32 at, QStringView text, quint32 hash)
     {
         m_slots[at] = {hash, Size()};
-        m_spans.push_back({m_charCount, text.size(), hash, at});
-        // Grown by hand: the library's range insert costs more than these few characters.
-        const qsizetype chars = m_charCount + text.size();
-        if (chars > m_charRoom) {
-            m_charRoom = std::max(2 * m_charRoom, chars);
-            auto room = std::make_unique_for_overwrite<char16_t[]>(size_t(m_charRoom));
-            std::copy_n(m_chars.get(), m_charCount, room.get());
-            m_chars = std::move(room);
-        }
-        std::copy_n(text.utf16(), text.size(), m_chars.get() + m_charCount);
-        m_charCount = chars;
+        m_spans.push_back({qsizetype(m_chars.size()), text.size(), hash});
+        m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
         if (2 * m_spans.size() > m_slots.size())
             Grow();
         return Size() - 1;
@@ -249,16 +192,13 @@ private:
             while (table[at].index != EmptySlot)
                 at = (at + 1) & m_mask;
             table[at] = slot;
-            m_spans[slot.index].slot = at;
         }
         m_slots = std::move(table);
     }
 
     std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
     quint32 m_mask = 1023;
-    std::unique_ptr<char16_t[]> m_chars;
-    qsizetype m_charCount = 0;
-    qsizetype m_charRoom = 0;
+    std::vector<char16_t> m_chars;
     std::vector<TSpan> m_spans;
 };
 
@@ -275,18 +215,14 @@ public:
         const quint32 count = m_texts.Size();
         const quint16 bucket = static_cast<quint16>(std::max<quint32>(8, (count + 127) / 128));
         QByteArray buckets;
-        // Tens of thousands of strings: room for all of them taken at once.
-        const qsizetype payload = 8 + 3 * qsizetype(count) + 2 * m_texts.Chars();
-        out.reserve(out.size() + payload + payload / 512 + 64);
         qsizetype recordStart = out.size();
-        char data[MaxRecordData];
-        qToLittleEndian(m_uses, data);
-        qToLittleEndian(count, data + 4);
-        qsizetype used = 8;
+        QByteArray data;
+        Put<quint32>(data, m_uses);
+        Put<quint32>(data, count);
         quint16 id = RecSst;
         const auto flush = [&] {
-            Record(out, id, QByteArrayView(data, used));
-            used = 0;
+            Record(out, id, data);
+            data.clear();
             id = RecContinue;
             recordStart = out.size();
         };
@@ -300,30 +236,28 @@ public:
                 text = repaired;
             }
             const int charSize = oneByte ? 1 : 2;
-            const char option = oneByte ? 0 : 1;
             // The count and option byte stay with the first character (both halves of a pair).
             const qsizetype firstUnits = WholeCharacterCount(text, 1) == 0 ? 2 : 1;
-            if (used + 3 + firstUnits * charSize > MaxRecordData)
+            if (data.size() + 3 + firstUnits * charSize > MaxRecordData)
                 flush();
             if (i % bucket == 0) {
-                const qsizetype offset = 4 + used;
+                const qsizetype offset = 4 + data.size();
                 Put<quint32>(buckets, static_cast<quint32>(recordStart + offset));
                 Put<quint16>(buckets, static_cast<quint16>(offset));
                 Put<quint16>(buckets, 0);
             }
-            qToLittleEndian(static_cast<quint16>(text.size()), data + used);
-            data[used + 2] = option;
-            used += 3;
+            Put<quint16>(data, static_cast<quint16>(text.size()));
+            data.append(static_cast<char>(oneByte ? 0 : 1));
             QStringView rest(text);
             while (!rest.isEmpty()) {
                 // A character pair stays in one record: readers decode each record's part alone.
-                const qsizetype n = WholeCharacterCount(rest, (MaxRecordData - used) / charSize);
+                const qsizetype n = WholeCharacterCount(rest, (MaxRecordData - data.size()) / charSize);
                 if (n == 0) {
                     flush();
-                    data[used++] = option;
+                    data.append(static_cast<char>(oneByte ? 0 : 1));
                     continue;
                 }
-                used = PutChars(data + used, rest.first(n), oneByte) - data;
+                PutChars(data, rest.first(n), oneByte);
                 rest = rest.sliced(n);
             }
         }
@@ -343,7 +277,7 @@ private:
 // one of the shared strings. The text of a value of any other type is made into `made`.
 enum class TRecordKind : quint8 { None, Label, Number };
 
-Q_ALWAYS_INLINE TRecordKind CellRecord(const TExportCell& cell, QStringView& text, double& number, QString& made)
+TRecordKind CellRecord(const TExportCell& cell, QStringView& text, double& number, QString& made)
 {
     switch (cell.kind) {
     case TExportCell::TKind::Null:
