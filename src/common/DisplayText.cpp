@@ -26,37 +26,42 @@ QString DisplayText(const QVariant& value)
     }
 }
 
-char* WriteNumberChars(char* out, double value)
+namespace {
+
+// Fast path of WriteNumberChars: amounts, readings and prices have at most three decimals, and a
+// whole number of thousandths below 10^15 is written from its digits, which is what fifteen
+// significant digits give (with the library's general formatting alone a csv export takes twice the
+// instructions). The thousandths are rounded half away from zero; returns nullptr for any other value.
+char* WriteWholeThousandths(char* out, double value)
 {
-    // Amounts, readings and prices have at most three decimals: a whole number of thousandths
-    // below 10^15 is written from its digits, which is what fifteen significant digits give, only
-    // much faster (an export formats a million of these). The thousandths are rounded by hand,
-    // half away from zero; a value that is not whole thousandths fails the check and is written
-    // in full.
     constexpr double MaxThousandths = 1e15;
     const double scaled = value * 1000;
-    if (std::fabs(scaled) < MaxThousandths) {
-        auto whole = static_cast<qint64>(scaled + (scaled < 0 ? -0.5 : 0.5));
-        if (double(whole) / 1000 == value && !(value == 0 && std::signbit(value))) {
-            if (whole < 0) {
-                *out++ = '-';
-                whole = -whole;
-            }
-            const auto units = quint64(whole) / 1000;
-            const auto fraction = unsigned(quint64(whole) - units * 1000);
-            // Most amounts fit 32 bits, whose digits come cheaper.
-            out = units <= 0xFFFFFFFFu ? std::to_chars(out, out + NumberChars, quint32(units)).ptr
-                                       : std::to_chars(out, out + NumberChars, units).ptr;
-            if (fraction != 0) {
-                out[0] = '.';
-                out[1] = char('0' + fraction / 100);
-                out[2] = char('0' + fraction / 10 % 10);
-                out[3] = char('0' + fraction % 10);
-                out += fraction % 10 ? 4 : fraction % 100 ? 3 : 2;
-            }
-            return out;
+    if (!(std::fabs(scaled) < MaxThousandths))
+        return nullptr;
+    auto whole = static_cast<qint64>(scaled + (scaled < 0 ? -0.5 : 0.5));
+    if (double(whole) / 1000 != value || (value == 0 && std::signbit(value)))
+        return nullptr;
+    if (whole < 0) {
+        *out++ = '-';
+        whole = -whole;
+    }
+    out = std::to_chars(out, out + NumberChars, whole / 1000).ptr;
+    if (int fraction = int(whole % 1000); fraction != 0) {
+        *out++ = '.';
+        for (int unit = 100; fraction != 0; unit /= 10) {
+            *out++ = char('0' + fraction / unit);
+            fraction %= unit;
         }
     }
+    return out;
+}
+
+} // namespace
+
+char* WriteNumberChars(char* out, double value)
+{
+    if (char* end = WriteWholeThousandths(out, value))
+        return end;
     return std::to_chars(out, out + NumberChars, value, std::chars_format::general, 15).ptr;
 }
 

@@ -1,5 +1,6 @@
 // Number texts as the grids show them and the exports write them: fifteen significant digits,
-// trailing zeros dropped, whatever path the digits take.
+// trailing zeros dropped, whatever path the digits take: a row's name tells whether the value is
+// whole thousandths, written from its digits, or goes through the general formatting.
 #include "common/DisplayText.h"
 
 #include <QTest>
@@ -33,19 +34,19 @@ private slots:
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("cents") << 0.62 << "0.62";
-        QTest::newRow("one decimal") << 45.5 << "45.5";
-        QTest::newRow("whole, negative") << -3.0 << "-3";
-        QTest::newRow("small negative") << -0.05 << "-0.05";
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("negative zero") << -0.0 << "-0";
-        QTest::newRow("sum with a binary remainder") << 0.1 + 0.2 << "0.3";
-        QTest::newRow("three decimals") << 1.125 << "1.125";
-        QTest::newRow("thousandths with a zero inside") << -20.105 << "-20.105";
-        QTest::newRow("largest thousandths") << 999999999999.999 << "999999999999.999";
-        QTest::newRow("largest cents") << 9999999999999.99 << "9999999999999.99";
-        QTest::newRow("beyond fifteen digits") << 123456789012345678.0 << "1.23456789012346e+17";
-        QTest::newRow("tiny") << 0.00001 << "1e-05";
+        QTest::newRow("cents (thousandths)") << 0.62 << "0.62";
+        QTest::newRow("one decimal (thousandths)") << 45.5 << "45.5";
+        QTest::newRow("whole, negative (thousandths)") << -3.0 << "-3";
+        QTest::newRow("small negative (thousandths)") << -0.05 << "-0.05";
+        QTest::newRow("zero (thousandths)") << 0.0 << "0";
+        QTest::newRow("negative zero (general)") << -0.0 << "-0";
+        QTest::newRow("sum with a binary remainder (general)") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("three decimals (thousandths)") << 1.125 << "1.125";
+        QTest::newRow("thousandths with a zero inside (thousandths)") << -20.105 << "-20.105";
+        QTest::newRow("largest thousandths (thousandths)") << 999999999999.999 << "999999999999.999";
+        QTest::newRow("largest cents (general)") << 9999999999999.99 << "9999999999999.99";
+        QTest::newRow("beyond fifteen digits (general)") << 123456789012345678.0 << "1.23456789012346e+17";
+        QTest::newRow("tiny (general)") << 0.00001 << "1e-05";
     }
 
     void numbers()
