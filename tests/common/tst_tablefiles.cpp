@@ -125,6 +125,26 @@ QByteArray FileBytes(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Texts as the database holds them (UTF-8) with damaged sequences: a character cut short at the
+// end of a text and a byte that begins no character; the next cell and the next line are whole.
+TExportTable DamagedDatabaseTable()
+{
+    static const QByteArray cut("\xE7\x94\xB2\xE4\xB8");    // 甲 and two of the three bytes of 中
+    static const QByteArray stray("\xFF\xE4\xB9\x99");       // a stray byte, then 乙
+    static const QByteArray whole("\xE4\xB8\x99");            // 丙
+    TExportTable t;
+    t.titles = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    t.rowCount = 2;
+    t.row = [](int r, lanhe::TExportCell* cells) {
+        cells[0] = lanhe::TExportCell::Utf8(r == 0 ? cut : whole);
+        if (r == 0) {
+            cells[1] = lanhe::TExportCell::Utf8(stray);
+            cells[2] = lanhe::TExportCell::Utf8(whole);
+        }
+    };
+    return t;
+}
+
 } // namespace
 
 class TestTableFiles : public QObject
@@ -238,6 +258,40 @@ private slots:
         if (text.isNull())
             QSKIP("no office suite to convert with");
         QVERIFY2(text.contains(QStringLiteral("甲\uFFFD")) && text.contains(QStringLiteral("\uFFFD乙")), qPrintable(text));
+    }
+
+    // A damaged sequence in a text from the database becomes U+FFFD in its own cell, one for each
+    // byte of a character cut short.
+    void damagedDatabaseText_data()
+    {
+        QTest::addColumn<TExportFormat>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("txt") << TExportFormat::Text
+                             << QByteArray("\xEF\xBB\xBF" "a\tb\tc\r\n" "\xE7\x94\xB2\xEF\xBF\xBD\xEF\xBF\xBD\t\xEF\xBF\xBD\xE4\xB9\x99\t"
+                                           "\xE4\xB8\x99\r\n" "\xE4\xB8\x99\t\t\r\n");
+        QTest::newRow("csv") << TExportFormat::Csv
+                             << QByteArray("\xEF\xBB\xBF" "a,b,c\r\n" "\xE7\x94\xB2\xEF\xBF\xBD\xEF\xBF\xBD,\xEF\xBF\xBD\xE4\xB9\x99,"
+                                           "\xE4\xB8\x99\r\n" "\xE4\xB8\x99,,\r\n");
+    }
+
+    void damagedDatabaseText()
+    {
+        QFETCH(TExportFormat, format);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(FileBytes(write(QStringLiteral("damaged"), format, DamagedDatabaseTable())), bytes);
+    }
+
+    void damagedDatabaseTextInTheWorkbook()
+    {
+        lanhe::TWorkbook book;
+        book.SetNoticeHandler([](const QString&) {});
+        book.SetFilename(write(QStringLiteral("damaged.xls"), TExportFormat::Xls, DamagedDatabaseTable()));
+        book.LoadWorkbook();
+        lanhe::TSheet& sheet = book.SheetByIndex(0);
+        QCOMPARE(sheet.CellText(0, 1), QStringLiteral("甲\uFFFD\uFFFD"));
+        QCOMPARE(sheet.CellText(1, 1), QStringLiteral("\uFFFD乙"));
+        QCOMPARE(sheet.CellText(2, 1), QStringLiteral("丙"));
+        QCOMPARE(sheet.CellText(0, 2), QStringLiteral("丙"));
     }
 
     // A string of characters outside the basic plane long enough to go on in a further record,
