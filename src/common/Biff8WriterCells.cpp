@@ -5,6 +5,7 @@
 #include "common/NumberType.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <QtEndian>
 
 namespace lanhe::biff8 {
@@ -12,7 +13,8 @@ namespace {
 
 // What the cell becomes, with its text or number; the text of a value of any other type is made
 // into `made`.
-TRecordKind CellRecord(const TExportCell& cell, QStringView& text, double& number, QString& made)
+TRecordKind CellRecord(const TExportCell& cell, QStringView& text, double& number, QString& made,
+                       QStringDecoder& decoder)
 {
     switch (cell.kind) {
     case TExportCell::TKind::Null:
@@ -24,8 +26,9 @@ TRecordKind CellRecord(const TExportCell& cell, QStringView& text, double& numbe
         number = cell.real;
         return TRecordKind::Number;
     case TExportCell::TKind::Utf8:
-        made = QString::fromUtf8(cell.utf8, cell.size);
-        text = made;
+        if (made.size() < qsizetype(cell.size))
+            made.resize(cell.size);
+        text = QStringView(made.data(), decoder.appendToBuffer(made.data(), QByteArrayView(cell.utf8, cell.size)) - made.data());
         break;
     case TExportCell::TKind::Text:
         text = *cell.text;
@@ -67,10 +70,11 @@ void GatherStrings(TStringBlock& block, const TSheetCells& sheet)
     quint32* place = out.places;
     double* number = out.numbers;
     QString made;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     for (const TExportCell& cell : block.cells) {
         QStringView text;
         double value = 0;
-        const TRecordKind cellKind = CellRecord(cell, text, value, made);
+        const TRecordKind cellKind = CellRecord(cell, text, value, made, decoder);
         *kind++ = cellKind;
         if (cellKind == TRecordKind::Label)
             *place++ = strings.Add(text, TTextSet::Hash(text));
