@@ -210,25 +210,29 @@ unsigned Workers()
 TExportCell TExportCell::Of(const QVariant& value)
 {
     TExportCell cell;
-    // Told from the type's interface, without a call into the library: a table has a million cells.
-    const QtPrivate::QMetaTypeInterface* type = value.data_ptr().typeInterface();
-    if (!type)
-        return cell;
-    if (type == QMetaType::fromType<QString>().iface()) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        break;
+    case QMetaType::QString:
         cell.kind = TKind::Text;
         cell.text = static_cast<const QString*>(value.constData());
-    } else if (type == QMetaType::fromType<double>().iface()) {
+        break;
+    case QMetaType::Double:
         cell.kind = TKind::Real;
         cell.real = *static_cast<const double*>(value.constData());
-    } else if (type == QMetaType::fromType<int>().iface()) {
+        break;
+    case QMetaType::Int:
         cell.kind = TKind::Whole;
         cell.whole = *static_cast<const int*>(value.constData());
-    } else if (type == QMetaType::fromType<qlonglong>().iface()) {
+        break;
+    case QMetaType::LongLong:
         cell.kind = TKind::Whole;
         cell.whole = *static_cast<const qlonglong*>(value.constData());
-    } else {
+        break;
+    default:
         cell.kind = TKind::Value;
         cell.value = &value;
+        break;
     }
     return cell;
 }
