@@ -16,7 +16,7 @@ namespace {
 // Lines a block: enough that handing a block on costs little beside making it, few enough that
 // the blocks in flight take little memory.
 constexpr int BlockLines = 1024;
-// Worker threads at most, beside the one reading the table and the one taking blocks in order.
+// Worker threads at most, beside the one numbering the blocks and the one taking them in order.
 constexpr unsigned MaxWorkers = 6;
 
 // The table's lines as blocks of cells; several threads read their blocks at once.
