@@ -7,7 +7,6 @@
 #include <iterator>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace lanhe {
@@ -65,8 +64,12 @@ bool NumberBody(const std::string& in, std::string& out)
     return i == end;
 }
 
-// Rounds the digits of std::to_chars' scientific form to 15, half away from zero: the 16th
-// digit decides, whatever follows it.
+// The one rounding every route gives: the exact value's 19 significant digits (correctly rounded,
+// ties to even), then rounded at the 16th half away from zero, whatever follows it. The exact
+// value's digits after the 15th thereby round up from .49995 of the last digit's unit on.
+constexpr int kDecidingDigits = 19;
+
+// 15 digits from std::to_chars' scientific form of 19 digits, rounded at the 16th.
 RoundedDigits RoundScientific(const char* first, const char* last)
 {
     RoundedDigits r;
@@ -103,15 +106,18 @@ RoundedDigits RoundScientific(const char* first, const char* last)
     return r;
 }
 
-// 19 significant digits hold the extended value; the last four decide the rounding to 15.
-RoundedDigits ExtendedDigits(long double value)
+// The rounding as defined, for any finite nonzero double or extended value (std::to_chars gives
+// the exact value's digits of either).
+template <typename Float> RoundedDigits NineteenDigits(Float magnitude)
 {
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 18);
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, kDecidingDigits - 1);
     return RoundScientific(buf, res.ptr);
 }
 
 // The general form of rounded digits: fixed notation for exponents -4 to 14, else "1.5E20".
+constexpr int kLowestFixedExponent = -4;
+
 qsizetype GeneralText(const RoundedDigits& r, bool negative, char* out)
 {
     char* p = out;
@@ -120,7 +126,7 @@ qsizetype GeneralText(const RoundedDigits& r, bool negative, char* out)
     const char* digits = r.digits.data();
     const int n = r.count;
     const int exponent = r.exponent;
-    if (exponent >= kSignificantDigits || exponent < -4) {
+    if (exponent >= kSignificantDigits || exponent < kLowestFixedExponent) {
         *p++ = digits[0];
         if (n > 1) {
             *p++ = '.';
@@ -147,6 +153,9 @@ qsizetype GeneralText(const RoundedDigits& r, bool negative, char* out)
 // A typed amount as most are: blanks, a sign, up to 19 digits with one point, blanks. Its
 // digits as a whole number are exact in extended precision, and so is the power of ten below
 // 10^28, so one division rounds it exactly as a full conversion does. False for anything else.
+constexpr int kPlainDigits = 19;    // below 10^19 < 2^64: exact in 64 bits and in the extended significand
+constexpr int kPlainDecimals = 27;  // 10^27 = 5^27 x 2^27 with 5^27 < 2^64, exact; 5^28 is not
+
 bool PlainDecimal(const QString& text, long double& value)
 {
     const QChar* c = text.constData();
@@ -176,11 +185,11 @@ bool PlainDecimal(const QString& text, long double& value)
             ++fraction;
         if (digits == 0 && ch == u'0')
             continue;
-        if (++significant > 19)
+        if (++significant > kPlainDigits)
             return false;
         digits = digits * 10 + (ch - u'0');
     }
-    if (count == 0 || fraction > 27)
+    if (count == 0 || fraction > kPlainDecimals)
         return false;
     long double scale = 1;
     for (int i = 0; i < fraction; ++i)
@@ -222,30 +231,62 @@ RoundedDigits ScaledDigits(std::uint64_t whole, int k)
     return r;
 }
 
-// The 15-digit rounding of a magnitude from 1E-5 to below 1E15 in whole-number arithmetic. The
-// double is m x 2^-s exactly, so its value x 10^k is m x 10^k x 2^-s, whose whole part and rest
-// are exact. The rest rounds up from 0.49995 of the last digit's unit on: the 19 significant
-// digits of the exact value, rounded at the 16th, do just that.
-bool ExactDigits(double magnitude, RoundedDigits& r)
+// Route 1, amounts: most values are whole or carry a few decimals. When n / 10^4 with n of at
+// most 15 digits reads back as the value, n's digits are its 15-digit rounding (no other such
+// decimal lies as close). n and 10^4 are exact doubles, so the division rounds correctly. Any
+// number of decimals that works gives the same digits, and when one does, four do too (the value
+// times 10^4 is then within a quarter of n), so four decide. A value whose n would need 16 digits
+// (from 1E11 on) is left to route 2.
+constexpr int kAmountDecimals = 4;
+constexpr double kAmountScale = 1e4;        // 10^kAmountDecimals
+constexpr double kAmountWholeLimit = 1e15;  // n below it has at most 15 digits
+
+bool AmountDigits(double magnitude, RoundedDigits& r)
+{
+    const double scaled = RoundToWhole(magnitude * kAmountScale);
+    if (!(scaled >= 1 && scaled < kAmountWholeLimit && scaled / kAmountScale == magnitude))
+        return false;
+    r = ScaledDigits(static_cast<std::uint64_t>(scaled), kAmountDecimals);
+    return true;
+}
+
+// Route 2, any other value from 1E-5 to below 1E15 in whole-number arithmetic on the double's
+// bits, many times cheaper than the 19 digits of std::to_chars. The double is m x 2^-s exactly,
+// so its value x 10^k is m x 10^k x 2^-s, whose whole part and rest are exact.
+constexpr double kWholeLowest = 1e-5;   // 10^19 (x 10^-5 gives 15 digits) is the last power in 64 bits
+constexpr double kWholeLimit = 1e15;    // from here on 10^k would be below 1, a division
+constexpr int kMantissaBits = 52;       // stored bits; the leading 1 is implied
+constexpr int kExponentBias = 1023;
+// floor(e x log10 2) as (e x 78913) >> 18: 78913 / 2^18 = 0.301029..., log10 2 = 0.301029995...,
+// exact for every binary exponent e this route sees (-17 to 49).
+constexpr int kLog10Of2Times2To18 = 78913;
+constexpr int kLog10Of2Shift = 18;
+// The rest rounds up from 0.49995 of the last digit's unit on (kDecidingDigits): rest / unit >=
+// 49995 / 100000.
+constexpr std::uint64_t kRoundUpFrom = 49995;
+constexpr std::uint64_t kRoundUpScale = 100000;
+
+bool WholeNumberDigits(double magnitude, RoundedDigits& r)
 {
     constexpr auto& kPowers = digits::kPowersOf10;
-    constexpr std::uint64_t kLow = 100000000000000ull;   // 10^14
-    constexpr std::uint64_t kHigh = 1000000000000000ull; // 10^15
-    if (!(magnitude >= 1e-5 && magnitude < 1e15))
+    constexpr std::uint64_t kLow = kPowers[kSignificantDigits - 1]; // 15 digits: 10^14
+    constexpr std::uint64_t kHigh = kPowers[kSignificantDigits];    // to below 10^15
+    if (!(magnitude >= kWholeLowest && magnitude < kWholeLimit))
         return false;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-    const int biased = static_cast<int>(bits >> 52);
-    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-    const int shift = 1075 - biased; // from 3 (below 2^50) to 69 (1E-5)
-    // The decimal exponent from the binary one (floor(e x log10 2) in whole numbers) is right or
-    // one too low.
-    int exponent = ((biased - 1023) * 78913) >> 18;
+    const int biased = static_cast<int>(bits >> kMantissaBits);
+    const std::uint64_t implied = std::uint64_t(1) << kMantissaBits;
+    const std::uint64_t mantissa = (bits & (implied - 1)) | implied;
+    const int shift = kExponentBias + kMantissaBits - biased; // from 3 (below 2^50) to 69 (1E-5)
+    // The decimal exponent from the binary one is right or one too low: the whole part of the
+    // first try reaches 10^15 when it is too low.
+    int exponent = ((biased - kExponentBias) * kLog10Of2Times2To18) >> kLog10Of2Shift;
     unsigned __int128 product = 0;
     std::uint64_t whole = 0;
     for (int tries = 0; tries < 2; ++tries, ++exponent) {
-        if (14 - exponent >= static_cast<int>(std::size(kPowers)))
+        if (kSignificantDigits - 1 - exponent >= static_cast<int>(std::size(kPowers)))
             continue;
-        product = static_cast<unsigned __int128>(mantissa) * kPowers[14 - exponent];
+        product = static_cast<unsigned __int128>(mantissa) * kPowers[kSignificantDigits - 1 - exponent];
         whole = static_cast<std::uint64_t>(product >> shift);
         if (whole < kHigh)
             break;
@@ -253,14 +294,14 @@ bool ExactDigits(double magnitude, RoundedDigits& r)
     if (whole < kLow || whole >= kHigh)
         return false;
     const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    if (rest * 100000 >= static_cast<unsigned __int128>(49995) << shift)
+    if (rest * kRoundUpScale >= static_cast<unsigned __int128>(kRoundUpFrom) << shift)
         ++whole;
     // Rounded up to 10^15: the digit 1, one place higher.
     if (whole == kHigh) {
         whole /= 10;
         ++exponent;
     }
-    r = ScaledDigits(whole, 14 - exponent);
+    r = ScaledDigits(whole, kSignificantDigits - 1 - exponent);
     return true;
 }
 
@@ -268,36 +309,12 @@ bool ExactDigits(double magnitude, RoundedDigits& r)
 
 RoundedDigits RoundTo15Digits(double value)
 {
-    char buf[64];
     const double magnitude = std::fabs(value);
-    // Amounts are mostly whole or carry a few decimals: when n / 10^k with n of at most 15
-    // digits reads back as the value, n's digits are its 15-digit rounding (no other such
-    // decimal lies as close). n and 10^k are exact doubles, so the division rounds correctly.
-    // Any k that works gives the same digits, and when one does, k = 4 does too (the value
-    // times 10^4 is then n's multiple within a quarter), so k = 4 decides unless n would need
-    // 16 digits; such a value, from 1E11 on, takes the exact way below.
-    constexpr double kScale = 10000;
-    constexpr int kDecimals = 4;
-    const double scaled = RoundToWhole(magnitude * kScale);
-    if (scaled >= 1 && scaled < 1e15 && scaled / kScale == magnitude)
-        return ScaledDigits(static_cast<std::uint64_t>(scaled), kDecimals);
-    RoundedDigits exact;
-    if (ExactDigits(magnitude, exact))
-        return exact;
-    // The shortest digits that read back as a normal value lie within half a unit of the last
-    // place from it, less than 12 units of the 17th digit. With 15 digits or fewer they are its
-    // 15-digit rounding; with 16 or 17 they round the same way as the value unless digits 16
-    // and 17 come near 50. Subnormal values are too coarse for that.
-    if (magnitude >= std::numeric_limits<double>::min()) {
-        const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-        const auto chars = std::find(buf, res.ptr, 'e') - buf; // digits and the point
-        const int beyond = chars <= kSignificantDigits + 1 ? 0 : (buf[16] - '0') * 10 + (chars > 17 ? buf[17] - '0' : 0);
-        if (beyond <= 37 || beyond >= 63)
-            return RoundScientific(buf, res.ptr);
-    }
-    // Otherwise 19 significant digits of the exact value, as for extended values.
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 18);
-    return RoundScientific(buf, res.ptr);
+    RoundedDigits r;
+    if (AmountDigits(magnitude, r) || WholeNumberDigits(magnitude, r))
+        return r;
+    // Route 3, the rest (below 1E-5, from 1E15 on): the rounding as defined.
+    return NineteenDigits(magnitude);
 }
 
 qsizetype FloatToChars(double value, char* out)
@@ -320,7 +337,7 @@ QString FloatToStr(long double value)
     const auto asDouble = static_cast<double>(value);
     if (static_cast<long double>(asDouble) == value || !std::isfinite(value))
         return QString::fromLatin1(out, FloatToChars(asDouble, out));
-    return QString::fromLatin1(out, GeneralText(ExtendedDigits(value), value < 0, out));
+    return QString::fromLatin1(out, GeneralText(NineteenDigits(std::fabs(value)), value < 0, out));
 }
 
 } // namespace lanhe

@@ -55,9 +55,12 @@ inline constexpr std::uint64_t kPowersOf10[] = {1ull, 10ull, 100ull, 1000ull, 10
 // How many digits n has (0 has one).
 inline int Count(std::uint64_t n)
 {
-    // About log10 of n's highest bit, then one more where n reaches the next power of ten.
+    // About log10 of n's highest bit (1233 / 2^12 = 0.30102... for log10 2, exact enough up to
+    // 64 bits), then one more where n reaches the next power of ten.
+    constexpr int kLog10Of2Times2To12 = 1233;
+    constexpr int kLog10Of2Shift = 12;
     const std::uint64_t m = n | 1;
-    const int t = (std::bit_width(m) * 1233) >> 12;
+    const int t = (std::bit_width(m) * kLog10Of2Times2To12) >> kLog10Of2Shift;
     return t + (m >= kPowersOf10[t] ? 1 : 0);
 }
 
@@ -85,9 +88,10 @@ template <typename Char, typename Whole> inline Char* Put(Char* end, Whole& n, i
 // All `count` digits of n, the low eight in 32-bit steps where n is wider.
 template <typename Char> inline Char* PutAll(Char* end, std::uint64_t n, int count)
 {
+    constexpr std::uint64_t kLowEight = 100000000; // 10^8, below 2^32
     if (n > 0xFFFFFFFFu) {
-        auto low = std::uint32_t(n % 100000000);
-        n /= 100000000;
+        auto low = std::uint32_t(n % kLowEight);
+        n /= kLowEight;
         end = Put(end, low, 8);
         count -= 8;
         if (n > 0xFFFFFFFFu)
