@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace lanhe;
 
 class TestRounding : public QObject
@@ -12,6 +14,7 @@ private slots:
     void toInt();
     void decimals_data();
     void decimals();
+    void powerOfTen();
 };
 
 void TestRounding::toInt_data()
@@ -64,6 +67,13 @@ void TestRounding::decimals()
     QFETCH(double, rounded);
     const double actual = RoundHalfUp(decimals, x);
     QVERIFY2(actual == rounded, qPrintable(QString::number(actual, 'g', 17)));
+}
+
+// The table of the usual powers and std::pow beyond it give the same values.
+void TestRounding::powerOfTen()
+{
+    for (int decimals = -4; decimals <= 22; ++decimals)
+        QVERIFY2(PowerOfTen(decimals) == std::pow(10.0, decimals), qPrintable(QString::number(decimals)));
 }
 
 QTEST_GUILESS_MAIN(TestRounding)
