@@ -5,10 +5,11 @@
 // the modal preview opened). Baseline: the same print-table rows copied into that table and read
 // back through SQLite's C API at its fastest, on the program's own connection: one prepared
 // insert in one transaction, then every value of every row read. Both sides in pairs, in one
-// process. Goal: at most 2x the baseline.
+// process. Goal: at most 2x the baseline. Beside it, the wait from closing the preview until the
+// page has the operator back, which the ratio leaves out.
 //
-//   bench_batchprint [--dir FOLDER] [--bills N] [--print bills|ledger]
-//   (default /var/tmp, 10,000 bills, both prints)
+//   bench_batchprint [--dir FOLDER] [--bills N] [--print bills|ledger] [--pairs N]
+//   (default /var/tmp, 10,000 bills, both prints, 9 pairs)
 #include "common/Dialogs.h"
 #include "data/Schema.h"
 #include "data/dbware.h"
@@ -40,7 +41,7 @@ using namespace lanhe;
 
 namespace {
 
-constexpr int Pairs = 9;
+constexpr int DefaultPairs = 9;
 
 // The value of option `name`, or nullptr.
 const char* Option(int argc, char** argv, const char* name)
@@ -193,16 +194,24 @@ protected:
     }
 };
 
+// Where the time goes beside the ratio: filling the print table, and closing the preview.
+struct TParts
+{
+    std::vector<double> filling;
+    std::vector<double> closing;
+};
+
 // From the click until the modal preview has painted its first page on the screen; the preview
 // is then closed.
 double ClickToFirstPage(const std::function<void()>& fill, report::TReport& report, printing::TPrintTable table,
-                        const QString& templateFile, std::vector<double>* filling = nullptr)
+                        const QString& templateFile, TParts* parts = nullptr)
 {
     TPaintWatch watch;
     const double t0 = bench::Seconds();
     fill();
-    if (filling)
-        filling->push_back(bench::Seconds() - t0);
+    if (parts)
+        parts->filling.push_back(bench::Seconds() - t0);
+    double closed = 0;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<report::TReportPreview*>(QApplication::activeModalWidget());
         auto* desk = preview ? preview->findChild<QScrollArea*>() : nullptr;
@@ -212,13 +221,17 @@ double ClickToFirstPage(const std::function<void()>& fill, report::TReport& repo
         desk->widget()->update();   // a paint that came before the watch comes again
         auto* close = new QTimer(preview);
         QObject::connect(close, &QTimer::timeout, preview, [&, preview] {
-            if (watch.painted > 0)
+            if (watch.painted > 0 && closed == 0) {
+                closed = bench::Seconds();
                 preview->reject();
+            }
         });
         close->start(0);
     });
     if (!printing::ShowPrintPreview(report, table, templateFile))
         qFatal("no preview");
+    if (parts)
+        parts->closing.push_back(bench::Seconds() - closed);
     return watch.painted - t0;
 }
 
@@ -233,9 +246,11 @@ int main(int argc, char** argv)
     const char* count = Option(argc, argv, "--bills");
     const int bills = count ? std::atoi(count) : 10000;
     const char* only = Option(argc, argv, "--print");
+    const char* pairCount = Option(argc, argv, "--pairs");
+    const int pairs = pairCount ? std::atoi(pairCount) : DefaultPairs;
     QTemporaryDir dir(QString::fromStdString(where) + QStringLiteral("/lanhe-batch-XXXXXX"));
-    if (!dir.isValid() || bills <= 0) {
-        std::fprintf(stderr, "cannot write in %s, or no bills\n", where.c_str());
+    if (!dir.isValid() || bills <= 0 || pairs <= 0) {
+        std::fprintf(stderr, "cannot write in %s, or no bills or pairs\n", where.c_str());
         return 1;
     }
     SetProgramFolder(dir.path());
@@ -291,16 +306,19 @@ int main(int argc, char** argv)
         std::vector<std::vector<Cell>> printed = Snapshot(db, p.tableName, columns);
         const size_t count = printed.size();
         TBareCopy baseline(db, p.tableName, std::move(printed), columns);
-        std::vector<double> filling;
+        TParts parts;
         const bench::PairFigures f = bench::RunPairs(
-            Pairs, [&] { return ClickToFirstPage(p.fill, report, p.table, p.templateFile, &filling); },
+            pairs, [&] { return ClickToFirstPage(p.fill, report, p.table, p.templateFile, &parts); },
             [&] { return baseline.Run(); });
         std::printf("%zu rows in %s, %d pages\n", count, p.tableName.c_str(), report.Prepared().pageCount());
         bench::PrintPairs(p.what, f, 2.0);
         // Where the time goes: filling the print table, then the preview up to its first page.
-        const double fill = bench::SpreadOf(filling).median;
+        const double fill = bench::SpreadOf(parts.filling).median;
         std::printf("  of which filling %s median %.3f ms, the preview to its first page %.3f ms\n", p.tableName.c_str(),
                     fill * 1e3, (f.a.median - fill) * 1e3);
+        const bench::Spread closing = bench::SpreadOf(parts.closing);
+        std::printf("  closing the preview median %.3f ms  (min %.3f, max %.3f)\n", closing.median * 1e3,
+                    closing.min * 1e3, closing.max * 1e3);
     }
     return 0;
 }
