@@ -268,7 +268,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot fill the bills: %s\n", qPrintable(house.democnn().lastError().text()));
         return 1;
     }
-    // The bill query's result as the page lists it before the click.
+    // The bill query's result as the page lists it before the click: listed afresh before each
+    // print, outside the timing, as the operator queries and then prints once.
     TQuery& listed = house.qdjcx;
     listed.SetSql(QStringLiteral("select * from x_dfdjb order by djh"));
     listed.Open();
@@ -308,7 +309,11 @@ int main(int argc, char** argv)
         TBareCopy baseline(db, p.tableName, std::move(printed), columns);
         TParts parts;
         const bench::PairFigures f = bench::RunPairs(
-            pairs, [&] { return ClickToFirstPage(p.fill, report, p.table, p.templateFile, &parts); },
+            pairs,
+            [&] {
+                listed.Open();
+                return ClickToFirstPage(p.fill, report, p.table, p.templateFile, &parts);
+            },
             [&] { return baseline.Run(); });
         std::printf("%zu rows in %s, %d pages\n", count, p.tableName.c_str(), report.Prepared().pageCount());
         bench::PrintPairs(p.what, f, 2.0);

@@ -3,9 +3,13 @@
 #include "common/FloatText.h"
 #include "data/dbware.h"
 
-#include <algorithm>
+#include "data/RowInsert.h"
+
 #include <QStringList>
-#include <vector>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace lanhe::printing {
 
@@ -85,6 +89,18 @@ struct TInsertLines
     }
 };
 
+const TInsertLines& LedgerLine()
+{
+    static const TInsertLines lines(QStringLiteral("x_tzdyb"), LedgerColumns);
+    return lines;
+}
+
+const TInsertLines& LedgerWithSum()
+{
+    static const TInsertLines lines(QStringLiteral("x_tzdyb"), LedgerColumns + QStringLiteral(",jesum"));
+    return lines;
+}
+
 // The text is given afresh for every row, so a column missing from the row finds no value
 // left from the row before; the query takes its parsed statement back for the same text.
 void InsertThroughQins(TPrintTable table, const TInsertLines& lines, const TPrintRow& row)
@@ -135,9 +151,7 @@ void InsertBillRow(const TPrintRow& row)
 
 void InsertLedgerLine(const TPrintRow& row)
 {
-    static const TInsertLines line(QStringLiteral("x_tzdyb"), LedgerColumns);
-    static const TInsertLines withSum(QStringLiteral("x_tzdyb"), LedgerColumns + QStringLiteral(",jesum"));
-    InsertThroughQins(TPrintTable::Ledger, row.contains(QStringLiteral("jesum")) ? withSum : line, row);
+    InsertThroughQins(TPrintTable::Ledger, row.contains(QStringLiteral("jesum")) ? LedgerWithSum() : LedgerLine(), row);
 }
 
 void InsertMeterSheetLine(const TPrintRow& row)
@@ -161,47 +175,120 @@ void ClosePrintDataset(TPrintTable table)
     }
 }
 
-const QVariant& TColumnsByName::Value(int row, const char* column) const
-{
-    auto [it, added] = m_index.try_emplace(column, -1);
-    if (added)
-        it->second = m_query.FieldIndex(QLatin1String(column));
-    return m_query.Value(row, it->second);
-}
-
 QString ShortText(double value) { return FloatToStr(value); }
 
-QString FixedText(double value, int decimals)
+QString BillInsertSql() { return QStringList(std::begin(BillInsert), std::end(BillInsert)).join(u'\n'); }
+
+QString LedgerInsertSql(bool withSum)
 {
-    if (value == 0)
-        return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+    const TInsertLines& lines = withSum ? LedgerWithSum() : LedgerLine();
+    return lines.insert + u'\n' + lines.values;
+}
+
+double TFetchedCells::Number(int column) const
+{
+    const TQuery::TFetched cell = m_query.Fetched(m_row, column);
+    switch (cell.kind) {
+    case TQuery::TFetched::Kind::Null:
+        return 0;
+    case TQuery::TFetched::Kind::Integer:
+        return double(cell.integer);
+    case TQuery::TFetched::Kind::Real:
+        return cell.real;
+    default:
+        return m_query.Value(m_row, column).toDouble();
+    }
+}
+
+qlonglong TFetchedCells::Whole(int column) const
+{
+    const TQuery::TFetched cell = m_query.Fetched(m_row, column);
+    return cell.kind == TQuery::TFetched::Kind::Integer ? cell.integer : m_query.Value(m_row, column).toLongLong();
+}
+
+bool TFetchedCells::IsNull(int column) const
+{
+    const TQuery::TFetched cell = m_query.Fetched(m_row, column);
+    switch (cell.kind) {
+    case TQuery::TFetched::Kind::Null:
+        return true;
+    case TQuery::TFetched::Kind::Integer:
+    case TQuery::TFetched::Kind::Real:
+        return false;
+    default:
+        return m_query.Value(m_row, column).isNull();
+    }
+}
+
+QString TFetchedCells::String(int column) const
+{
+    const TQuery::TFetched cell = m_query.Fetched(m_row, column);
+    if (cell.kind == TQuery::TFetched::Kind::Null)
+        return QString();
+    if (cell.kind == TQuery::TFetched::Kind::Text)
+        return QString::fromUtf8(cell.text);
+    return m_query.Value(m_row, column).toString();
+}
+
+void TFetchedCells::PutText(TRowInsert& insert, int column) const
+{
+    const TQuery::TFetched cell = m_query.Fetched(m_row, column);
+    // A damaged sequence is written as the string shows it, with U+FFFD in its place.
+    if (cell.kind == TQuery::TFetched::Kind::Text && cell.text.isValidUtf8())
+        insert.Utf8(cell.text);
+    else
+        insert.Text(String(column));
+}
+
+qsizetype FixedChars(double value, int decimals, char* out)
+{
+    decimals = std::clamp(decimals, 0, MaxFixedDecimals);
+    // No amount is infinite; should one be, it reads as the number fields show it.
+    if (!std::isfinite(value))
+        return FloatToChars(value, out);
+    char* at = out;
+    if (value == 0) {
+        *at++ = '0';
+        if (decimals > 0) {
+            *at++ = '.';
+            at = std::fill_n(at, decimals, '0');
+        }
+        return at - out;
+    }
     // Rounded half away from zero on the 15 digits the number fields show, so 2.675 gives 2.68.
     const RoundedDigits r = RoundTo15Digits(value);
     const int high = qMax(r.exponent, 0);
-    std::vector<int> places;   // digits for 10^high down to 10^-decimals
-    for (int p = high; p >= -decimals; --p) {
+    // The digits for 10^high down to 10^-decimals, behind one place for a carry out of the first.
+    std::array<char, FixedCharsRoom> places{};
+    const int count = high + decimals + 1;
+    for (int p = high, k = 1; p >= -decimals; --p, ++k) {
         const int i = r.exponent - p;
-        places.push_back(i >= 0 && i < r.count ? r.digits[size_t(i)] - '0' : 0);
+        places[size_t(k)] = i >= 0 && i < r.count ? char(r.digits[size_t(i)] - '0') : 0;
     }
     const int next = r.exponent + decimals + 1;   // index of the first digit dropped
     if (next >= 0 && next < r.count && r.digits[size_t(next)] >= '5') {
-        int i = int(places.size()) - 1;
-        while (i >= 0 && places[size_t(i)] == 9)
-            places[size_t(i--)] = 0;
-        if (i >= 0)
-            ++places[size_t(i)];
-        else
-            places.insert(places.begin(), 1);
+        int k = count;
+        while (places[size_t(k)] == 9)
+            places[size_t(k--)] = 0;
+        ++places[size_t(k)];
     }
-    QString text;
-    const int integerDigits = int(places.size()) - decimals;
-    for (int i = 0; i < int(places.size()); ++i) {
-        if (i == integerDigits)
-            text += QLatin1Char('.');
-        text += QLatin1Char(char('0' + places[size_t(i)]));
+    const int first = places[0] != 0 ? 0 : 1;
+    const bool zero = std::all_of(places.begin() + first, places.begin() + count + 1, [](char d) { return d == 0; });
+    if (value < 0 && !zero)
+        *at++ = '-';
+    const int integerEnd = count + 1 - decimals;
+    for (int k = first; k <= count; ++k) {
+        if (k == integerEnd)
+            *at++ = '.';
+        *at++ = char('0' + places[size_t(k)]);
     }
-    const bool zero = std::all_of(places.begin(), places.end(), [](int d) { return d == 0; });
-    return value < 0 && !zero ? QLatin1Char('-') + text : text;
+    return at - out;
+}
+
+QString FixedText(double value, int decimals)
+{
+    char out[FixedCharsRoom];
+    return QString::fromLatin1(out, FixedChars(value, decimals, out));
 }
 
 QString ShortTextOrBlank(double value) { return value == 0 ? QString() : ShortText(value); }

@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 #include <QVariantHash>
-#include <unordered_map>
 
 class TQuery;
+class TRowInsert;
 
 // The print tables that every print of bills, ledgers and meter-reading sheets fills before its
 // template lays the rows out. Plain code over the data module dbhouse (no widgets):
@@ -53,26 +53,42 @@ void InsertMeterSheetLine(const TPrintRow& row);
 // reads the table as it now stands instead of the rows of an earlier print.
 void ClosePrintDataset(TPrintTable table);
 
-// The values of a query's rows by column name, each name looked up once for a whole print: a
-// batch print reads some sixty columns of every bill, and finding every name again on every bill
-// took three quarters of its time (4.4 of 5.8 billion instructions for 1,000 bills). The names
-// are the print code's string literals, kept by their address.
-class TColumnsByName
+// The bill insert of qin: all 59 columns of tb_fhzb by name, in the order of its six lines.
+QString BillInsertSql();
+// The ledger line's insert of qins, with jesum or, for a subtotal line, without.
+QString LedgerInsertSql(bool withSum);
+
+// The cells of one fetched row, read as the print code reads a bill: a number, Null as 0; a text,
+// Null as "". A number or a text as the database gave it is read in place, anything else through
+// its QVariant, so the values are those of TQuery::Value. Columns are given by index (FieldIndex,
+// looked up once a print); -1, a column the result lacks, reads as Null.
+class TFetchedCells
 {
 public:
-    explicit TColumnsByName(const TQuery& query) : m_query(query) {}
-    const QVariant& Value(int row, const char* column) const;
+    TFetchedCells(const TQuery& query, int row) : m_query(query), m_row(row) {}
+    double Number(int column) const;
+    qlonglong Whole(int column) const;   // a number as QVariant::toLongLong takes it
+    bool IsNull(int column) const;
+    QString String(int column) const;
+    // The text into the insert's next parameter, without a string of its own where it is UTF-8.
+    void PutText(TRowInsert& insert, int column) const;
 
 private:
     const TQuery& m_query;
-    mutable std::unordered_map<const char*, int> m_index;
+    int m_row;
 };
 
 // Texts of numbers as the prints write them.
 // The shortest text of a number (general format, up to 15 significant digits): 120, 2.5, 0.
 QString ShortText(double value);
 // Fixed decimals without thousands separator: FixedText(35, 2) is "35.00", FixedText(2.5, 3) "2.500".
+// Decimals from 0 to MaxFixedDecimals.
 QString FixedText(double value, int decimals);
+// The same text as Latin-1 characters at `out`, which has room for FixedCharsRoom; returns how
+// many were written.
+inline constexpr int MaxFixedDecimals = 15;
+inline constexpr int FixedCharsRoom = 310 + MaxFixedDecimals + 2;   // 10^308 has 309 digits, a sign and a point
+qsizetype FixedChars(double value, int decimals, char* out);
 // The same, but an empty text for 0: a bill shows nothing where a charge is zero.
 QString ShortTextOrBlank(double value);
 QString FixedTextOrBlank(double value, int decimals);
