@@ -3,6 +3,8 @@
 #include "data/Schema.h"
 #include "report/TemplatePrint.h"
 
+#include <QScopeGuard>
+
 namespace lanhe::printing {
 
 namespace {
@@ -25,9 +27,10 @@ QString TableName(TPrintTable table)
 bool ShowPrintPreview(report::TReport& report, TPrintTable table, const QString& templateFile, QWidget* parent)
 {
     ClosePrintDataset(table);
-    // The finished print's rows stay for the designer's preview of the next run. Where they cannot
-    // be stored the print goes on from this counter's own table; the stored rows are then older.
-    KeepConnectionTable(TableName(table));
+    // The finished print's rows stay for the designer's preview of the next run, stored once the
+    // preview is closed: a disk write of thousands of rows the operator need not wait for before
+    // the first page. Where they cannot be stored the stored rows are older; the print is done.
+    const auto keep = qScopeGuard([&table] { KeepConnectionTable(TableName(table)); });
     return report::ShowTemplatePreview(report, templateFile, parent);
 }
 

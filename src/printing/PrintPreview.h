@@ -14,6 +14,8 @@ namespace lanhe::printing {
 // shows the modal preview over the table's rows; returns when the preview is closed. A missing
 // or unreadable template is named in a message and opens no preview: false. BatchPrintFlag is
 // the one BeginPrint set; the report's PreviewPrintHook, installed by the main window, reads it.
+// Once the preview is closed the table's rows are stored for the next run (KeepConnectionTable);
+// a store that fails leaves the stored rows of an earlier print and is not reported.
 bool ShowPrintPreview(report::TReport& report, TPrintTable table, const QString& templateFile,
                       QWidget* parent = nullptr);
 

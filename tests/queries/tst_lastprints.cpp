@@ -12,6 +12,7 @@
 #include "report/Report.h"
 
 #include "Control.h"
+#include "OtherConnection.h"
 #include "SmallDisk.h"
 #include "TestProgram.h"
 #include "TestSql.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -182,6 +184,57 @@ private slots:
         dbhouse->CloseConnection();
         QVERIFY(dbhouse->OpenDatabaseConnection());
         QCOMPARE(Shown(TKind(kind)), last);
+    }
+
+    void lastPrintStoredOnceThePreviewCloses_data()
+    {
+        QTest::addColumn<bool>("fileHeld");
+        QTest::newRow("stored") << false;
+        QTest::newRow("file held by another counter") << true;
+    }
+
+    // The operator does not wait for the store before the first page: the stored table still holds
+    // the print before while the preview is shown, and takes this one when it closes. Where it
+    // cannot be written, the preview is shown all the same and the stored table keeps the print
+    // before.
+    void lastPrintStoredOnceThePreviewCloses()
+    {
+        QFETCH(bool, fileHeld);
+        TestProgram program;
+        const QString report = program.folder.file(QStringLiteral("report"));
+        QVERIFY(QDir().mkpath(report));
+        QVERIFY(QFile::copy(qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/dist/report/st.rpt"),
+                            report + QStringLiteral("/st.rpt")));
+        AddBills(2, QStringLiteral("H"));
+        const QStringList before = Print(TKind::Bills, QStringLiteral("H"));
+        AddBills(3, QStringLiteral("K"));
+        TQuery& bills = ListBills(QStringLiteral("K"));
+        FillBatchBills(bills, AllRows(bills), {QString(), QString(), QDate(2024, 3, 20)});
+        bills.Close();
+        OtherConnection other(program.db.path());
+        const QString stored = QStringLiteral("select group_concat(djh, ',') from (select djh from tb_fhzb order by iid)");
+        QString storedWhileShown;
+        const int timeout = Tdbhouse::BusyTimeoutMs();
+        const auto restore = qScopeGuard([timeout] { Tdbhouse::SetBusyTimeoutMs(timeout); });
+        QTimer::singleShot(0, this, [&] {
+            storedWhileShown = other.Value(stored).toString();
+            if (fileHeld) {
+                Tdbhouse::SetBusyTimeoutMs(100);
+                other.Exec(QStringLiteral("begin immediate"));
+            }
+            if (QWidget* preview = QApplication::activeModalWidget())
+                preview->close();
+        });
+        TPrintTableDatasets datasets(*dbhouse);
+        lanhe::report::TReport preview;
+        preview.SetDatasets(datasets.Map());
+        QVERIFY(ShowPrintPreview(preview, TPrintTable::Bills, QStringLiteral("report/st.rpt")));
+        if (fileHeld)
+            other.Exec(QStringLiteral("rollback"));
+        QCOMPARE(storedWhileShown, before.join(u','));
+        const QStringList shown = Shown(TKind::Bills);
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(other.Value(stored).toString(), fileHeld ? before.join(u',') : shown.join(u','));
     }
 
     // A batch print of thousands of bills while the system's temporary folder has no room left.
