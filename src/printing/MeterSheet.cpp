@@ -1,5 +1,6 @@
 #include "printing/MeterSheet.h"
 
+#include "data/RowInsert.h"
 #include "data/dbware.h"
 #include "printing/PrintTables.h"
 
@@ -43,46 +44,39 @@ int FillMeterSheet(const std::function<void(int done, int total)>& progress, con
     households.ParamByName(QStringLiteral("nf"), clock().date().year());
     households.Open();
     const int total = households.RecordCount();
-    // One row, its values replaced in place for each line: building it afresh cost more than
-    // writing it.
-    TPrintRow row{{QStringLiteral("yhbh"), QVariant()}, {QStringLiteral("yhmc"), QVariant()},
-                  {QStringLiteral("lxdh"), QVariant()}, {QStringLiteral("sqcs"), QVariant()},
-                  {QStringLiteral("bqcs"), QVariant()}, {QStringLiteral("shsl"), QVariant()},
-                  {QStringLiteral("hjsl"), QVariant()}, {QStringLiteral("xmmc"), QVariant()},
-                  {QStringLiteral("ixh"), QVariant()}, {QStringLiteral("dysj"), QVariant()}};
-    const auto yhbh = row.find(QStringLiteral("yhbh"));
-    const auto yhmc = row.find(QStringLiteral("yhmc"));
-    const auto lxdh = row.find(QStringLiteral("lxdh"));
-    const auto sqcs = row.find(QStringLiteral("sqcs"));
-    const auto xmmc = row.find(QStringLiteral("xmmc"));
-    const auto ixh = row.find(QStringLiteral("ixh"));
-    const auto dysj = row.find(QStringLiteral("dysj"));
+    // The values go in the order of the insert's columns: yhbh, yhmc, lxdh, sqcs, bqcs, shsl,
+    // hjsl, xmmc, ixh, dysj.
+    TRowInsert line(MeterSheetInsertSql());
     // Each meter's name and columns, looked up once for the whole sheet.
     struct MeterColumns
     {
-        QString name;
+        QByteArray name;
         int last;
         int initial;
     };
     std::vector<MeterColumns> meters;
     for (const Meter& meter : Meters)
-        meters.push_back({QString::fromUtf8(meter.name), households.FieldIndex(QLatin1String(meter.last)),
+        meters.push_back({QByteArray(meter.name), households.FieldIndex(QLatin1String(meter.last)),
                           households.FieldIndex(QLatin1String(meter.initial))});
+    const int household[] = {households.FieldIndex(QStringLiteral("yhbh")), households.FieldIndex(QStringLiteral("yhmc")),
+                             households.FieldIndex(QStringLiteral("lxdh"))};
     int n = 0;
     for (households.First(); !households.Eof(); households.Next()) {
         progress(n / 3 + 1, total);
-        *yhbh = households.AsString(QStringLiteral("yhbh"));
-        *yhmc = households.AsString(QStringLiteral("yhmc"));
-        *lxdh = households.AsString(QStringLiteral("lxdh"));
-        *dysj = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));   // read once a household
+        const TFetchedCells cells(households, households.RecNo());
+        const QString printed = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));   // read once a household
         for (const MeterColumns& meter : meters) {
-            QVariant previous = households.Value(households.RecNo(), meter.last);
-            if (!previous.isValid())
-                previous = households.Value(households.RecNo(), meter.initial);
-            *sqcs = previous.toDouble();
-            *xmmc = meter.name;
-            *ixh = ++n;
-            InsertMeterSheetLine(row);
+            for (int column : household)
+                cells.PutText(line, column);
+            // The household's initial reading where no bill has one.
+            const bool noBill = households.Fetched(households.RecNo(), meter.last).kind == TQuery::TFetched::Kind::Null;
+            line.Real(cells.Number(noBill ? meter.initial : meter.last));
+            for (int i = 0; i < 3; ++i)
+                line.Null();
+            line.Utf8(meter.name);
+            line.Integer(++n);
+            line.Text(printed);
+            line.Run();
         }
     }
     households.Close();

@@ -101,6 +101,12 @@ const TInsertLines& LedgerWithSum()
     return lines;
 }
 
+const TInsertLines& MeterSheetLine()
+{
+    static const TInsertLines lines(QStringLiteral("x_cbmxb"), MeterColumns);
+    return lines;
+}
+
 // The text is given afresh for every row, so a column missing from the row finds no value
 // left from the row before; the query takes its parsed statement back for the same text.
 void InsertThroughQins(TPrintTable table, const TInsertLines& lines, const TPrintRow& row)
@@ -154,11 +160,7 @@ void InsertLedgerLine(const TPrintRow& row)
     InsertThroughQins(TPrintTable::Ledger, row.contains(QStringLiteral("jesum")) ? LedgerWithSum() : LedgerLine(), row);
 }
 
-void InsertMeterSheetLine(const TPrintRow& row)
-{
-    static const TInsertLines lines(QStringLiteral("x_cbmxb"), MeterColumns);
-    InsertThroughQins(TPrintTable::MeterSheet, lines, row);
-}
+void InsertMeterSheetLine(const TPrintRow& row) { InsertThroughQins(TPrintTable::MeterSheet, MeterSheetLine(), row); }
 
 void ClosePrintDataset(TPrintTable table)
 {
@@ -184,6 +186,8 @@ QString LedgerInsertSql(bool withSum)
     const TInsertLines& lines = withSum ? LedgerWithSum() : LedgerLine();
     return lines.insert + u'\n' + lines.values;
 }
+
+QString MeterSheetInsertSql() { return MeterSheetLine().insert + u'\n' + MeterSheetLine().values; }
 
 double TFetchedCells::Number(int column) const
 {

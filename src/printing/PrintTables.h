@@ -57,6 +57,8 @@ void ClosePrintDataset(TPrintTable table);
 QString BillInsertSql();
 // The ledger line's insert of qins, with jesum or, for a subtotal line, without.
 QString LedgerInsertSql(bool withSum);
+// The meter-sheet line's insert of qins.
+QString MeterSheetInsertSql();
 
 // The cells of one fetched row, read as the print code reads a bill: a number, Null as 0; a text,
 // Null as "". A number or a text as the database gave it is read in place, anything else through
