@@ -9,7 +9,9 @@ class TRowInsert;
 // template lays the rows out. Plain code over the data module dbhouse (no widgets):
 //
 //   BeginPrint(table, batch);                  // BatchPrintFlag set, the table emptied
-//   InsertBillRow(row) / InsertLedgerLine(row) / InsertMeterSheetLine(row), once per row;
+//   InsertBillRow(row) / InsertLedgerLine(row) / InsertMeterSheetLine(row), once per row, by
+//   column name; the batches of thousands of rows (the batch of bills, the ledger, the meter
+//   sheets) run the same inserts (BillInsertSql, ...) through a TRowInsert, values in order;
 //   ShowPrintPreview(report, table, file)      // printing/PrintPreview.h: closes the dataset
 //                                               // under the report dataset, then the preview
 //
