@@ -41,16 +41,13 @@ public:
     // A date as the database keeps it, "yyyy-MM-dd", of the years 1 to 9999.
     int BindDate(sqlite3_stmt* statement, int position, int y, int m, int d)
     {
-        const char text[DateBytes] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
-                                      char('0' + m / 10),   char('0' + m % 10),       '-',
-                                      char('0' + d / 10),   char('0' + d % 10)};
-        char* at = std::copy(std::begin(text), std::end(text), m_out);
-        std::swap(at, m_out);
-        return sqlite3_bind_text(statement, position, at, DateBytes, SQLITE_STATIC);
+        char* const at = m_out;
+        PutDateText(y, m, d, at);
+        m_out += DateTextBytes;
+        return sqlite3_bind_text(statement, position, at, DateTextBytes, SQLITE_STATIC);
     }
 
 private:
-    static constexpr int DateBytes = 10;
     QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     char* m_out = nullptr;
 
@@ -60,7 +57,7 @@ private:
         case QMetaType::QString:
             return m_toUtf8.requiredSpace(static_cast<const QString*>(value.constData())->size());
         case QMetaType::QDate:
-            return DateBytes;
+            return DateTextBytes;
         default:
             return 0;
         }
@@ -137,6 +134,14 @@ int BindOne(sqlite3_stmt* statement, int position, const QVariant& value, TTextB
 }
 
 } // namespace
+
+void PutDateText(int y, int m, int d, char* out)
+{
+    const char text[DateTextBytes] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                                      char('0' + m / 10),   char('0' + m % 10),       '-',
+                                      char('0' + d / 10),   char('0' + d % 10)};
+    std::copy(std::begin(text), std::end(text), out);
+}
 
 void BindValues(sqlite3_stmt* statement, const TParsedSql& parsed, const std::vector<QVariant>& slotValues, QByteArray& block)
 {

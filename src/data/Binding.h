@@ -17,5 +17,10 @@ void BindValues(sqlite3_stmt* statement, const TParsedSql& parsed, const std::ve
 // stays bound to it.
 void EndRun(sqlite3_stmt* statement);
 
+// A date of the years 1 to 9999 as the database keeps it, "yyyy-MM-dd": DateTextBytes characters
+// at `out`.
+inline constexpr int DateTextBytes = 10;
+void PutDateText(int year, int month, int day, char* out);
+
 // A value as the database keeps it, for comparing fetched values with a given one.
 QVariant StoredForm(const QVariant& value);

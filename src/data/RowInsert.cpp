@@ -2,27 +2,12 @@
 
 #include "data/Binding.h"
 #include "data/DatabaseError.h"
+#include "data/DemocnnHandle.h"
 #include "data/LockWait.h"
 #include "data/dbware.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3* DemocnnHandle()
-{
-    const QSqlDatabase db = dbhouse ? dbhouse->democnn() : QSqlDatabase();
-    if (!db.isOpen())
-        throw TDbError(DatabaseErrorText(NotOpenResult, QStringLiteral("The database is not open")));
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw TDbError("The database connection is not an SQLite connection");
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-} // namespace
 
 TRowInsert::TRowInsert(const QString& sql) : m_statement(StatementCache::Find(sql))
 {
@@ -80,12 +65,8 @@ void TRowInsert::Date(const QDate& date)
     date.getDate(&y, &m, &d);
     if (y < 1 || y > 9999)
         return Text(date.toString(QStringLiteral("yyyy-MM-dd")));
-    char* const at = TextRoom(10);
-    const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
-                           char('0' + m / 10),   char('0' + m % 10),       '-',
-                           char('0' + d / 10),   char('0' + d % 10)};
-    std::copy(std::begin(text), std::end(text), at);
-    Written(10);
+    PutDateText(y, m, d, TextRoom(DateTextBytes));
+    Written(DateTextBytes);
 }
 
 void TRowInsert::Null() { m_values.emplace_back(); }

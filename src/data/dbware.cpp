@@ -1,6 +1,7 @@
 #include "data/dbware.h"
 
 #include "data/Binding.h"
+#include "data/DemocnnHandle.h"
 #include "data/LockWait.h"
 #include "data/Schema.h"
 #include "settings/ProgramFolder.h"
@@ -46,7 +47,7 @@ sqlite3* Handle(const QSqlDatabase& db)
 // The statement compiled on democnn; compiling it needs the connection open.
 sqlite3_stmt* CompiledOnDemocnn(const std::shared_ptr<TStatement>& statement)
 {
-    return statement->compiled ? statement->compiled : StatementCache::Compiled(statement, Handle(Connection()));
+    return statement->compiled ? statement->compiled : StatementCache::Compiled(statement, DemocnnHandle());
 }
 
 void CheckGiven(const QString& queryName, const TParsedSql& parsed, const std::vector<char>& given)
@@ -71,6 +72,8 @@ int FirstStep(sqlite3_stmt* statement)
 }
 
 } // namespace
+
+sqlite3* DemocnnHandle() { return Handle(Connection()); }
 
 // ---------------------------------------------------------------------------------------------
 
