@@ -264,12 +264,26 @@ bool BillNumberTaken(const QString& djh)
     return taken;
 }
 
+// The bill's values in the order the insert of SetBillInsertSql names them, which takes the names
+// given in that order without looking each up; the import date follows them.
+constexpr size_t BillInsertOrder[] = {
+    At("djh"),   At("yhbh"),  At("yhmc"),  At("pyzjh"), At("qm1"),   At("zm1"),   At("qm2"),   At("zm2"),
+    At("cjdl1"), At("cjdl2"), At("ss1"),   At("ss2"),   At("hj1"),   At("hj2"),   At("dj1"),   At("dj2"),
+    At("je1"),   At("je2"),   At("zje"),   At("skr"),   At("drq"),   At("nf"),    At("yf"),    At("dyf"),
+    At("scjy"),  At("ssje"),  At("bcjy"),  At("cbr"),   At("zsl"),   At("ysje"),  At("kxnr1"), At("kxlb1"),
+    At("kxje1"), At("kxnr2"), At("kxlb2"), At("kxje2"), At("kxnr3"), At("kxlb3"), At("kxje3"), At("bzsm"),
+    At("sfrq"),  At("mj"),    At("dj"),    At("wysl"),  At("wyje"),  At("wybzsm"), At("ssqy"), At("sbzsm"),
+    At("dbzsm"), At("qm3"),   At("zm3"),   At("cjdl3"), At("ss3"),   At("hj3"),   At("dj3"),   At("je3"),
+    At("dbzsm3"),
+};
+static_assert(std::size(BillInsertOrder) == ValueCount, "every value of the bill is inserted");
+
 void InsertBill(const BillValues& bill, const Stored& stored)
 {
     TQuery& in = dbhouse->qin;
     SetBillInsertSql(in);
     // The number and the payment date are the stored bill's, not the page's.
-    for (size_t i = 0; i < ValueCount; ++i)
+    for (const size_t i : BillInsertOrder)
         in.ParamByName(ValueName(i), i == At("djh") ? stored.djh : i == At("sfrq") ? stored.sfrq : bill.columns[i]);
     in.ParamByName(QStringLiteral("drrq"), stored.drrq);
     in.ExecSQL();
@@ -278,7 +292,6 @@ void InsertBill(const BillValues& bill, const Stored& stored)
 void InsertLines(const BillValues& bill, const Stored& stored)
 {
     static const auto fixedNames = TextsOf(Charges, &Charge::name);
-    constexpr size_t same[] = {At("yhbh"), At("yhmc"), At("nf"), At("yf"), At("drq"), At("dyf"), At("ssqy")};
     TQuery& in = dbhouse->qin;
     SetLineInsertSql(in);
     for (size_t k = 0; k < std::size(Charges); ++k) {
@@ -287,13 +300,17 @@ void InsertLines(const BillValues& bill, const Stored& stored)
         if (amount == 0)
             continue;
         const QString name = charge.name ? fixedNames[k] : Text(bill, charge.nameColumn);
+        // In the order of the insert's names.
         in.ParamByName(QStringLiteral("djh"), stored.djh);
-        for (const size_t column : same)
+        for (const size_t column : {At("yhbh"), At("yhmc")})
             in.ParamByName(ValueName(column), bill.columns[column]);
-        in.ParamByName(ValueName(At("sfrq")), stored.sfrq);
         in.ParamByName(QStringLiteral("kxnr"), name);
         in.ParamByName(QStringLiteral("kxlb"), name);
         in.ParamByName(QStringLiteral("je"), amount);
+        for (const size_t column : {At("nf"), At("yf"), At("drq"), At("dyf")})
+            in.ParamByName(ValueName(column), bill.columns[column]);
+        in.ParamByName(ValueName(At("sfrq")), stored.sfrq);
+        in.ParamByName(ValueName(At("ssqy")), bill.columns[At("ssqy")]);
         in.ParamByName(QStringLiteral("bzsm"), Text(bill, charge.remarkColumn));
         in.ParamByName(QStringLiteral("drrq"), stored.drrq);
         in.ExecSQL();
@@ -351,12 +368,16 @@ void RegisterHousehold(const BillValues& bill)
     TQuery& in = dbhouse->qin;
     in.Close();
     in.SetSql(QStringLiteral(" insert into x_yhmcb(yhmc,pyzjh,yhbh,xh,sdj,ddj,mj,dj,sfmj,ssqy) values(:yhmc,:pyzjh,:yhbh,:xh,:sdj,:ddj,:mj,:dj,:sfmj,:ssqy)"));
-    for (const size_t same : {At("yhmc"), At("pyzjh"), At("yhbh"), At("mj"), At("dj"), At("ssqy")})
+    // In the order of the insert's names.
+    for (const size_t same : {At("yhmc"), At("pyzjh"), At("yhbh")})
         in.ParamByName(ValueName(same), bill.columns[same]);
     in.ParamByName(QStringLiteral("xh"), *bill.seqNo);
     in.ParamByName(QStringLiteral("sdj"), bill.columns[At("dj1")]);
     in.ParamByName(QStringLiteral("ddj"), bill.columns[At("dj2")]);
+    for (const size_t same : {At("mj"), At("dj")})
+        in.ParamByName(ValueName(same), bill.columns[same]);
     in.ParamByName(QStringLiteral("sfmj"), areaFee ? Paid : QStringLiteral("否"));
+    in.ParamByName(ValueName(At("ssqy")), bill.columns[At("ssqy")]);
     in.ExecSQL();
 }
 

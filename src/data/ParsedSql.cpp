@@ -41,6 +41,7 @@ TParsedSql ParseSql(const QString& sql)
                 out.slot.push_back(int(out.slotKeys.size()));
                 out.slotIndex.insert(key, int(out.slotKeys.size()));
                 out.slotKeys.append(key);
+                out.slotNames.append(name);
             } else {
                 out.slot.push_back(*known);
             }

@@ -136,8 +136,8 @@ TStatement& TQuery::Statement()
 {
     if (!m_statement) {
         m_statement = StatementCache::Find(Sql());
-        m_namesInOrder.clear();
-        m_nextName = 0;
+        m_nameAfter.clear();
+        m_lastSlot = -1;
         const size_t slotCount = size_t(m_statement->parsed.slotKeys.size());
         m_values.assign(slotCount, QVariant());
         m_given.assign(slotCount, 0);
@@ -153,25 +153,28 @@ TStatement& TQuery::Statement()
     return *m_statement;
 }
 
-// The names given since the statement last ran come, run after run, in the same order, often the
-// very same strings: the name given at that place last time is compared first, and only another
-// name is looked up. The import gives some 160 names a row, and the look-up of each cost it a third
-// of its time.
+// The names of a run come mostly in the order the SQL writes them, and a statement run row after
+// row is given them in the same order each time, often as the very same strings. So the name that
+// followed the slot given just before, last time, is compared first, then the name of the next
+// slot in the SQL; only another name is looked up. A save gives some two hundred names, the
+// import some 160 a row, and the look-up of each cost it a third of its time.
 int TQuery::SlotOfNextName(const QString& name)
 {
     const TParsedSql& parsed = Statement().parsed;
-    const size_t at = m_nextName++;
-    if (at < m_namesInOrder.size()) {
-        const TGivenName& before = m_namesInOrder[at];
-        if (before.name.size() == name.size() && (before.name.constData() == name.constData() || before.name == name))
-            return before.slot;
+    const size_t after = size_t(m_lastSlot + 1);
+    if (after < m_nameAfter.size()) {
+        const TGivenName& before = m_nameAfter[after];
+        if (before.slot >= 0 && before.name.size() == name.size() && (before.name.constData() == name.constData() || before.name == name))
+            return m_lastSlot = before.slot;
     }
+    if (parsed.SpelledAs(int(after), name))
+        return m_lastSlot = int(after);
     const int slot = parsed.SlotOf(name);
     if (slot >= 0) {
-        if (at < m_namesInOrder.size())
-            m_namesInOrder[at] = {name, slot};
-        else if (at == m_namesInOrder.size() && at < MaxNamesInOrder * parsed.slot.size())
-            m_namesInOrder.push_back({name, slot});
+        if (m_nameAfter.size() <= after)
+            m_nameAfter.resize(size_t(parsed.slotKeys.size()) + 1);
+        m_nameAfter[after] = {name, slot};
+        m_lastSlot = slot;
     }
     return slot;
 }
@@ -190,7 +193,7 @@ void TQuery::Open()
     Close();
     const TParsedSql& parsed = Statement().parsed;
     CheckGiven(m_name, parsed, m_given);
-    m_nextName = 0;
+    m_lastSlot = -1;
     // Held for the run: a statement let go by the cache meanwhile stays alive.
     const std::shared_ptr<TStatement> statement = m_statement;
     sqlite3_stmt* compiled = CompiledOnDemocnn(statement);
@@ -232,7 +235,7 @@ int TQuery::ExecSQL()
     Close();
     const TParsedSql& parsed = Statement().parsed;
     CheckGiven(m_name, parsed, m_given);
-    m_nextName = 0;
+    m_lastSlot = -1;
     const std::shared_ptr<TStatement> statement = m_statement;
     sqlite3_stmt* compiled = CompiledOnDemocnn(statement);
     QByteArray texts;

@@ -97,16 +97,15 @@ private:
     std::vector<char> m_given;
     // Values given before AddSql changed the text, by name in lower case; they still count.
     QHash<QString, QVariant> m_carried;
-    // The names given since the statement last ran, in order, with their slots (SlotOfNextName).
+    // The name that came after each slot the last time it was given, with its slot: at 0 the first
+    // name of a run, at s + 1 the name after slot s (SlotOfNextName). Kept while the text stays.
     struct TGivenName
     {
         QString name;
-        int slot;
+        int slot = -1;
     };
-    // A caller gives each name once a run, twice at most: a longer list is no run's order.
-    static constexpr size_t MaxNamesInOrder = 2;
-    std::vector<TGivenName> m_namesInOrder;
-    size_t m_nextName = 0;
+    std::vector<TGivenName> m_nameAfter;
+    int m_lastSlot = -1;                  // the slot of the name given last in this run
     TResultColumns m_columns;
     TFetchedRows m_rows;
     int m_row = -1;

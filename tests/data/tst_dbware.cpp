@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <semaphore>
@@ -106,6 +107,8 @@ private slots:
     void textsStoredAsUtf8();
     void namesGivenInAnotherOrder();
     void namesGivenInTheSameOrderRunAfterRun();
+    void namesInAnyOrderTakeTheirSlots_data();
+    void namesInAnyOrderTakeTheirSlots();
     void textsTakenInTurn();
 };
 
@@ -1250,6 +1253,45 @@ void TestDbware::namesGivenInTheSameOrderRunAfterRun()
     QCOMPARE(q.ExecSQL(), 1);
     QCOMPARE(SqlRows("select yhbh,yhmc,xh from x_yhmcb order by iid"),
              QStringList({"001|王一|1", "002|李二|2", "003|张三|3", "004|赵四|4", "005|钱五|5"}));
+}
+
+void TestDbware::namesInAnyOrderTakeTheirSlots_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("as the statement writes them") << QStringList{"yhbh", "yhmc", "xh", "bzsm"};
+    QTest::newRow("backwards") << QStringList{"bzsm", "xh", "yhmc", "yhbh"};
+    QTest::newRow("one left out and given last") << QStringList{"yhbh", "xh", "bzsm", "yhmc"};
+    QTest::newRow("spelled otherwise") << QStringList{"YHBH", ":yhmc", "xh", "Bzsm"};
+    QTest::newRow("a name given again") << QStringList{"yhbh", "yhmc", "yhbh", "xh", "bzsm"};
+    QTest::newRow("the next name given first") << QStringList{"yhmc", "yhbh", "xh", "bzsm"};
+}
+
+// Names given in the statement's order, in another order, spelled otherwise or given twice (the
+// last value stands) each take their own slot, in the first run of a statement and in the runs
+// after it; a name that stands twice in the SQL takes its value at both places.
+void TestDbware::namesInAnyOrderTakeTheirSlots()
+{
+    QFETCH(QStringList, names);
+    TestFolder folder;
+    TestDatabase db;
+    TQuery& q = dbhouse->qin;
+    QStringList expected;
+    for (int run = 1; run <= 3; ++run) {
+        q.SetSql("insert into x_yhmcb (yhbh,yhmc,pyzjh,xh,bzsm) values (:yhbh,:yhmc,:yhbh,:xh,:bzsm)");
+        // The second time the statement stays for a second run, as it does row after row.
+        for (int again = 0; again < (run == 2 ? 2 : 1); ++again) {
+            const int n = run * 10 + again;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QString key = names[i].toLower().remove(u':');
+                const bool givenLater = std::any_of(names.begin() + i + 1, names.end(),
+                                                    [&](const QString& later) { return later.toLower().remove(u':') == key; });
+                q.ParamByName(names[i], givenLater ? QVariant(QString("stale")) : key == "xh" ? QVariant(n) : QVariant(key + QString::number(n)));
+            }
+            QCOMPARE(q.ExecSQL(), 1);
+            expected << QString("yhbh%1|yhmc%1|yhbh%1|%1|bzsm%1").arg(n);
+        }
+    }
+    QCOMPARE(SqlRows("select yhbh,yhmc,pyzjh,xh,bzsm from x_yhmcb order by iid"), expected);
 }
 
 // A query running many statements in turn, one of them given in other lines than another of the
