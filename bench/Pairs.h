@@ -131,7 +131,6 @@ struct ChildRun {
     double seconds = 0;   // wall clock, fork to reap
     double cpu = 0;       // user + system seconds of the child
     long peakKb = 0;      // the child's peak resident memory
-    int status = 0;       // exit status: always 0, as RunChild ends the bench when a child fails
 };
 
 #ifdef LANHE_BENCH_SPAWN
@@ -179,12 +178,13 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, bool keepOutput =
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         ChildFailed(argv, "could not be started by " LANHE_BENCH_SPAWN);
-    if (std::sscanf(line, "%lf %lf %ld %d", &r.seconds, &r.cpu, &r.peakKb, &r.status) != 4)
+    int exitStatus = 0;   // the command's own, as the launcher reports it; -1 when it was killed
+    if (std::sscanf(line, "%lf %lf %ld %d", &r.seconds, &r.cpu, &r.peakKb, &exitStatus) != 4)
         ChildFailed(argv, "gave no report of its run");
-    if (r.status == -1)
+    if (exitStatus == -1)
         ChildFailed(argv, "was killed");
-    if (r.status != 0)
-        ChildFailed(argv, "exited with status " + std::to_string(r.status));
+    if (exitStatus != 0)
+        ChildFailed(argv, "exited with status " + std::to_string(exitStatus));
     return r;
 }
 #endif

@@ -50,15 +50,10 @@ long Lines(const std::string& path)
     return lines;
 }
 
-// Runs a program to its end; the bench stops when it fails.
+// Runs a program to its end; RunChild stops the bench when it fails.
 bench::ChildRun MustRun(const std::vector<std::string>& argv, bool keepOutput = false)
 {
-    const bench::ChildRun r = bench::RunChild(argv, keepOutput);
-    if (r.status != 0) {
-        std::fprintf(stderr, "%s failed (%d)\n", argv[0].c_str(), r.status);
-        std::exit(1);
-    }
-    return r;
+    return bench::RunChild(argv, keepOutput);
 }
 
 // Runs a program with its standard output going to `outputFile`.
