@@ -392,8 +392,8 @@ private:
             in.ParamByName(meterNames[5][k], prices[k]);
             in.ParamByName(meterNames[6][k], charges[k]);
         }
-        // The totals stay 0 until the day's pass: a later month of the household in this
-        // workbook carries on from a balance of 0.
+        // The totals stay 0 until the final pass, which tells the bills it totals by these zeros:
+        // a later month of the household in this workbook carries on from a balance of 0.
         static const QString zeros[] = {QStringLiteral("zje"), QStringLiteral("ssje"), QStringLiteral("bcjy"),
                                         QStringLiteral("zsl"), QStringLiteral("ysje")};
         for (const QString& zero : zeros)
@@ -491,12 +491,17 @@ void ReplaceSameDayImport(TSheet& sheet, const QDate& today)
         DeleteBillsOfImport(today, *nf, *yf);
 }
 
-// Totals, received amount, receivable and balance of every bill imported today.
+// Totals, received amount, receivable and balance of the bills imported today that have none
+// yet: all four 0 (or empty), as the bill insert leaves every bill of this import. A bill of the
+// day totalled by an earlier import, and perhaps corrected on the entry page since, keeps what
+// it holds.
 void RecomputeImportedTotals(const QDate& today, int decimals, const ImportProgress& progress)
 {
     TQuery& cx = dbhouse->qcx;
     cx.Close();
-    cx.SetSql(QStringLiteral("select iid,je1,je2,je3,kxje1,kxje2,kxje3,wyje,scjy,bcjy from x_dfdjb where drrq= :drrq order by iid "));
+    cx.SetSql(QStringLiteral(
+        "select iid,je1,je2,je3,kxje1,kxje2,kxje3,wyje,scjy,bcjy from x_dfdjb where drrq= :drrq and "
+        "coalesce(zje,0)=0 and coalesce(ssje,0)=0 and coalesce(ysje,0)=0 and coalesce(bcjy,0)=0 order by iid "));
     cx.ParamByName(QStringLiteral("drrq"), today);
     cx.Open();
     const int count = cx.RecordCount();

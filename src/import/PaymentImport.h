@@ -38,7 +38,8 @@ inline const QString ImportTemplateFolder = QStringLiteral("导入模板");
 inline const QDate EntryPageImportDate = QDate(1990, 1, 1);
 
 // Reads the workbook and writes its rows as bills of `today`, or into the duplicate list, then
-// totals every bill imported `today`; all in one transaction. A workbook that cannot be read
+// totals the bills it wrote and those imported `today` that have no totals yet (a bill of the
+// day corrected since keeps what was saved); all in one transaction. A workbook that cannot be read
 // writes nothing; a failure part-way leaves the database as it was. Reopens the household list
 // qhz and the duplicate list qch, then says "导入成功！". False when nothing was imported
 // (the reason was shown).

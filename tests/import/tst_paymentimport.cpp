@@ -1,8 +1,14 @@
+#include "Control.h"
 #include "ImportBooks.h"
 #include "TestProgram.h"
 #include "TestSql.h"
+#include "billing/PageBillEntry.h"
+#include "common/Rights.h"
 #include "data/dbware.h"
 #include "import/PaymentImport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -349,7 +355,8 @@ private slots:
     {
         const QList<QJsonArray> rows{FullRow(), SheetRow({{0, 2026}, {1, 2}, {3, "H02"}, {7, 10}})};
         QVERIFY(Import(Book(rows)));
-        ExecSql(QStringLiteral("update x_dfdjb set zje=0"));
+        // A bill of the day left without totals gets them from the next import.
+        ExecSql(QStringLiteral("update x_dfdjb set zje=0,ssje=0,ysje=0,bcjy=0"));
         QVERIFY(Import(Book(rows, QStringLiteral("again.xls"))));
         QCOMPARE(SqlRows(QStringLiteral("select djh,yhbh,nf,yf,zje from x_dfdjb order by djh")),
                  QStringList({"202603000002|H02|2026|2|30", "202603000003|H01|2026|3|370.45"}));
@@ -362,6 +369,46 @@ private slots:
         QCOMPARE(SqlRows(QStringLiteral("select * from x_dfdjb order by iid")), bills);
         QCOMPARE(SqlRows(QStringLiteral("select yhbh,drrq from x_chjlb order by iid")),
                  QStringList({"H01|2026-03-16", "H02|2026-03-16"}));
+    }
+
+    // A bill of the day corrected on the entry page keeps what was saved when a later import of
+    // the day runs; the bills nobody touched keep their totals, and the new ones get theirs.
+    void correctedBillKeepsItsTotals()
+    {
+        Memo2.Fill(QStringLiteral("所有|"));
+        QVERIFY(Import(Book({FullRow(), SheetRow({{0, 2026}, {1, 3}, {3, "H02"}, {4, "李四"}, {7, 40}, {13, "卫生费"}, {14, 0.7}}),
+                             SheetRow({{0, 2026}, {1, 3}, {3, "H03"}, {4, "王五"}, {7, 12}})})));
+        const QString totals = QStringLiteral("select yhbh,nf,yf,zje,ssje,ysje,bcjy,drrq from x_dfdjb where yf=3 order by yhbh");
+        QCOMPARE(One(QStringLiteral("select zje,ssje,ysje,bcjy from x_dfdjb where yhbh='H02'")), "120.7|120.7|120.7|0");
+
+        // 修改: the bill loaded on the entry page, 55 received, saved.
+        {
+            TPageBillEntry page;
+            page.show();
+            TQuery& q = dbhouse->qdjcx;
+            q.Close();
+            q.SetSql(QStringLiteral("select * from x_dfdjb where yhbh='H02'"));
+            q.Open();
+            page.LoadStoredBill(q);
+            QLineEdit* received = FindControl<QLineEdit>(page, QStringLiteral("Edit42"));
+            received->selectAll();
+            QTest::keyClick(received, Qt::Key_Delete);
+            QTest::keyClicks(received, QStringLiteral("55"));
+            QTest::mouseClick(FindControl<QPushButton>(page, QStringLiteral("BitBtn3")), Qt::LeftButton);
+            q.Close();
+        }
+        QCOMPARE(program->dialogs.texts(), QStringList({"导入成功！"}));
+        QCOMPARE(One(QStringLiteral("select zje,ssje,ysje,bcjy,drrq from x_dfdjb where yhbh='H02'")),
+                 "120.7|55|120.7|-65.7|2026-03-15");
+        const QStringList march = SqlRows(totals);
+
+        // April, the same day: March stays as it is; H02's April bill carries the corrected balance on.
+        QVERIFY(Import(Book({SheetRow({{0, 2026}, {1, 4}, {3, "H01"}, {7, 160}}), SheetRow({{0, 2026}, {1, 4}, {3, "H02"}, {7, 50}}),
+                             SheetRow({{0, 2026}, {1, 4}, {3, "H03"}, {7, 12}})},
+                            QStringLiteral("april.xls"))));
+        QCOMPARE(SqlRows(totals), march);
+        QCOMPARE(SqlRows(QStringLiteral("select yhbh,scjy,zje,ssje,ysje,bcjy from x_dfdjb where yf=4 order by yhbh")),
+                 QStringList({"H01|0|-54.05|0|-54.05|54.05", "H02|-65.7|30|95.7|95.7|0", "H03|0|0|0|0|0"}));
     }
 
     // The template's header row only: nothing imported, the day's bills still totalled.
