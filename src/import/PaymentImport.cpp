@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -96,12 +97,29 @@ QStringView TrimText(QStringView text)
     return text;
 }
 
-// A number cell: a text that is no number counts as 0. A number too large for the bill's
-// amounts stops the import where that amount is rounded, not here.
-double CellNumber(QStringView text)
+// The number a cell holds when it is a number, or a formula whose result is one.
+std::optional<double> NumberHeld(const TSheet& sheet, int column, int row)
+{
+    const TCell* cell = sheet.FindCell(column, row);
+    if (!cell)
+        return std::nullopt;
+    switch (cell->CellType()) {
+    case ctFloat:
+        return sheet.Number(*cell);
+    case ctNumberFormula:
+    case ctArrayFormula:
+        return sheet.Formula(*cell).Number;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The number a text says; nothing for an empty text or one that is no number. A number too
+// large for the bill's amounts stops the import where that amount is rounded, not here.
+std::optional<double> TextNumber(QStringView text)
 {
     if (text.isEmpty())
-        return 0;
+        return std::nullopt;
     try {
         const long double value = StrToFloat(text.toString());
         // Beyond a double's range (a typed text, or the largest numbers shown to 15 digits):
@@ -110,18 +128,18 @@ double CellNumber(QStringView text)
             return value < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
         return static_cast<double>(value);
     } catch (const ConversionError&) {
-        return 0;
+        return std::nullopt;
     }
 }
 
-// A year or month cell: a text that is no whole number stands for today's.
-int CellWholeNumber(const QString& text, int today)
+// An amount: the number the cell shows. A number cell whose format shows no plain number
+// ("1,234.50", "¥12.00", a hidden value) gives the number it holds; a text that is no number
+// counts as 0.
+double CellNumber(const TSheet& sheet, int column, int row, QStringView text)
 {
-    try {
-        return StrToInt(text);
-    } catch (const ConversionError&) {
-        return today;
-    }
+    if (const auto shown = TextNumber(text))
+        return *shown;
+    return NumberHeld(sheet, column, row).value_or(0);
 }
 
 std::optional<int> WholeNumber(const QString& text)
@@ -131,6 +149,21 @@ std::optional<int> WholeNumber(const QString& text)
     } catch (const ConversionError&) {
         return std::nullopt;
     }
+}
+
+// A year or month: the whole number the cell shows, else the whole number a number cell holds
+// under a format with decimals ("2024.00"); nothing when neither. An empty text is nothing.
+std::optional<int> CellWholeNumber(const TSheet& sheet, int column, int row, const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto shown = WholeNumber(text))
+        return shown;
+    const auto held = NumberHeld(sheet, column, row);
+    if (held && std::trunc(*held) == *held && *held >= std::numeric_limits<int>::min()
+        && *held <= std::numeric_limits<int>::max())
+        return static_cast<int>(*held);
+    return std::nullopt;
 }
 
 void Run(TQuery& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params)
@@ -292,8 +325,9 @@ public:
         const QString monthText = Text(ColMonth);
         if (yhbh.isEmpty() || yearText.isEmpty() || monthText.isEmpty())
             return;
-        const int nf = CellWholeNumber(yearText, m_today.year());
-        const int yf = CellWholeNumber(monthText, m_today.month());
+        // Neither shown nor held as a whole number: today's year or month.
+        const int nf = CellWholeNumber(m_sheet, ColYear, m_row, yearText).value_or(m_today.year());
+        const int yf = CellWholeNumber(m_sheet, ColMonth, m_row, monthText).value_or(m_today.month());
         const BillHistory history = ReadHistory(dbhouse->qsq, yhbh, nf, yf);
         if (history.billed)
             AddDuplicate(yhbh, nf, yf);
@@ -303,7 +337,10 @@ public:
 
 private:
     QString Text(int column) const { return TrimText(m_sheet.CellTextView(column, m_row)).toString(); }
-    double Number(int column) const { return CellNumber(TrimText(m_sheet.CellTextView(column, m_row))); }
+    double Number(int column) const
+    {
+        return CellNumber(m_sheet, column, m_row, TrimText(m_sheet.CellTextView(column, m_row)));
+    }
 
     // The register does not change during an import, so each household is read once.
     const Household& HouseholdOf(const QString& yhbh)
@@ -485,8 +522,8 @@ private:
 // month; a year or month that is no whole number replaces nothing.
 void ReplaceSameDayImport(TSheet& sheet, const QDate& today)
 {
-    const auto nf = WholeNumber(TrimText(sheet.CellTextView(ColYear, 1)).toString());
-    const auto yf = WholeNumber(TrimText(sheet.CellTextView(ColMonth, 1)).toString());
+    const auto nf = CellWholeNumber(sheet, ColYear, 1, TrimText(sheet.CellTextView(ColYear, 1)).toString());
+    const auto yf = CellWholeNumber(sheet, ColMonth, 1, TrimText(sheet.CellTextView(ColMonth, 1)).toString());
     if (nf && yf)
         DeleteBillsOfImport(today, *nf, *yf);
 }
@@ -563,7 +600,9 @@ bool ImportPaymentRecords(const QString& fileName, const QDate& today, const Imp
         return false;
     }
     TSheet& sheet = book.SheetByIndex(0);
-    const int rows = sheet.RowRecordCount();
+    // Every row up to the last one that holds a cell: blank rows between the data, or a writer
+    // that puts down fewer ROW records, leave none out.
+    const int rows = std::max(sheet.LastCellRow(), 0);
     if (progress)
         progress(0, rows);
     int row = 0;

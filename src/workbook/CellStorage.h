@@ -116,6 +116,8 @@ public:
         }
     }
     double Number(const TCell& cell) const { return cell.Apart() ? m_numbers[cell.Value] : DecodeRK(cell.Value); }
+    // The last row that holds a cell in its place, blank ones included; -1 when there is none.
+    int LastRow() const { return int(m_rowStart.size()) - 1; }
     void FreeAllCells();
     // Visits every cell in its place, in key order: visit(row, cell).
     template <typename F> void ForEachCell(F&& visit) const

@@ -71,6 +71,8 @@ public:
     void CompleteCells() { m_cells.Complete(); }
     const TCell* FindCell(int col, int row) const;
     const TCellStorage& Cells() const { return m_cells; }
+    // The last row that holds a cell, whatever ROW records and DIMENSIONS say; -1 for none.
+    int LastCellRow() const { return m_cells.LastRow(); }
     // The text the cell shows; never raises, "" where there is no cell. CellTextView hands it
     // out without a heap allocation: a view of a text the workbook keeps (shared strings,
     // TRUE/FALSE, formula results) or of its one reused text buffer (numbers, error values),

@@ -191,15 +191,21 @@ private slots:
         QCOMPARE(One(QStringLiteral("select ss1,hj1,je1 from x_dfdjb")), water);
     }
 
-    // What an amount cell counts as, by the text it shows.
+    // What an amount cell counts as: the number its text shows; a number cell whose text is no
+    // plain number, the number it holds; a text that is no number, 0.
     void amountCells_data()
     {
         QTest::addColumn<QJsonValue>("cell");
         QTest::addColumn<QString>("stored");
         QTest::newRow("number") << QJsonValue(12.5) << "12.5";
         QTest::newRow("0.00 format") << QJsonValue(Formatted(12.5, "0.00")) << "12.5";
-        QTest::newRow("thousands separator") << QJsonValue(Formatted(1234.5, "#,##0.00")) << "0";
-        QTest::newRow("date") << QJsonValue(Formatted(45356, "yyyy-mm-dd")) << "0";
+        QTest::newRow("0 format shows 1235") << QJsonValue(Formatted(1234.5, "0")) << "1235";
+        QTest::newRow("thousands separator") << QJsonValue(Formatted(1234.5, "#,##0.00")) << "1234.5";
+        QTest::newRow("currency sign and text") << QJsonValue(Formatted(-2500.125, "\"¥\"#,##0.000\"元\"")) << "-2500.125";
+        QTest::newRow("percent") << QJsonValue(Formatted(0.25, "0%")) << "0.25";
+        QTest::newRow("hidden") << QJsonValue(Formatted(7.5, ";;;")) << "7.5";
+        QTest::newRow("date") << QJsonValue(Formatted(45356, "yyyy-mm-dd")) << "45356";
+        QTest::newRow("text with thousands separator") << QJsonValue("1,234.50") << "0";
         QTest::newRow("text") << QJsonValue("abc") << "0";
         QTest::newRow("text number with blanks") << QJsonValue(" 7 ") << "7";
         QTest::newRow("exponent text") << QJsonValue("1E3") << "1000";
@@ -258,7 +264,11 @@ private slots:
         QTest::newRow("numbers") << QJsonValue(2025) << QJsonValue(11) << "2025|11";
         QTest::newRow("texts") << QJsonValue(" 2024 ") << QJsonValue("05") << "2024|5";
         QTest::newRow("year with 年") << QJsonValue("2024年") << QJsonValue(1) << "2026|1";
-        QTest::newRow("0.00 format") << QJsonValue(Formatted(2024, "0.00")) << QJsonValue(Formatted(2, "0.00")) << "2026|3";
+        QTest::newRow("0.00 format") << QJsonValue(Formatted(2024, "0.00")) << QJsonValue(Formatted(2, "0.00")) << "2024|2";
+        QTest::newRow("thousands separator") << QJsonValue(Formatted(2024, "#,##0")) << QJsonValue(Formatted(12, "#,##0")) << "2024|12";
+        QTest::newRow("0 format rounds the shown text") << QJsonValue(Formatted(2023.6, "0")) << QJsonValue(Formatted(4.4, "0")) << "2024|4";
+        QTest::newRow("held number not whole") << QJsonValue(Formatted(2024.5, "0.00")) << QJsonValue(Formatted(2.5, "0.00")) << "2026|3";
+        QTest::newRow("text 2024.00") << QJsonValue("2024.00") << QJsonValue("2.00") << "2026|3";
         QTest::newRow("month 13 kept") << QJsonValue(2025) << QJsonValue(13) << "2025|13";
     }
     void yearAndMonth()
@@ -411,6 +421,22 @@ private slots:
                  QStringList({"H01|0|-54.05|0|-54.05|54.05", "H02|-65.7|30|95.7|95.7|0", "H03|0|0|0|0|0"}));
     }
 
+    // A workbook with blank rows between its data rows, amounts under number formats that show
+    // no plain number or round it, and year and month under "0.00": every row and amount as the
+    // workbook holds it. The first row's year and month replace the bills of that import of the day.
+    void gapsAndFormats()
+    {
+        ExecSql(QStringLiteral("insert into x_dfdjb (djh,yhbh,nf,yf,drrq) values "
+                               "('202603000001','H09',2025,10,'2026-03-15'), ('202603000002','H09',2025,11,'2026-03-15')"));
+        QVERIFY(Import(qEnvironmentVariable("LANHE_SOURCE_DIR") + QStringLiteral("/tests/import/books/xlwt_gaps_and_formats.xls")));
+        QCOMPARE(SqlRows(QStringLiteral("select yhbh,nf,yf,kxnr1,kxje1 from x_dfdjb order by iid")),
+                 QStringList({"H09|2025|10|<null>|<null>", "H01|2025|11|卫生费|1234.5", "H02|2025|11|停车费|1235",
+                              "H03|2025|11|押金|2500", "H04|2026|11|维修费|2212.25"}));
+        QCOMPARE(SqlRows(QStringLiteral("select yhbh,kxnr,je from x_djmxb where kxnr not like '%费' or kxnr in ('卫生费','停车费','维修费') order by iid")),
+                 QStringList({"H01|卫生费|1234.5", "H02|停车费|1235", "H03|押金|2500", "H04|维修费|2212.25"}));
+        QCOMPARE(One(QStringLiteral("select zje from x_dfdjb where yhbh='H03'")), "2500");
+    }
+
     // The template's header row only: nothing imported, the day's bills still totalled.
     void headerOnly()
     {
@@ -421,14 +447,16 @@ private slots:
         QCOMPARE(program->dialogs.texts(), QStringList({"导入成功！"}));
     }
 
-    // The progress runs over the rows of the sheet and ends at 0.
+    // The progress runs over the rows up to the sheet's last one, then over the bills totalled,
+    // and ends at 0.
     void progress()
     {
         QList<QPair<int, int>> steps;
-        QVERIFY(ImportPaymentRecords(Book({FullRow(), SheetRow({{0, 2026}, {1, 2}, {3, "H02"}})}), Today, context,
+        QVERIFY(ImportPaymentRecords(Book({FullRow(), SheetRow({}), SheetRow({{0, 2026}, {1, 2}, {3, "H02"}})}), Today, context,
                                      [&](int position, int maximum) { steps.append({position, maximum}); }));
         QVERIFY(steps.contains(QPair<int, int>(1, 3)));
-        QVERIFY(steps.contains(QPair<int, int>(2, 3)));
+        QVERIFY(steps.contains(QPair<int, int>(3, 3)));
+        QVERIFY(!steps.contains(QPair<int, int>(4, 3)));
         QVERIFY(steps.contains(QPair<int, int>(2, 2)));   // the second bill totalled
         QCOMPARE(steps.last().first, 0);
     }

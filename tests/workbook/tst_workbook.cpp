@@ -217,7 +217,9 @@ private slots:
         TWorkbook book;
         TSheet& s = book.SheetByIndex(0);
         QVERIFY(!s.FindCell(0, 0));
+        QCOMPARE(s.LastCellRow(), -1);
         s.SetBlankCell(3, 300, 15);
+        QCOMPARE(s.LastCellRow(), 300); // a blank cell is a cell
         QVERIFY(!s.FindCell(20, 300)); // row block exists, column block does not
         s.SetFloatCell(3, 300, 2.5, 0);
         QCOMPARE(s.FindCell(3, 300)->CellType(), ctFloat);
@@ -237,6 +239,7 @@ private slots:
         QCOMPARE(book.Sheets().Count(), 1);
         QVERIFY(!book.SheetByIndex(0).FindCell(0, 5));
         QCOMPARE(book.SheetByIndex(0).RowRecordCount(), 0);
+        QCOMPARE(book.SheetByIndex(0).LastCellRow(), -1);
         QVERIFY_THROWS_EXCEPTION(EWorkbookError, book.SheetByIndex(1));
     }
 
@@ -275,6 +278,7 @@ private slots:
         s.SetFloatCell(2, 7, 5, 6);
         QVERIFY(!s.FindCell(9, 0)); // aside until the sheet is complete
         s.CompleteCells();
+        QCOMPARE(s.LastCellRow(), 7);
         QCOMPARE(s.CellText(2, 7), QStringLiteral("5"));
         s.SetFloatCell(1, 7, 6, 0);  // over the formatted blank, found before
         s.SetFloatCell(0, 70000 % 65536, 8, 1);
@@ -296,6 +300,7 @@ private slots:
         QCOMPARE(seen[seen.size() - 2], std::make_tuple(1599, 199, QStringLiteral("199"), 2));
         QCOMPARE(seen.last(), std::make_tuple(4464, 0, QStringLiteral("8"), 1));
         QCOMPARE(s.Number(*s.FindCell(0, 4464)), 8.0);
+        QCOMPARE(s.LastCellRow(), 4464);
         for (int i = 1; i < seen.size(); ++i)
             QVERIFY(std::get<0>(seen[i - 1]) * 256 + std::get<1>(seen[i - 1]) < std::get<0>(seen[i]) * 256 + std::get<1>(seen[i]));
         QCOMPARE(s.CellText(150, 110), QStringLiteral("297950"));
@@ -640,6 +645,9 @@ private slots:
         QCOMPARE(a.book.SheetByIndex(0).RowRecordCount(), 11);
         QCOMPARE(b.book.SheetByIndex(0).RowRecordCount(), 0);
         QCOMPARE(b.book.SheetByIndex(0).CellText(0, 10), QStringLiteral("10"));
+        // The last row that holds a cell, however many ROW records the file has.
+        QCOMPARE(a.book.SheetByIndex(0).LastCellRow(), 10);
+        QCOMPARE(b.book.SheetByIndex(0).LastCellRow(), 10);
     }
 
     void numberFormatsOfTheFile()
