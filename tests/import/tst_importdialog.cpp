@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(GridRows(), 1);
         QCOMPARE(Child<TResultGrid>("DBGrid5")->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("用户编号"));
         QCOMPARE(dbhouse->qhz.RecordCount(), 3);
-        QCOMPARE(highest, 3);
+        QCOMPARE(highest, 2);   // the sheet's last row
         QCOMPARE(bar->value(), 0);
     }
 
