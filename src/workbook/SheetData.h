@@ -62,7 +62,8 @@ public:
     double Number(const TCell& cell) const { return m_cells.Number(cell); }
 
     void AddRowRecord(const RowRecord& row) { m_rows.push_back(row); }
-    // How many ROW records the file holds for this sheet (the import's row bound).
+    // How many ROW records the file holds for this sheet: a writer may leave blank rows, or every
+    // row, without one (LastCellRow tells how far the cells go).
     int RowRecordCount() const { return int(m_rows.size()); }
     const std::vector<RowRecord>& RowRecords() const { return m_rows; }
 
