@@ -190,6 +190,27 @@ private slots:
         QVERIFY(!grid.FooterValue(3).isValid());
     }
 
+    // The sums are kept between paints, and follow a row changed in place, the rows fetched
+    // again and another query.
+    void sumsFollowTheRows()
+    {
+        TResultGrid grid;
+        makeGrid(grid);
+        grid.SetSumFields({QStringLiteral("mj")});
+        QCOMPARE(grid.FooterValue(3), QVariant(240.75));
+        TQuery& q = dbhouse->qhz;
+        q.SetValue(0, q.FieldIndex(QStringLiteral("mj")), 1000.5);   // 80.5 before
+        QCOMPARE(grid.FooterValue(3), QVariant(1160.75));
+        addHousehold(QStringLiteral("新户"), QStringLiteral("004"), 9.25);
+        openHouseholds();
+        QCOMPARE(grid.FooterValue(3), QVariant(250.0));
+        TQuery& small = dbhouse->qcx;
+        small.SetSql(QStringLiteral("select * from x_yhmcb where mj < 90 order by iid "));
+        small.Open();
+        grid.SetQuery(&small);
+        QCOMPARE(grid.FooterValue(3), QVariant(150.0));
+    }
+
     // The titles and the footer each keep their own strip beside the rows when the grid is shown.
     void titlesAndFooterBothShow()
     {

@@ -42,6 +42,7 @@ bool TQueryModel::IsCheckColumn(int column) const
 
 void TQueryModel::RowChanged(int sourceRow)
 {
+    m_sums.clear();
     const int row = ViewRow(sourceRow);
     if (row >= 0 && row < m_shown)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -77,6 +78,7 @@ void TQueryModel::SetColumns(std::vector<TGridColumn> columns)
 void TQueryModel::Reload()
 {
     beginResetModel();
+    m_sums.clear();
     m_queryColumns.clear();
     m_checkColumns.clear();
     m_order.clear();
@@ -134,6 +136,8 @@ double TQueryModel::Sum(const QString& field) const
     const int c = m_query->FieldIndex(field);
     if (c < 0)
         return 0;
+    if (const auto kept = m_sums.constFind(c); kept != m_sums.constEnd())
+        return *kept;
     double sum = 0;
     for (int r = 0; r < m_query->RecordCount(); ++r) {
         // Fetched numbers are added where they lie, each bill's amount without a QVariant.
@@ -153,6 +157,7 @@ double TQueryModel::Sum(const QString& field) const
             break;
         }
     }
+    m_sums.insert(c, sum);
     return sum;
 }
 

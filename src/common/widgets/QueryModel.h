@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -42,7 +43,9 @@ public:
     QString FieldOfColumn(int column) const;    // "" for the serial column
     int ColumnOfField(const QString& field) const; // -1 when not shown
 
-    // Sum over every row of the query of a shown field read as a number (Null counts 0).
+    // Sum over every row of the query of a shown field read as a number (Null counts 0). Kept
+    // until the rows are fetched again or one of them changes: the footer is painted often, and
+    // a column of a long result read row by row is a cache miss a row.
     double Sum(const QString& field) const;
 
     int SourceRow(int viewRow) const;    // -1 when out of range
@@ -96,5 +99,6 @@ private:
     std::vector<bool> m_checkColumns;     // per shown data column: shown as a check box
     std::vector<int> m_order;             // view row -> query row
     std::vector<int> m_position;          // query row -> view row
+    mutable QHash<int, double> m_sums;    // by query column, as Sum found them
 };
 
