@@ -77,35 +77,6 @@ const QVariant& TFetchedRows::Value(int row, int column) const
     return m_held.back();
 }
 
-TFetchedValue TFetchedRows::Fetched(int row, int column) const
-{
-    using Kind = TFetchedValue::Kind;
-    TFetchedValue fetched;
-    if (!Holds(row, column))
-        return fetched;
-    const TCell& cell = Cell(row, column);
-    switch (cell.kind) {
-    case TCell::Kind::Null:
-        break;
-    case TCell::Kind::Integer:
-        fetched.kind = Kind::Integer;
-        fetched.integer = cell.integer;
-        break;
-    case TCell::Kind::Real:
-        fetched.kind = Kind::Real;
-        fetched.real = cell.real;
-        break;
-    case TCell::Kind::Text:
-        fetched.kind = Kind::Text;
-        fetched.text = QByteArrayView(m_text.data() + cell.at, cell.size);
-        break;
-    case TCell::Kind::Held:
-        fetched.kind = Kind::ByValue;
-        break;
-    }
-    return fetched;
-}
-
 void TFetchedRows::Set(int row, int column, const QVariant& value)
 {
     if (!Holds(row, column))

@@ -35,8 +35,43 @@ public:
     // Integers as qlonglong, reals as double, texts as QString, blobs as QByteArray, Null as an
     // invalid QVariant; held until the rows are fetched again.
     const QVariant& Value(int row, int column) const;
-    TFetchedValue Fetched(int row, int column) const;
+    TFetchedValue Fetched(int row, int column) const
+    {
+        return Holds(row, column) ? Read(Cell(row, column), m_text.data()) : TFetchedValue();
+    }
     void Set(int row, int column, const QVariant& value);
+
+private:
+    struct TCell;
+
+public:
+    // A row's cells in place, the row found once and each cell read inline: for reading every
+    // cell of thousands of rows. A column outside the result reads as a Null.
+    class TRow
+    {
+    public:
+        TFetchedValue operator[](int column) const
+        {
+            return column >= 0 && column < m_columns ? Read(m_cells[column], m_text) : TFetchedValue();
+        }
+
+    private:
+        friend class TFetchedRows;
+        const TCell* m_cells = nullptr;
+        const char* m_text = nullptr;
+        int m_columns = 0;
+    };
+    // An empty row (every column a Null) for a row outside the result.
+    TRow Row(int row) const
+    {
+        TRow cells;
+        if (row >= 0 && row < m_rows) {
+            cells.m_cells = &Cell(row, 0);
+            cells.m_text = m_text.data();
+            cells.m_columns = m_columns;
+        }
+        return cells;
+    }
 
 private:
     struct TCell
@@ -56,6 +91,31 @@ private:
     int m_columns = 0;
     int m_rows = 0;
 
+    static TFetchedValue Read(const TCell& cell, const char* text)
+    {
+        using Kind = TFetchedValue::Kind;
+        TFetchedValue fetched;
+        switch (cell.kind) {
+        case TCell::Kind::Null:
+            break;
+        case TCell::Kind::Integer:
+            fetched.kind = Kind::Integer;
+            fetched.integer = cell.integer;
+            break;
+        case TCell::Kind::Real:
+            fetched.kind = Kind::Real;
+            fetched.real = cell.real;
+            break;
+        case TCell::Kind::Text:
+            fetched.kind = Kind::Text;
+            fetched.text = QByteArrayView(text + cell.at, cell.size);
+            break;
+        case TCell::Kind::Held:
+            fetched.kind = Kind::ByValue;
+            break;
+        }
+        return fetched;
+    }
     bool Holds(int row, int column) const { return row >= 0 && row < m_rows && column >= 0 && column < m_columns; }
     TCell& Cell(int row, int column) const { return m_cells[size_t(row) * size_t(m_columns) + size_t(column)]; }
 };

@@ -73,6 +73,9 @@ public:
     // for reading thousands of cells; a blob, and a value read or set before, only by Value.
     using TFetched = TFetchedValue;
     TFetched Fetched(int row, int column) const { return m_rows.Fetched(row, column); }
+    // The same for a whole row, found once: `FetchedRow(row)[column]`.
+    using TFetchedRow = TFetchedRows::TRow;
+    TFetchedRow FetchedRow(int row) const { return m_rows.Row(row); }
     // Changes one fetched value after the same change was written to the database, so the
     // shown rows follow without fetching them again; emits rowChanged.
     void SetValue(int row, int column, const QVariant& value);

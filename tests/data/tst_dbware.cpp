@@ -1080,12 +1080,24 @@ void TestDbware::cellsReadInPlaceAsTheDriverReadsThem()
                 QVERIFY2(theirs.metaType().id() == QMetaType::QByteArray, qPrintable(where));
                 break;
             }
+            // The row read whole gives the same cell.
+            const TQuery::TFetched inRow = q.FetchedRow(r)[c];
+            QVERIFY2(inRow.kind == fetched.kind && inRow.integer == fetched.integer && inRow.real == fetched.real
+                         && inRow.text == fetched.text && inRow.text.data() == fetched.text.data(),
+                     qPrintable(where));
             q.Value(r, c);
             QVERIFY2(fetched.kind == Kind::Null || q.Fetched(r, c).kind == Kind::ByValue, qPrintable(where));
+            QCOMPARE(q.FetchedRow(r)[c].kind, q.Fetched(r, c).kind);
         }
     }
     QCOMPARE(q.Fetched(q.RecordCount(), 0).kind, Kind::Null);   // outside the result
     QCOMPARE(q.Fetched(0, q.FieldCount()).kind, Kind::Null);
+    QCOMPARE(q.FetchedRow(q.RecordCount())[0].kind, Kind::Null);
+    QCOMPARE(q.FetchedRow(-1)[0].kind, Kind::Null);
+    if (q.RecordCount() > 0) {
+        QCOMPARE(q.FetchedRow(0)[q.FieldCount()].kind, Kind::Null);
+        QCOMPARE(q.FetchedRow(0)[-1].kind, Kind::Null);
+    }
     if (q.RecordCount() > 0) {
         q.SetValue(0, 0, QStringLiteral("改名"));
         QCOMPARE(q.Fetched(0, 0).kind, Kind::ByValue);

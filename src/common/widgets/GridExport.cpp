@@ -96,9 +96,9 @@ void ExportGridGuarded(const TResultGrid& grid)
 
 // A cell as the query fetched it, read in place: reading it as a value would make one for every
 // cell of the grid and keep it with the query.
-TExportCell FetchedCell(const TQuery& query, int row, int column)
+TExportCell FetchedCell(const TQuery& query, const TQuery::TFetchedRow& cells, int row, int column)
 {
-    const TQuery::TFetched fetched = query.Fetched(row, column);
+    const TQuery::TFetched fetched = cells[column];
     TExportCell cell;
     switch (fetched.kind) {
     case TQuery::TFetched::Kind::Null:
@@ -137,9 +137,10 @@ TExportTable GridExportTable(const TResultGrid& grid)
     table.rowCount = model.AllRowCount();
     table.row = [query, &model, fields](int row, TExportCell* cells) {
         const int source = model.SourceRow(row);
+        const TQuery::TFetchedRow fetched = query->FetchedRow(source);
         for (size_t c = 0; c < fields.size(); ++c)
             if (fields[c] >= 0)
-                cells[c] = FetchedCell(*query, source, fields[c]);
+                cells[c] = FetchedCell(*query, fetched, source, fields[c]);
     };
     if (grid.FooterShown())
         for (int c : gridColumns)
