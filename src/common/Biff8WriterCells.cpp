@@ -64,7 +64,9 @@ char* PutCell(char* at, quint16 id, quint32 rowColumn, T value)
 void GatherStrings(TStringBlock& block, const TSheetCells& sheet)
 {
     block.strings.Clear();
+    block.utf8Places.Clear();
     TTextSet& strings = block.strings;
+    TUtf8Places& utf8Places = block.utf8Places;
     const TSheetCells::TBlockCells out = sheet.Block(block);
     TRecordKind* kind = out.kinds;
     quint32* place = out.places;
@@ -72,6 +74,23 @@ void GatherStrings(TStringBlock& block, const TSheetCells& sheet)
     QString made;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     for (const TExportCell& cell : block.cells) {
+        if (cell.kind == TExportCell::TKind::Utf8 && cell.size > 0) {
+            // A text of the database: found by its bytes when the block had it before.
+            const QByteArrayView utf8(cell.utf8, cell.size);
+            const quint32 hash = TUtf8Places::Hash(utf8);
+            quint32 at = 0;
+            quint32 found = utf8Places.Find(utf8, hash, at);
+            if (found == TUtf8Places::Missing) {
+                if (made.size() < qsizetype(cell.size))
+                    made.resize(cell.size);
+                const QStringView text(made.data(), decoder.appendToBuffer(made.data(), utf8) - made.data());
+                found = strings.Add(text, TTextSet::Hash(text));
+                utf8Places.Add(utf8, hash, at, found);
+            }
+            *kind++ = TRecordKind::Label;
+            *place++ = found;
+            continue;
+        }
         QStringView text;
         double value = 0;
         const TRecordKind cellKind = CellRecord(cell, text, value, made, decoder);

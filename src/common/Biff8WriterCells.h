@@ -58,6 +58,7 @@ private:
 struct TStringBlock : TLineBlock
 {
     TTextSet strings;
+    TUtf8Places utf8Places;   // the block's texts as the database holds them
     qsizetype textCells = 0;
     qsizetype numbers = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 #include <algorithm>
 #include <vector>
@@ -101,6 +102,82 @@ private:
     quint32 m_mask = 1023;
     std::vector<char16_t> m_chars;
     std::vector<TSpan> m_spans;
+};
+
+// The texts of a block as the database holds them (UTF-8), each with its place among the
+// block's strings: a text met again in the block is found by its bytes, without decoding and
+// hashing its characters again (a year of bills repeats the same few names, areas and notes on
+// every line). The bytes stay where the table holds them until the file is written.
+class TUtf8Places
+{
+public:
+    static constexpr quint32 Missing = 0xFFFFFFFF;
+
+    // The 64-bit FNV-1a hash of the bytes, folded to 32 bits.
+    static quint32 Hash(QByteArrayView utf8)
+    {
+        constexpr quint64 FnvOffsetBasis = 0xCBF29CE484222325ull;
+        constexpr quint64 FnvPrime = 0x100000001B3ull;
+        quint64 hash = FnvOffsetBasis;
+        for (char b : utf8)
+            hash = (hash ^ uchar(b)) * FnvPrime;
+        return quint32(hash ^ (hash >> 32));
+    }
+
+    // The place of a text added before with the same bytes, else Missing; `at` is where to add it.
+    quint32 Find(QByteArrayView utf8, quint32 hash, quint32& at) const
+    {
+        for (at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const TSlot& slot = m_slots[at];
+            if (slot.place == Missing)
+                return Missing;
+            if (slot.hash == hash && QByteArrayView(slot.bytes, slot.size) == utf8)
+                return slot.place;
+        }
+    }
+
+    // The text at `at` as Find left it, not there yet.
+    void Add(QByteArrayView utf8, quint32 hash, quint32 at, quint32 place)
+    {
+        m_slots[at] = {hash, place, quint32(utf8.size()), utf8.data()};
+        if (2 * ++m_used > m_slots.size())
+            Grow();
+    }
+
+    void Clear()
+    {
+        if (m_used > 0)
+            std::fill(m_slots.begin(), m_slots.end(), TSlot());
+        m_used = 0;
+    }
+
+private:
+    struct TSlot
+    {
+        quint32 hash = 0;
+        quint32 place = Missing;
+        quint32 size = 0;
+        const char* bytes = nullptr;
+    };
+
+    void Grow()
+    {
+        std::vector<TSlot> table(2 * m_slots.size());
+        m_mask = static_cast<quint32>(table.size() - 1);
+        for (const TSlot& slot : m_slots) {
+            if (slot.place == Missing)
+                continue;
+            quint32 at = slot.hash & m_mask;
+            while (table[at].place != Missing)
+                at = (at + 1) & m_mask;
+            table[at] = slot;
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<TSlot> m_slots = std::vector<TSlot>(4096);
+    quint32 m_mask = 4095;
+    size_t m_used = 0;
 };
 
 // The shared strings: each distinct text once, cells refer to it by index.

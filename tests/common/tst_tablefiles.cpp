@@ -16,6 +16,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QTest>
+#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -292,6 +293,53 @@ private slots:
         QCOMPARE(sheet.CellText(1, 1), QStringLiteral("\uFFFD乙"));
         QCOMPARE(sheet.CellText(2, 1), QStringLiteral("丙"));
         QCOMPARE(sheet.CellText(0, 2), QStringLiteral("丙"));
+    }
+
+    // A text from the database makes the very workbook the same text held as a string makes:
+    // each text once among the shared strings in the order of first use, whether the block met
+    // its bytes before or not, two damaged texts of other bytes one string, an empty text no cell.
+    // Rows over several blocks, with more texts a block than its first table of bytes holds.
+    void databaseTextsShareStringsAsStringsDo()
+    {
+        constexpr int Rows = 5000;
+        std::vector<std::array<QByteArray, 4>> bytes(Rows);
+        std::vector<std::array<QString, 4>> texts(Rows);
+        for (int r = 0; r < Rows; ++r) {
+            bytes[r] = {QStringLiteral("户%1").arg(r % 7).toUtf8(), QStringLiteral("单%1").arg(r).toUtf8(),
+                        r % 3 == 0 ? QByteArray("\xFF") : r % 3 == 1 ? QByteArray("\xFE") : QByteArray(),
+                        QByteArray("a").append(char('0' + r % 5))};
+            for (int c = 0; c < 4; ++c)
+                texts[r][c] = QString::fromUtf8(bytes[r][c]);
+        }
+        const auto table = [&](bool utf8) {
+            TExportTable t;
+            t.titles = {QStringLiteral("户"), QStringLiteral("单"), QStringLiteral("坏"), QStringLiteral("a")};
+            t.rowCount = Rows;
+            t.row = [&, utf8](int r, lanhe::TExportCell* cells) {
+                for (int c = 0; c < 4; ++c) {
+                    if (utf8) {
+                        cells[c] = lanhe::TExportCell::Utf8(bytes[r][c]);
+                    } else {
+                        cells[c].kind = lanhe::TExportCell::TKind::Text;
+                        cells[c].text = &texts[r][c];
+                    }
+                }
+            };
+            return t;
+        };
+        const QByteArray fromStrings = FileBytes(write(QStringLiteral("strings.xls"), TExportFormat::Xls, table(false)));
+        QVERIFY(!fromStrings.isEmpty());
+        QCOMPARE(FileBytes(write(QStringLiteral("utf8.xls"), TExportFormat::Xls, table(true))), fromStrings);
+        lanhe::TWorkbook book;
+        book.SetNoticeHandler([](const QString&) {});
+        book.SetFilename(m_folder->file(QStringLiteral("utf8.xls")));
+        book.LoadWorkbook();
+        lanhe::TSheet& sheet = book.SheetByIndex(0);
+        QCOMPARE(sheet.CellText(0, 4999 + 1), QStringLiteral("户1"));
+        QCOMPARE(sheet.CellText(1, 4999 + 1), QStringLiteral("单4999"));
+        QCOMPARE(sheet.CellText(2, 3 + 1), QStringLiteral("\uFFFD"));
+        QCOMPARE(sheet.CellText(2, 4 + 1), QStringLiteral("\uFFFD"));
+        QCOMPARE(sheet.CellText(2, 5 + 1), QString());
     }
 
     // A string of characters outside the basic plane long enough to go on in a further record,
