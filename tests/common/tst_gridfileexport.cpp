@@ -247,6 +247,51 @@ private slots:
                  expected);
     }
 
+    // Every kind of cell a listing fetches, read whole-row from the query: whole numbers, reals,
+    // texts with each character csv and txt treat apart at the start, inside and at the end, a
+    // Null, a date text, a blob, a cell read as a value before and one changed in place.
+    void everyKindOfFetchedCell_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("csv") << 3
+                             << QByteArray("\xEF\xBB\xBF"
+                                           "i,r,t,z,d,b\r\n"
+                                           "7,2.5,\",a,\"\"b\"\"\n\",,2024-01-05,A\r\n"
+                                           "-3,1e+20,'=1+2\t中,-12.125,\"'-x,\r\n文\",\r\n"
+                                           "9007199254740993,0.1,\"\"\"@\",'@中,,改\r\n");
+        QTest::newRow("txt") << 2
+                             << QByteArray("\xEF\xBB\xBF"
+                                           "i\tr\tt\tz\td\tb\r\n"
+                                           "7\t2.5\t,a,\"b\" \t\t2024-01-05\tA\r\n"
+                                           "-3\t1e+20\t'=1+2 中\t-12.125\t'-x,  文\t\r\n"
+                                           "9007199254740993\t0.1\t\"@\t'@中\t\t改\r\n");
+    }
+
+    void everyKindOfFetchedCell()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        TQuery& q = dbhouse->qcx;
+        q.SetSql(QStringLiteral("select 7 as i, 2.5 as r, ',a,\"b\"' || char(10) as t, null as z, '2024-01-05' as d, "
+                                "x'41' as b union all "
+                                "select -3, 1e20, '=1+2' || char(9) || '中', -12.125, '-x,' || char(13, 10) || '文', null "
+                                "union all select 9007199254740993, 0.1, '\"@', '@中', null, null"));
+        q.Open();
+        q.Value(1, 3);   // read as a value before the export
+        q.SetValue(2, 5, QStringLiteral("改"));
+        TResultGrid grid;
+        grid.SetQuery(&q);
+        grid.SetColumns({{QStringLiteral("i"), QStringLiteral("i")}, {QStringLiteral("r"), QStringLiteral("r")},
+                         {QStringLiteral("t"), QStringLiteral("t")}, {QStringLiteral("z"), QStringLiteral("z")},
+                         {QStringLiteral("d"), QStringLiteral("d")}, {QStringLiteral("b"), QStringLiteral("b")}});
+        answerSave(type, file(QStringLiteral("kinds")));
+        lanhe::ExportGridToFile(grid);
+        QCOMPARE(dialogs().shown[1].text, QStringLiteral("导出成功  "));
+        const QString name = file(type == 3 ? QStringLiteral("kinds.csv") : QStringLiteral("kinds.txt"));
+        QCOMPARE(FileBytes(name), bytes);
+    }
+
     // The export reads every cell as the query fetched it and keeps nothing with the query: no
     // cell is made into a value that stays once the file is written.
     void exportKeepsNothingWithTheQuery_data()
