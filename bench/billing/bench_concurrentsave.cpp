@@ -247,8 +247,12 @@ Run RunCounters(const QString& folder, const char* kind, int count)
     Run run;
     double last = 0;
     const double t0 = bench::Seconds();
+    // Without an event loop QProcess writes only while it waits; each "go" is pushed out here, or
+    // the next counter would hear it only once the one before had finished.
     for (auto& p : processes)
         p->write("go\n");
+    for (auto& p : processes)
+        p->waitForBytesWritten(-1);
     for (auto& p : processes) {
         p->waitForFinished(-1);
         const QStringList parts = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
