@@ -88,14 +88,21 @@ int OurCounter(const QString& folder, const QString& tag)
         std::printf("0 %d 0 0 cannot open\n", Saves);
         return 1;
     }
+    // The bills as typed on the page, made before "go" as the baseline's are written into it; the
+    // number drawn goes into its field, as the page's reset puts it there.
+    std::vector<BillTexts> typed;
+    for (int i = 0; i < Saves; ++i)
+        typed.push_back(Bill(QString(), QStringLiteral("%1-%2").arg(tag).arg(i)));
+    const QString numberField = QStringLiteral("Edit3");
     WaitForGo();
     int stored = 0, failed = 0;
     QString firstError;
     for (int i = 0; i < Saves; ++i) {
         try {
             // The entry page draws the number when it is reset, before the bill is typed.
-            const QString djh = NextBillNumber(Today);
-            SaveBill(ConvertBill(Bill(djh, QStringLiteral("%1-%2").arg(tag).arg(i))), nullptr, TakenNumber::DrawNext, Today);
+            BillTexts& texts = typed[size_t(i)];
+            texts[numberField] = NextBillNumber(Today);
+            SaveBill(ConvertBill(texts), nullptr, TakenNumber::DrawNext, Today);
             ++stored;
         } catch (const std::exception& e) {
             ++failed;
