@@ -9,6 +9,24 @@
 // once, in the order of its first use, written as the SST; a text cell names its string's place.
 namespace lanhe::biff8 {
 
+// Doubles an open-addressing table whose size is a power of two, placing each used slot again
+// by its kept hash; `used` tells a slot in use.
+template <class Slot, class Used>
+void GrowHashTable(std::vector<Slot>& entries, quint32& mask, Used used)
+{
+    std::vector<Slot> table(2 * entries.size());
+    mask = static_cast<quint32>(table.size() - 1);
+    for (const Slot& slot : entries) {
+        if (!used(slot))
+            continue;
+        quint32 at = slot.hash & mask;
+        while (used(table[at]))
+            at = (at + 1) & mask;
+        table[at] = slot;
+    }
+    entries = std::move(table);
+}
+
 // Texts, each once, in the order they were first added, found again by a hash of their
 // characters: open addressing over a power-of-two table kept at most half full. Each text keeps
 // its hash, so the table's set takes a block's texts on the one ordering thread without hashing
@@ -85,17 +103,7 @@ private:
 
     void Grow()
     {
-        std::vector<TSlot> table(2 * m_slots.size());
-        m_mask = static_cast<quint32>(table.size() - 1);
-        for (const TSlot& slot : m_slots) {
-            if (slot.index == EmptySlot)
-                continue;
-            quint32 at = slot.hash & m_mask;
-            while (table[at].index != EmptySlot)
-                at = (at + 1) & m_mask;
-            table[at] = slot;
-        }
-        m_slots = std::move(table);
+        GrowHashTable(m_slots, m_mask, [](const TSlot& slot) { return slot.index != EmptySlot; });
     }
 
     std::vector<TSlot> m_slots = std::vector<TSlot>(1024);
@@ -162,17 +170,7 @@ private:
 
     void Grow()
     {
-        std::vector<TSlot> table(2 * m_slots.size());
-        m_mask = static_cast<quint32>(table.size() - 1);
-        for (const TSlot& slot : m_slots) {
-            if (slot.place == Missing)
-                continue;
-            quint32 at = slot.hash & m_mask;
-            while (table[at].place != Missing)
-                at = (at + 1) & m_mask;
-            table[at] = slot;
-        }
-        m_slots = std::move(table);
+        GrowHashTable(m_slots, m_mask, [](const TSlot& slot) { return slot.place != Missing; });
     }
 
     std::vector<TSlot> m_slots = std::vector<TSlot>(4096);
